@@ -1,0 +1,163 @@
+// KeyedFile: one open keyed file, the only way the programs touch their data.
+//
+// A keyed file is a B+tree holding up to 20 indexes (numbered 1 to 20). An
+// index is a sorted list of entries; an entry is a key text of 0 to 99 bytes
+// (no zero byte inside), a 32-bit record id and 0 to 16318 data bytes.
+// Entries sort by key text (unsigned bytes, a shorter key before a longer one
+// that it begins), then by record id. Each index of a handle keeps its own
+// current position. The layout on disk is fixed by the suite and described
+// in format.h.
+//
+// Statuses are 16-bit: 0 success, -1 "not found" or "no more entries", other
+// negatives errors (see Status below). No operation throws.
+//
+// Durability: every changing operation (add, store, replace, updateCurrent,
+// deleteCurrent, deleteEntry, newRecordId, setNextRecordId, create) is on
+// disk when it returns, and is atomic: a crash at any instant leaves the file
+// with the operation wholly done or wholly absent. Recovery of an interrupted
+// run happens inside open().
+//
+// Exclusive use: open() and create() lock the file against every other
+// process; a second process is refused with kInUse and cannot change the
+// file. Handles of the same process on the same file share one state, so a
+// second handle sees the first one's changes.
+#ifndef KEYEDFILE_KEYED_FILE_H_
+#define KEYEDFILE_KEYED_FILE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kf {
+class Env;
+class SharedFile;
+}  // namespace kf
+
+using Status = std::int16_t;
+
+// Status values. The programs report the number itself, so these never change.
+namespace kfstatus {
+inline constexpr Status kOk = 0;
+inline constexpr Status kNotFound = -1;       // no such entry, or end/start of an index
+inline constexpr Status kBadArgument = -2;    // bad index, size, key or mode
+inline constexpr Status kNotOpen = -3;        // the handle has no open file
+inline constexpr Status kWriteFailed = -4;    // writing the header or a block failed
+inline constexpr Status kBadSignature = -5;   // not a keyed file
+inline constexpr Status kSeekFailed = -7;     // positioning for a read failed
+inline constexpr Status kShortWrite = -8;     // a block was written short (disk full)
+inline constexpr Status kShortRead = -9;      // the file is shorter than its header or a node says
+inline constexpr Status kExists = -29;        // create() on an existing file
+inline constexpr Status kDamaged = -30;       // the tree is damaged
+inline constexpr Status kInUse = -31;         // another program has the file open
+inline constexpr Status kFileFull = -32;      // the file would need more than 32,767 nodes
+inline constexpr Status kSyncFailed = -33;    // flushing to disk failed
+inline constexpr Status kCannotOpen = -34;    // the file does not exist or cannot be opened
+}  // namespace kfstatus
+
+// Limits of the format.
+inline constexpr int kMaxIndex = 20;
+inline constexpr int kMaxKeyLength = 99;
+inline constexpr int kMaxDataLength = 16318;
+
+class KeyedFile {
+ public:
+  KeyedFile();
+  // Uses the given I/O layer instead of the operating system's (tests).
+  explicit KeyedFile(kf::Env* env);
+  ~KeyedFile();  // closes the file if it is open
+  KeyedFile(const KeyedFile&) = delete;
+  KeyedFile& operator=(const KeyedFile&) = delete;
+
+  // Opens an existing keyed file, recovering an interrupted run first.
+  // Returns 0, kCannotOpen, kInUse, kBadSignature, kShortRead or an I/O status.
+  // Sets write mode 3. Every index starts without a current position.
+  Status open(const std::string& path);
+  // Creates a new empty keyed file (4096 bytes) and opens it. kExists if the
+  // path names an existing file; a failed create leaves no file behind.
+  Status create(const std::string& path);
+  // Folds everything into the file and releases it. 0 also when not open.
+  Status close();
+  bool isOpen() const;
+  const std::string& path() const { return path_; }
+
+  // Write modes 0 to 3 are accepted (kBadArgument otherwise); every mode
+  // keeps every operation durable when it returns.
+  Status setWriteMode(int mode);
+
+  // Positions the index on the first entry at or after (key, recordId) and
+  // copies at most `size` data bytes of it into `buffer` (nullptr/0: none).
+  // Returns 0 same key and id, 1 same key other id, 2 greater key, -1 nothing
+  // at or after it in this index (the index is then positioned past its end).
+  Status find(int index, std::string_view key, std::int32_t recordId, void* buffer, int size);
+  // First entry of the index; -1 when the index is empty.
+  Status first(int index, void* buffer, int size);
+  // Entry after the current one; -1 at the end. Without a position: as first.
+  Status next(int index, void* buffer, int size);
+  // Entry before the current one; -1 at the start or without a position.
+  Status previous(int index, void* buffer, int size);
+  // The current entry again; -1 when the index has no current entry.
+  Status readCurrent(int index, void* buffer, int size);
+
+  // Takes the file's next record id (left in newId()) and advances the counter.
+  Status newRecordId();
+  std::int32_t newId() const { return newId_; }
+  // Sets the file's record id counter.
+  Status setNextRecordId(std::int32_t id);
+
+  // Adds an entry; -1 if one with this key and id exists. The index is then
+  // positioned on the entry written (also for store, replace, updateCurrent).
+  Status add(int index, std::string_view key, std::int32_t recordId, const void* data, int length);
+  // Replaces the data of the entry with this key and id, or adds it.
+  Status store(int index, std::string_view key, std::int32_t recordId, const void* data, int length);
+  // Replaces the data of the entry with this key and id; -1 if absent.
+  Status replace(int index, std::string_view key, std::int32_t recordId, const void* data, int length);
+  // Replaces the data of the current entry; -1 if there is none.
+  Status updateCurrent(int index, const void* data, int length);
+  // Deletes the current entry; -1 if there is none. Afterwards next() gives
+  // the entry after the deleted one and previous() the one before it.
+  Status deleteCurrent(int index);
+  // Deletes the entry with this key and id; -1 if absent. Positions the index
+  // as deleteCurrent does.
+  Status deleteEntry(int index, std::string_view key, std::int32_t recordId);
+
+  // The entry reached by the last successful read or positioning operation.
+  const std::string& currentKey() const { return currentKey_; }
+  std::int32_t currentRecordId() const { return currentRecordId_; }
+  // Data bytes copied by the last read (at most the size given).
+  int bytesRead() const { return bytesRead_; }
+  // Full data length of the entry reached by the last read.
+  int dataLength() const { return dataLength_; }
+
+ private:
+  struct Position;
+  kf::Env* env_;
+  std::shared_ptr<kf::SharedFile> file_;
+  std::unique_ptr<Position[]> positions_;  // one per index, 1 to kMaxIndex
+  std::string path_;
+  std::string currentKey_;
+  std::int32_t currentRecordId_ = 0;
+  std::int32_t newId_ = 0;
+  int bytesRead_ = 0;
+  int dataLength_ = 0;
+};
+
+// The path of a data file: the data drive, then "\" when the drive text
+// contains a backslash and ":" otherwise, the base name, the group letter
+// (left out for "system"), ".fle"; an empty drive gives the bare name. The
+// text is then made a path of this system: a leading drive letter and colon
+// ("C:") is dropped, as the letter names no place here; any other colon that
+// joins a drive text to the name becomes "/" (a drive text such as "books" or
+// "/srv/books" names a directory); every backslash becomes "/".
+// So "C" gives "proprtya.fle", "data\" gives "data/proprtya.fle" and
+// "C:\BOOKS" gives "/BOOKS/proprtya.fle".
+std::string dataFilePath(std::string_view drive, std::string_view baseName, char groupLetter);
+
+// open(), then setWriteMode(mode) when the open succeeded.
+Status openDataFile(KeyedFile& file, const std::string& path, int mode);
+
+// find(), reporting 0 for the results 0, 1 and 2.
+Status findAtOrAfter(KeyedFile& file, int index, std::string_view key, std::int32_t recordId,
+                     void* buffer, int size);
+
+#endif  // KEYEDFILE_KEYED_FILE_H_
