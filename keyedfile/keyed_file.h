@@ -31,7 +31,7 @@
 
 namespace kf {
 class Env;
-class SharedFile;
+class Pager;
 }  // namespace kf
 
 using Status = std::int16_t;
@@ -132,7 +132,7 @@ class KeyedFile {
  private:
   struct Position;
   kf::Env* env_;
-  std::shared_ptr<kf::SharedFile> file_;
+  std::shared_ptr<kf::Pager> pager_;
   std::unique_ptr<Position[]> positions_;  // one per index, 1 to kMaxIndex
   std::string path_;
   std::string currentKey_;

@@ -1,0 +1,91 @@
+// Pager: the blocks of one open keyed file, cached in memory, and the
+// commit that makes one operation's changes durable and atomic.
+//
+// The tree code (tree.cc) reads and changes blocks only through a Pager. A
+// changing operation works like this:
+//
+//   pager.begin();
+//   ... pager.node(n) / pager.writableNode(n) / pager.header() /
+//       pager.writableHeader() / pager.appendZeroNodes(k) ...
+//   Status s = pager.commit();      // or pager.rollback() on an error
+//
+// Everything changed between begin() and commit() reaches the disk together
+// with one flush, or (after a crash at any instant, or rollback()) not at all.
+// Each changed block is written once per operation however often it was
+// changed inside it. A later unit of work may span several operations, and
+// several files of one directory, with one flush; the commit log is shared
+// per directory for that reason (see log.h).
+//
+// One Pager exists per file per process; every KeyedFile handle of the
+// process on that file shares it.
+#ifndef KEYEDFILE_PAGER_H_
+#define KEYEDFILE_PAGER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "keyedfile/format.h"
+#include "keyedfile/keyed_file.h"
+
+namespace kf {
+
+class Env;
+
+struct Block {
+  std::uint8_t bytes[kBlockSize];
+};
+
+class Pager {
+ public:
+  virtual ~Pager() = default;
+
+  // The 28 header bytes (block 0, offsets 0 to 27) as they stand now, with
+  // the current operation's changes.
+  virtual const std::uint8_t* header() const = 0;
+  // The header for changing inside the current operation. The commit bumps
+  // the change counter (offset 24) once when the header was changed.
+  virtual std::uint8_t* writableHeader() = 0;
+
+  // Number of node blocks the file holds (from its length, after recovery).
+  virtual int nodesInFile() const = 0;
+
+  // Node n (the block at 1024 * (n + 1)) for reading. kShortRead when the
+  // file has no such block; the pointer stays valid until the next call
+  // that changes or commits.
+  virtual Status node(int n, const Block** out) = 0;
+  // Node n for changing inside the current operation (copy on first write).
+  virtual Status writableNode(int n, Block** out) = 0;
+  // Appends `count` zero blocks at the end of the file, inside the current
+  // operation. kFileFull when the file would exceed kMaxNodes nodes.
+  virtual Status appendZeroNodes(int count) = 0;
+
+  // Starts an operation. Operations do not nest.
+  virtual void begin() = 0;
+  // Makes the operation durable (one flush) and atomic. On failure the
+  // operation is rolled back and the file is as before it.
+  virtual Status commit() = 0;
+  // Drops every change of the current operation.
+  virtual void rollback() = 0;
+
+  // Incremented by every commit; handles use it to tell whether a cached
+  // position may have moved.
+  virtual std::uint64_t version() const = 0;
+};
+
+// The pager of the file at `path`: the one this process already has for the
+// same file (same device and inode), or a newly opened one, which locks the
+// file against other processes and recovers an interrupted run first; with
+// `create`, a new empty file (block 0 only) that must not exist yet.
+// Statuses: kCannotOpen, kInUse, kExists, kShortRead, kBadSignature, I/O
+// statuses. The file is folded and released when the last reference goes.
+Status acquirePager(Env* env, const std::string& path, bool create, std::shared_ptr<Pager>* out);
+
+// Folds every open file into its keyed file and removes the logs, as at the
+// end of a run. Called at process exit and by the emergency end; handles
+// that are still open keep working afterwards.
+void closeAllFiles();
+
+}  // namespace kf
+
+#endif  // KEYEDFILE_PAGER_H_
