@@ -1,0 +1,17 @@
+#include "startup/chain_state.h"
+
+ChainState gChain;
+KeyedFile gChainFile;
+KeyedFile gSystemFile;
+KeyedFile gPropertyFile;
+
+const char* propertyTypeName(PropertyType type) {
+  switch (type) {
+    case PropertyType::kResidential: return "Residential";
+    case PropertyType::kCondominium: return "Condominium";
+    case PropertyType::kMiniStorage: return "Mini-Storage";
+    case PropertyType::kCommercial: return "Commercial";
+    case PropertyType::kNone: break;
+  }
+  return "";
+}

@@ -1,0 +1,36 @@
+// The run state that every screen and posting reads: the current date,
+// property and group handed over from module to module, and the three
+// shared files each program keeps open for the whole run.
+#ifndef STARTUP_CHAIN_STATE_H_
+#define STARTUP_CHAIN_STATE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "keyedfile/keyed_file.h"
+
+enum class PropertyType { kNone, kResidential, kCondominium, kMiniStorage, kCommercial };
+
+// The name shown in the header: "Residential", "Condominium", "Mini-Storage",
+// "Commercial", or empty for kNone.
+const char* propertyTypeName(PropertyType type);
+
+struct ChainState {
+  std::string currentDate;      // MMDDYY, empty before it is read
+  std::string currentProperty;  // property id, at most 20 characters
+  char groupLetter = 'n';       // 'n' means no group
+  PropertyType propertyType = PropertyType::kNone;
+  std::string dataDrive;        // empty: the current directory
+  std::int16_t ledgerDigits = 0;
+};
+
+// One instance per run.
+extern ChainState gChain;
+
+// The hand-over file chain.fle, the system file system.fle (both in the
+// current directory) and the group's property file, open for the run.
+extern KeyedFile gChainFile;
+extern KeyedFile gSystemFile;
+extern KeyedFile gPropertyFile;
+
+#endif  // STARTUP_CHAIN_STATE_H_
