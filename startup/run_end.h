@@ -1,0 +1,34 @@
+// The end of a run, normal or emergency, and the fatal report of a failed
+// keyed-file operation.
+#ifndef STARTUP_RUN_END_H_
+#define STARTUP_RUN_END_H_
+
+#include <string_view>
+
+#include "keyedfile/keyed_file.h"
+
+// What differs between the two programs at the end of a run. Set once by
+// each main routine before anything can fail.
+struct ProgramIdentity {
+  const char* supportCompany;  // named in the fatal report
+  int exitStatus;              // on a normal and on an emergency end alike
+};
+extern ProgramIdentity gProgram;
+
+// Stores "GROUP", "CURPROP" and "DATE" into chain.fle (opened afresh) and
+// closes that second handle.
+void saveHandOver();
+// Closes the property file, the system file and the hand-over file.
+void closeSharedFiles();
+// The emergency end: saveHandOver, closeSharedFiles, every keyed file
+// folded and released, the terminal restored, exit with gProgram.exitStatus.
+[[noreturn]] void abortRun();
+
+// Reports a keyed-file operation that failed where the program cannot go
+// on: "Error in <step>[. <keyName> = <keyValue>]. Error = <status>" in
+// reverse video on the message line, the call-support line on row 22, a
+// wait for a key, then abortRun(). Never returns.
+[[noreturn]] void reportFileError(std::string_view step, std::string_view keyName,
+                                  std::string_view keyValue, Status status);
+
+#endif  // STARTUP_RUN_END_H_
