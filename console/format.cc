@@ -1,0 +1,212 @@
+#include "console/format.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips the blanks, tabs and line feeds the number parsers allow in front.
+std::size_t skipLeadingSpace(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  return i;
+}
+
+// Reads an optional "+" or "-" at i; returns -1 for "-", else 1.
+int readSign(std::string_view text, std::size_t& i) {
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) return text[i++] == '-' ? -1 : 1;
+  return 1;
+}
+
+// Accumulates the decimal digits at i into value, at most maxDigits of them,
+// stopping before a digit that would take value past limit. Returns the
+// number of digits read.
+int readDigits(std::string_view text, std::size_t& i, std::int32_t limit, int maxDigits,
+               std::int32_t& value) {
+  int read = 0;
+  while (read < maxDigits && i < text.size() && isDigit(text[i])) {
+    int digit = text[i] - '0';
+    if (value > (limit - digit) / 10) break;
+    value = value * 10 + digit;
+    ++i;
+    ++read;
+  }
+  return read;
+}
+
+// No count limit: the overflow check ends the reading.
+constexpr int kUnlimitedDigits = std::numeric_limits<int>::max();
+// Fraction digits kept by textToAmount: its divisor stays at most 10^4.
+constexpr int kMaxFractionDigits = 4;
+
+}  // namespace
+
+void formatFigure(char* out, std::string_view text, int width, int decimals, char style) {
+  if (width <= 0) return;
+  fillChars(out, width, ' ');
+  auto put = [&](int column, char c) {
+    if (column >= 0 && column < width) out[column] = c;
+  };
+
+  std::size_t point = text.find('.');
+  std::string_view integer = text.substr(0, point);
+  int lastIntegerColumn = width - 1;
+  int figureStart = width;  // leftmost column written so far
+  if (decimals > 0) {
+    int pointColumn = width - decimals - 1;
+    put(pointColumn, '.');
+    std::string_view fraction = point == std::string_view::npos ? std::string_view{}
+                                                                : text.substr(point + 1);
+    for (int d = 0; d < decimals; ++d) {
+      put(pointColumn + 1 + d, d < static_cast<int>(fraction.size()) ? fraction[d] : '0');
+    }
+    lastIntegerColumn = pointColumn - 1;
+    figureStart = pointColumn < 0 ? 0 : pointColumn;
+  }
+
+  // Integer characters right to left, a comma after every three of them
+  // unless a minus sign comes next.
+  int column = lastIntegerColumn;
+  int sinceComma = 0;
+  for (std::size_t i = integer.size(); i > 0 && column >= 0; --column) {
+    char c = integer[i - 1];
+    if (sinceComma == 3 && c != '-') {
+      out[column] = ',';
+      sinceComma = 0;
+    } else {
+      out[column] = c;
+      ++sinceComma;
+      --i;
+    }
+    figureStart = column;
+  }
+  if (figureStart < width && out[figureStart] == ',') out[figureStart] = ' ';
+
+  if (style == '$' && figureStart > 0 && figureStart < width) {
+    if (out[figureStart] == '-') {
+      out[figureStart] = '$';
+      out[figureStart - 1] = '-';
+    } else {
+      out[figureStart - 1] = '$';
+    }
+  }
+}
+
+void formatNumberField(char* out, std::string_view text, int width, int decimals) {
+  formatFigure(out, text.empty() ? std::string_view("0") : text, width, decimals, 'N');
+}
+
+void formatMoneyField(char* out, std::string_view text, int width, int decimals) {
+  formatFigure(out, text.empty() ? std::string_view("0") : text, width, decimals, '$');
+}
+
+void formatDateField(char* out, std::string_view date) {
+  if (date.size() != 6) {
+    fillChars(out, 8, ' ');
+    return;
+  }
+  const char form[8] = {date[0], date[1], '/', date[2], date[3], '/', date[4], date[5]};
+  for (int i = 0; i < 8; ++i) out[i] = form[i];
+}
+
+int formatPhone(char* out, std::string_view digits) {
+  std::string_view templ = digits.size() < 8    ? "   -"
+                           : digits.size() < 11 ? "(   )*   -"
+                                                : "(   )*   -    *ext.";
+  std::string phone = mergeTemplate(digits, templ);
+  for (std::size_t i = 0; i < phone.size(); ++i) out[i] = phone[i];
+  return static_cast<int>(phone.size());
+}
+
+std::string mergeTemplate(std::string_view value, std::string_view templ) {
+  std::string merged;
+  std::size_t v = 0;
+  std::size_t t = 0;
+  while (v < value.size()) {
+    if (t >= templ.size()) {
+      merged.append(value.substr(v));
+      return merged;
+    }
+    char c = templ[t++];
+    if (c == ' ') {
+      merged.push_back(value[v++]);
+    } else {
+      merged.push_back(c == '*' ? ' ' : c);
+    }
+  }
+  for (; t < templ.size(); ++t) merged.push_back(templ[t] == '*' ? ' ' : templ[t]);
+  return merged;
+}
+
+void copyPadded(char* out, std::string_view text, int width) {
+  int i = 0;
+  for (; i < width && i < static_cast<int>(text.size()); ++i) out[i] = text[i];
+  for (; i < width; ++i) out[i] = ' ';
+}
+
+int copyAtMost(char* out, const char* text, int n) {
+  int i = 0;
+  for (; i < n && text[i] != '\0'; ++i) out[i] = text[i];
+  return i;
+}
+
+void fillChars(char* out, int count, char c) {
+  for (int i = 0; i < count; ++i) out[i] = c;
+}
+
+int indexOfChar(std::string_view text, char c, int start) {
+  if (start < 0) start = 0;
+  if (static_cast<std::size_t>(start) >= text.size()) return -1;
+  std::size_t at = text.find(c, static_cast<std::size_t>(start));
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+std::string intToText(std::int16_t value) { return std::to_string(value); }
+
+std::string longToText(std::int32_t value) { return std::to_string(value); }
+
+std::string amountToText(double amount, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 9) decimals = 9;
+  char text[400];  // the widest double in fixed form with 9 decimals fits
+  int length = std::snprintf(text, sizeof text, "%.*f", decimals, amount);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return "0";
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+double textToAmount(std::string_view text) {
+  std::size_t i = skipLeadingSpace(text);
+  int sign = readSign(text, i);
+  std::int32_t value = 0;
+  constexpr std::int32_t kLimit = std::numeric_limits<std::int32_t>::max();
+  readDigits(text, i, kLimit, kUnlimitedDigits, value);
+  // A digit left unread would have overflowed: the integer part ends there
+  // and no fraction follows.
+  bool integerComplete = i >= text.size() || !isDigit(text[i]);
+  int fractionDigits = 0;
+  if (integerComplete && i < text.size() && text[i] == '.') {
+    ++i;
+    fractionDigits = readDigits(text, i, kLimit, kMaxFractionDigits, value);
+  }
+  double divisor = 1;
+  for (int d = 0; d < fractionDigits; ++d) divisor *= 10;
+  return sign * static_cast<double>(value) / divisor;
+}
+
+std::int32_t textToLong(std::string_view text) {
+  std::size_t i = skipLeadingSpace(text);
+  int sign = readSign(text, i);
+  std::int32_t value = 0;
+  readDigits(text, i, std::numeric_limits<std::int32_t>::max(), kUnlimitedDigits, value);
+  return sign * value;
+}
+
+std::int16_t textToInt(std::string_view text, int maxDigits) {
+  std::size_t i = skipLeadingSpace(text);
+  int sign = readSign(text, i);
+  std::int32_t value = 0;
+  readDigits(text, i, std::numeric_limits<std::int16_t>::max(), maxDigits, value);
+  return static_cast<std::int16_t>(sign * value);
+}

@@ -1,0 +1,209 @@
+#include "console/format.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace {
+
+// The characters a display routine writes, with a guard byte behind them
+// that must stay untouched.
+std::string shown(void (*format)(char*, std::string_view, int, int), std::string_view text,
+                  int width, int decimals) {
+  std::string out(static_cast<std::size_t>(width) + 1, '#');
+  format(out.data(), text, width, decimals);
+  EXPECT_EQ(out.back(), '#') << "wrote past the field";
+  out.pop_back();
+  return out;
+}
+
+void number(char* out, std::string_view text, int width, int decimals) {
+  formatNumberField(out, text, width, decimals);
+}
+void money(char* out, std::string_view text, int width, int decimals) {
+  formatMoneyField(out, text, width, decimals);
+}
+void plain(char* out, std::string_view text, int width, int decimals) {
+  formatFigure(out, text, width, decimals, 'N');
+}
+
+TEST(FormatFigure, Columns) {
+  struct Case {
+    void (*format)(char*, std::string_view, int, int);
+    const char* text;
+    int width;
+    int decimals;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {number, "1234567.891", 14, 2, "  1,234,567.89"},  // cut, not rounded
+      {money, "-1234.5", 10, 2, "-$1,234.50"},
+      {money, "-1234.5", 9, 2, "-1,234.50"},  // no free column: no "$"
+      {number, "-123", 6, 0, "  -123"},
+      {number, "", 6, 2, "  0.00"},
+      {plain, "1234567", 4, 0, " 567"},  // leading comma blanked, high digits lost
+      {number, "-123456", 9, 0, " -123,456"},
+      {number, "1000", 6, 0, " 1,000"},
+      {number, "999", 3, 0, "999"},
+      {number, "12.999", 8, 1, "    12.9"},
+      {number, "5", 6, 3, " 5.000"},
+      {number, "1234.56", 8, 0, "   1,234"},  // fraction dropped
+      {money, "1234.56", 10, 2, " $1,234.56"},
+      {money, "", 6, 2, " $0.00"},
+      {money, "0", 1, 0, "0"},
+      {money, "1234", 5, 0, "1,234"},
+      {number, "-1234567", 10, 0, "-1,234,567"},
+      {number, "abc", 5, 0, "  abc"},  // no validation
+      {number, "7.25", 4, 2, "7.25"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shown(c.format, c.text, c.width, c.decimals), c.expected)
+        << '"' << c.text << "\" width " << c.width << " decimals " << c.decimals;
+  }
+}
+
+TEST(FormatFigure, WritesIntoTheMiddleOfALine) {
+  std::string line = "[..........]";
+  formatMoneyField(line.data() + 1, "42.5", 10, 2);
+  EXPECT_EQ(line, "[    $42.50]");
+}
+
+TEST(FormatDateField, SlashesOrBlanks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"061595", "06/15/95"}, {"06159", "        "}, {"", "        "}, {"0615955", "        "}};
+  for (auto [date, expected] : cases) {
+    std::string out(9, '#');
+    formatDateField(out.data(), date);
+    EXPECT_EQ(out, std::string(expected) + "#") << date;
+  }
+}
+
+TEST(FormatPhone, TemplateByLength) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"5551234567", "(555) 123-4567"},
+      {"5551234", "555-1234"},
+      {"", "   -"},
+      {"555123456789", "(555) 123-4567 ext.89"},
+      {"55512", "555-12"},
+      {"55512345", "(555) 123-45"},
+  };
+  for (auto [digits, expected] : cases) {
+    std::string out(32, '#');
+    int written = formatPhone(out.data(), digits);
+    EXPECT_EQ(out.substr(0, static_cast<std::size_t>(written)), expected) << digits;
+    EXPECT_EQ(out[static_cast<std::size_t>(written)], '#');
+  }
+}
+
+TEST(MergeTemplate, BlanksTakeValueCharacters) {
+  struct Case {
+    const char* value;
+    const char* templ;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"061595", "  /  /", "06/15/95"},  // value left over is appended
+      {"0615", "  /  /", "06/15/"},
+      {"", "  /  /", "  /  /"},
+      {"12", "a*b  ", "a b12"},
+      {"1", "* *-", " 1 -"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mergeTemplate(c.value, c.templ), c.expected) << c.value << " into " << c.templ;
+  }
+}
+
+TEST(TextRoutines, CopyFillAndSearch) {
+  std::string out(6, '#');
+  copyPadded(out.data(), "ABCDEFG", 4);
+  EXPECT_EQ(out, "ABCD##");
+  copyPadded(out.data(), "AB", 5);
+  EXPECT_EQ(out, "AB   #");
+
+  out.assign(6, '#');
+  EXPECT_EQ(copyAtMost(out.data(), "ABC", 5), 3);
+  EXPECT_EQ(out, "ABC###");
+  EXPECT_EQ(copyAtMost(out.data(), "WXYZ", 2), 2);
+  EXPECT_EQ(out, "WXC###");
+
+  fillChars(out.data(), 3, '-');
+  EXPECT_EQ(out, "---###");
+
+  EXPECT_EQ(indexOfChar("a.b.c", '.', 0), 1);
+  EXPECT_EQ(indexOfChar("a.b.c", '.', 2), 3);
+  EXPECT_EQ(indexOfChar("a.b.c", '.', 4), -1);
+  EXPECT_EQ(indexOfChar("a.b.c", '.', 9), -1);
+  EXPECT_EQ(indexOfChar("abc", 'x', 0), -1);
+}
+
+TEST(NumberText, IntegersAndAmounts) {
+  EXPECT_EQ(intToText(-32768), "-32768");
+  EXPECT_EQ(longToText(std::numeric_limits<std::int32_t>::min()), "-2147483648");
+
+  struct Case {
+    double amount;
+    int decimals;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {-12.5, 2, "-12.50"}, {0, 2, "0.00"},      {1000, 2, "1000.00"},  {2.675, 2, "2.67"},
+      {0.125, 2, "0.12"},   {1.005001, 2, "1.01"}, {1234.5678, 0, "1235"}, {1.5, 9, "1.500000000"},
+      {19.999, 2, "20.00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(amountToText(c.amount, c.decimals), c.expected) << c.amount;
+}
+
+TEST(TextToAmount, ParserRules) {
+  const std::pair<const char*, double> cases[] = {
+      {" -12.5", -12.5},
+      {"  -12.50abc", -12.5},
+      {"1.2.3", 1.2},
+      {"", 0},
+      {"abc", 0},
+      {"+7", 7},
+      {"\t\n 3.25", 3.25},
+      {"1000.00", 1000},
+      {".5", 0.5},
+      {"- 5", 0},
+      {"21474836.47", 21474836.47},  // ten digits that fit: exact
+      {"99999999.99", 99999999.9},   // the last digit would overflow
+      {"2147483647", 2147483647.0},
+      {"-214748.3647", -214748.3647},
+      {"12345.6789", 12345.6789},
+      {"1.23456", 1.2345},          // no fifth decimal
+      {"0.00001", 0},
+      {"2147483648", 214748364},    // no digit that would overflow
+      {"99999999999.5", 999999999},  // integer part cut: no fraction read
+  };
+  for (auto [text, expected] : cases) {
+    EXPECT_DOUBLE_EQ(textToAmount(text), expected) << '"' << text << '"';
+  }
+  EXPECT_EQ(amountToText(textToAmount(" -12.5"), 2), "-12.50");
+  EXPECT_EQ(amountToText(textToAmount(""), 2), "0.00");
+}
+
+TEST(TextToLong, SignAndDigits) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"  -42x", -42},       {"+17", 17},          {"", 0},
+      {"12.9", 12},          {"2147483647", 2147483647},
+      {"21474836470", 2147483647},  // the digit that would overflow is not read
+      {"-2147483647", -2147483647},
+  };
+  for (auto [text, expected] : cases) EXPECT_EQ(textToLong(text), expected) << text;
+}
+
+TEST(TextToInt, AtMostNDigits) {
+  struct Case {
+    const char* text;
+    int maxDigits;
+    std::int16_t expected;
+  };
+  const Case cases[] = {
+      {"12345", 3, 123}, {" -0042", 4, -42}, {"9", 1, 9},       {"32767", 5, 32767},
+      {"32768", 5, 3276}, {"77", 0, 0},      {"\t5a", 2, 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(textToInt(c.text, c.maxDigits), c.expected) << c.text;
+}
+
+}  // namespace
