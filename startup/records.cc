@@ -31,7 +31,7 @@ std::string_view FieldTable::text(int i) const {
 void FieldTable::set(int i, std::string_view value) {
   if (!isEntryNumber(i)) return;
   value = value.substr(0, std::min(value.find('\0'), std::size_t{kMaxFieldLength}));
-  std::memcpy(entry[i], value.data(), value.size());
+  if (!value.empty()) std::memcpy(entry[i], value.data(), value.size());
   entry[i][value.size()] = '\0';
 }
 
