@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "keyedfile/format.h"
+#include "tools/fle/commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSamples = SAMPLES_DIR;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// fle run in this process with the given arguments.
+Result fle(std::vector<std::string> args) {
+  args.insert(args.begin(), "fle");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  int status = fle::fleMain(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Every test works in a fresh directory of its own; samples are copied in,
+// never used in place.
+class FleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "fle-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string copySample(const fs::path& sample) {
+    fs::path copy = dir_ / sample.filename();
+    fs::copy_file(sample, copy, fs::copy_options::overwrite_existing);
+    return copy.string();
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+std::vector<fs::path> sampleFiles() {
+  std::vector<fs::path> files;
+  for (const fs::path& folder : {kSamples, kSamples / "suite"}) {
+    for (const auto& item : fs::directory_iterator(folder)) {
+      if (item.path().extension() == ".fle") files.push_back(item.path());
+    }
+  }
+  return files;
+}
+
+TEST_F(FleTest, DumpJsonReproducesEverySample) {
+  std::vector<fs::path> samples = sampleFiles();
+  ASSERT_GE(samples.size(), 12u);
+  for (const fs::path& sample : samples) {
+    SCOPED_TRACE(sample.filename().string());
+    Result dump = fle({"dump", "--json", copySample(sample)});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    std::string expected = readFile(fs::path(sample).replace_extension(".json"));
+    EXPECT_EQ(nlohmann::json::parse(dump.out), nlohmann::json::parse(expected));
+    EXPECT_TRUE(dump.out == expected) << "same records, but not byte for byte";
+  }
+}
+
+TEST_F(FleTest, LoadThenDumpRoundTrips) {
+  std::string bigData(2 * kf::kBlockSize, 'd');  // several chunks
+  std::string bigHex;
+  for (std::size_t i = 0; i < bigData.size(); ++i) bigHex += "64";
+  bigHex += "00";
+  const std::string oddKey = "\x01q\"\\\xc3\xbf";  // key bytes 01 71 22 5c ff
+  nlohmann::json records = nlohmann::json::array({
+      {{"index", 1}, {"key", "ALPHA"}, {"id", 7}, {"fields", {"SMITH, JOHN", "", "100.00"}}},
+      {{"index", 1}, {"key", "ALPHA"}, {"id", 3}, {"data", ""}},
+      {{"index", 2}, {"key", oddKey}, {"id", -5}, {"data", "00ff10"}},
+      {{"index", 20}, {"key", std::string(99, 'k')}, {"id", 2147483647}, {"data", "AbCd"}},
+      {{"index", 3}, {"key", ""}, {"id", 1}, {"fields", {bigData}}},
+  });
+  writeFile(path("in.json"), records.dump());
+  Result load = fle({"load", path("new.fle"), path("in.json")});
+  ASSERT_EQ(load.status, 0) << load.err;
+
+  Result dump = fle({"dump", "--json", path("new.fle")});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  nlohmann::json expected = nlohmann::json::array({
+      {{"index", 1}, {"key", "ALPHA"}, {"id", 3}, {"data", ""}},
+      {{"index", 1}, {"key", "ALPHA"}, {"id", 7}, {"data", "534d4954482c204a4f484e00003130302e303000"}},
+      {{"index", 2}, {"key", oddKey}, {"id", -5}, {"data", "00ff10"}},
+      {{"index", 3}, {"key", ""}, {"id", 1}, {"data", bigHex}},
+      {{"index", 20}, {"key", std::string(99, 'k')}, {"id", 2147483647}, {"data", "abcd"}},
+  });
+  EXPECT_EQ(nlohmann::json::parse(dump.out), expected);
+
+  // The dump loads into a new file that dumps to the same bytes.
+  writeFile(path("dump.json"), dump.out);
+  ASSERT_EQ(fle({"load", path("again.fle"), path("dump.json")}).status, 0);
+  EXPECT_EQ(fle({"dump", "--json", path("again.fle")}).out, dump.out);
+}
+
+TEST_F(FleTest, LoadStopsAtTheFirstProblemAndKeepsWhatCameBefore) {
+  writeFile(path("first.json"), R"([{"index": 1, "key": "A", "id": 0, "data": "6100"}])");
+  ASSERT_EQ(fle({"load", path("f.fle"), path("first.json")}).status, 0);
+
+  struct Case {
+    const char* name;
+    std::string json;
+    const char* message;
+  };
+  const std::string longKey(100, 'K');
+  const Case cases[] = {
+      {"syntax", R"([{"index": 1, "key": "B", "id": 0, "data": ""}, {"index": 1, "key": )",
+       "malformed JSON"},
+      {"not an array", R"({"index": 1})", "JSON array"},
+      {"not an object", R"([{"index": 1, "key": "B", "id": 0, "data": ""}, 5])",
+       "record 2: a record must be a JSON object"},
+      {"missing key", R"([{"index": 1, "key": "B", "id": 0, "data": ""}, {"index": 1, "id": 0}])",
+       "record 2: \"key\" must be a string"},
+      {"index", R"([{"index": 1, "key": "B", "id": 0, "data": ""}, {"index": 21, "key": "", "id": 0, "data": ""}])",
+       "record 2: \"index\" must be an integer from 1 to 20"},
+      {"hex", R"([{"index": 1, "key": "B", "id": 0, "data": ""}, {"index": 1, "key": "C", "id": 0, "data": "6g"}])",
+       "record 2: \"data\" holds a character that is no hex digit"},
+      {"both", R"([{"index": 1, "key": "B", "id": 0, "data": ""}, {"index": 1, "key": "C", "id": 0, "data": "", "fields": []}])",
+       "record 2: a record needs exactly one of"},
+      {"wide key", R"([{"index": 1, "key": "B", "id": 0, "data": ""}, {"index": 1, "key": "\u0100", "id": 0, "data": ""}])",
+       "record 2: \"key\": a character above U+00FF"},
+      {"refused add", R"([{"index": 1, "key": "B", "id": 0, "data": ""}, {"index": 1, "key": "A", "id": 0, "data": ""}])",
+       "an entry with this key and id exists"},
+      {"key too long",
+       R"([{"index": 1, "key": "B", "id": 0, "data": ""}, {"index": 1, "key": ")" + longKey +
+           R"(", "id": 0, "data": ""}])",
+       "status -2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = path(std::string(c.name) + ".fle");
+    fs::copy_file(path("f.fle"), file);
+    writeFile(path("bad.json"), c.json);
+    Result load = fle({"load", file, path("bad.json")});
+    EXPECT_NE(load.status, 0);
+    EXPECT_NE(load.err.find(c.message), std::string::npos) << load.err;
+
+    // Nothing of the bad object or after it; everything before it.
+    nlohmann::json kept = nlohmann::json::parse(fle({"dump", "--json", file}).out);
+    bool addsFirstRecord = std::string(c.name) != "not an array";
+    ASSERT_EQ(kept.size(), addsFirstRecord ? 2u : 1u) << kept.dump();
+    EXPECT_EQ(kept[0]["key"], "A");
+    if (addsFirstRecord) {
+      EXPECT_EQ(kept[1]["key"], "B");
+    }
+  }
+}
+
+TEST_F(FleTest, LoadRefusesAMissingJsonFile) {
+  Result load = fle({"load", path("x.fle"), path("absent.json")});
+  EXPECT_EQ(load.status, 1);
+  EXPECT_NE(load.err.find("cannot be read"), std::string::npos) << load.err;
+}
+
+TEST_F(FleTest, CheckTellsSoundDamagedAndUnreadable) {
+  std::string sound = copySample(kSamples / "deleted.fle");
+  Result check = fle({"check", sound});
+  EXPECT_EQ(check.status, fle::kSound) << check.out << check.err;
+
+  // A leaf whose first key is made larger than the one behind it.
+  std::string bytes = readFile(sound);
+  bool damaged = false;
+  for (std::size_t node = kf::kBlockSize; node + kf::kBlockSize <= bytes.size() && !damaged;
+       node += kf::kBlockSize) {
+    auto* block = reinterpret_cast<std::uint8_t*>(bytes.data() + node);
+    if (kf::get16(block + kf::kNodeLevel) == 0 && kf::get16(block + kf::kNodeEntryCount) >= 2) {
+      block[kf::kNodeEntries + 2] = 0xff;  // first key byte of the first entry
+      damaged = true;
+    }
+  }
+  ASSERT_TRUE(damaged);
+  writeFile(path("damaged.fle"), bytes);
+  check = fle({"check", path("damaged.fle")});
+  EXPECT_EQ(check.status, fle::kDamaged) << check.out << check.err;
+  EXPECT_NE(check.out.find("node"), std::string::npos) << check.out;
+
+  writeFile(path("short.fle"), "0123456789");
+  check = fle({"check", path("short.fle")});
+  EXPECT_EQ(check.status, fle::kUnreadable) << check.out << check.err;
+  EXPECT_EQ(fle({"check", path("absent.fle")}).status, fle::kUnreadable);
+}
+
+TEST_F(FleTest, CheckSurvivesRandomDamage) {
+  std::string original = readFile(kSamples / "deleted.fle");
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes = original;
+    for (int hit = 0; hit < 1 + round % 8; ++hit) {
+      std::size_t at = random() % bytes.size();
+      bytes[at] = static_cast<char>(random());
+    }
+    if (round % 10 == 9) bytes.resize(random() % bytes.size());
+    std::string file = path("random" + std::to_string(round) + ".fle");
+    writeFile(file, bytes);
+    int status = fle({"check", file}).status;
+    EXPECT_TRUE(status == fle::kSound || status == fle::kDamaged || status == fle::kUnreadable)
+        << "round " << round << " status " << status;
+  }
+}
+
+TEST_F(FleTest, DumpShowsFieldsReadably) {
+  writeFile(path("in.json"), R"([
+    {"index": 1, "key": "CURPROP", "id": 0, "fields": ["MAPLE"]},
+    {"index": 2, "key": "clear", "id": 9, "data": "1b5b48220041"},
+    {"index": 3, "key": "x\u0001", "id": 0, "data": ""}])");
+  ASSERT_EQ(fle({"load", path("f.fle"), path("in.json")}).status, 0);
+  Result dump = fle({"dump", path("f.fle")});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(dump.out,
+            "index 1  key \"CURPROP\"  id 0  data \"MAPLE\"\n"
+            "index 2  key \"clear\"  id 9  data \"\\x1b[H\\\"\" \"A\" (unterminated)\n"
+            "index 3  key \"x\\x01\"  id 0  data (none)\n");
+}
+
+TEST_F(FleTest, StatCountsEntriesPerIndex) {
+  std::string file = copySample(kSamples / "suite" / "ledgera.fle");
+  Result stat = fle({"stat", file});
+  ASSERT_EQ(stat.status, 0) << stat.err;
+  nlohmann::json records = nlohmann::json::parse(readFile(kSamples / "suite" / "ledgera.json"));
+  std::map<int, int> perIndex;
+  for (const auto& record : records) ++perIndex[record["index"].get<int>()];
+  for (auto [index, count] : perIndex) {
+    std::string label = "index " + std::to_string(index);
+    label.resize(16, ' ');
+    EXPECT_NE(stat.out.find(label + std::to_string(count) + " entries\n"), std::string::npos)
+        << label << "\n" << stat.out;
+  }
+  EXPECT_NE(stat.out.find("all indexes     " + std::to_string(records.size()) + " entries"),
+            std::string::npos);
+  for (const char* field : {"root node", "height", "next node", "next record id", "node count",
+                            "change counter"}) {
+    EXPECT_NE(stat.out.find(field), std::string::npos) << field;
+  }
+}
+
+TEST_F(FleTest, WrongCommandLineGivesUsage) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"dump"}, {"frob", "x"}, {"dump", "--xml", "x"}, {"load", "x"}}) {
+    Result result = fle(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("usage: fle"), std::string::npos);
+  }
+}
+
+}  // namespace

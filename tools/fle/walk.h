@@ -1,0 +1,29 @@
+// Reading every entry of a keyed file in order, the way the programs read
+// them: first/next over indexes 1 to 20, whole records.
+#ifndef TOOLS_FLE_WALK_H_
+#define TOOLS_FLE_WALK_H_
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "keyedfile/keyed_file.h"
+#include "tools/fle/record_json.h"
+
+namespace fle {
+
+// Calls visit for every entry of indexes 1 to 20, in index order and in key
+// order within an index. Returns 0 when every index was read to its end,
+// else the status that stopped the walk.
+Status forEachEntry(KeyedFile& file, const std::function<void(const Entry&)>& visit);
+
+// Opens an existing keyed file; false, with a message naming the path and
+// the status on err, when it cannot be opened.
+bool openExisting(KeyedFile& file, const std::string& path, std::ostream& err);
+
+// A line of text for a keyed-file status: the number and what it means.
+std::string describeStatus(Status status);
+
+}  // namespace fle
+
+#endif  // TOOLS_FLE_WALK_H_
