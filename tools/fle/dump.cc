@@ -10,25 +10,9 @@ namespace fle {
 
 namespace {
 
-// A quoted text: printable ASCII as it is, '"' and '\' escaped, every
-// other byte as \xHH.
+// A quoted text for reading: non-printable bytes as \xHH.
 void appendQuoted(std::string& line, std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  line.push_back('"');
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte == '"' || byte == '\\') {
-      line.push_back('\\');
-      line.push_back(c);
-    } else if (byte >= 0x20 && byte < 0x7f) {
-      line.push_back(c);
-    } else {
-      line.append("\\x");
-      line.push_back(kHex[byte >> 4]);
-      line.push_back(kHex[byte & 0xf]);
-    }
-  }
-  line.push_back('"');
+  appendQuotedBytes(line, bytes, "\\x");
 }
 
 // The data as its fields, each quoted; bytes after the last terminator are

@@ -62,22 +62,26 @@ bool readInteger(const nlohmann::json& object, const char* name, std::int64_t lo
 
 }  // namespace
 
-void appendJsonByteString(std::string& out, std::string_view bytes) {
+void appendQuotedBytes(std::string& out, std::string_view bytes, std::string_view hexPrefix) {
   out.push_back('"');
   for (char c : bytes) {
     auto byte = static_cast<unsigned char>(c);
     if (byte == '"' || byte == '\\') {
       out.push_back('\\');
       out.push_back(c);
-    } else if (byte < 0x20 || byte >= 0x7f) {
-      out.append("\\u00");
+    } else if (byte >= 0x20 && byte < 0x7f) {
+      out.push_back(c);
+    } else {
+      out.append(hexPrefix);
       out.push_back(kHexDigits[byte >> 4]);
       out.push_back(kHexDigits[byte & 0xf]);
-    } else {
-      out.push_back(c);
     }
   }
   out.push_back('"');
+}
+
+void appendJsonByteString(std::string& out, std::string_view bytes) {
+  appendQuotedBytes(out, bytes, "\\u00");
 }
 
 std::string toHex(std::string_view bytes) {

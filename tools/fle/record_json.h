@@ -35,9 +35,12 @@ struct Entry {
   std::string data;  // bytes
 };
 
-// Writes the JSON string literal (quotes included) whose characters are
-// the code points of the bytes: '"' and '\' escaped, control characters
-// and bytes 127 to 255 as \u00XX, everything else as it is.
+// Writes the bytes in double quotes: '"' and '\' escaped with a backslash,
+// printable ASCII as it is, every other byte as hexPrefix and two lower-case
+// hex digits.
+void appendQuotedBytes(std::string& out, std::string_view bytes, std::string_view hexPrefix);
+// The JSON string literal whose characters are the code points of the
+// bytes: appendQuotedBytes with the prefix \u00.
 void appendJsonByteString(std::string& out, std::string_view bytes);
 // The object of one entry in the dump form, without a separator after it.
 void appendEntryJson(std::string& out, const Entry& entry);
