@@ -1,0 +1,194 @@
+// Pager behaviour on the real file system: commit and rollback, sharing of
+// one pager between handles, exclusive use against another process, and the
+// header bytes that belong to other programs.
+#include "keyedfile/pager.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "keyedfile/env.h"
+
+namespace kf {
+namespace {
+
+using namespace kfstatus;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kfpagerXXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    path_ = dir_ + "/data.fle";
+  }
+  void TearDown() override {
+    closeAllFiles();
+    std::vector<std::string> names;
+    Env::posix()->listDir(dir_, &names);
+    for (const auto& n : names) Env::posix()->removeFile(joinPath(dir_, n));
+    ::rmdir(dir_.c_str());
+  }
+
+  std::vector<std::string> dirNames() {
+    std::vector<std::string> names;
+    EXPECT_EQ(Env::posix()->listDir(dir_, &names), 0);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // A new file with `nodes` committed nodes, node i filled with byte i + 1.
+  std::shared_ptr<Pager> makeFile(int nodes) {
+    std::shared_ptr<Pager> p;
+    EXPECT_EQ(acquirePager(Env::posix(), path_, true, &p), kOk);
+    if (!p) return p;
+    p->begin();
+    EXPECT_EQ(p->appendZeroNodes(nodes), kOk);
+    for (int i = 0; i < nodes; ++i) {
+      Block* b = nullptr;
+      EXPECT_EQ(p->writableNode(i, &b), kOk);
+      std::memset(b->bytes, i + 1, kBlockSize);
+    }
+    put16(p->writableHeader() + kHdrNodeCount, static_cast<std::uint16_t>(nodes));
+    EXPECT_EQ(p->commit(), kOk);
+    return p;
+  }
+
+  std::string dir_;
+  std::string path_;
+};
+
+TEST_F(PagerTest, CommitIsVisibleAndDurableRollbackIsNot) {
+  auto p = makeFile(3);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->nodesInFile(), 3);
+  std::uint32_t counter = get32(p->header() + kHdrChangeCounter);
+
+  p->begin();
+  Block* b = nullptr;
+  ASSERT_EQ(p->writableNode(1, &b), kOk);
+  b->bytes[0] = 0x77;
+  ASSERT_EQ(p->appendZeroNodes(2), kOk);
+  EXPECT_EQ(p->nodesInFile(), 5);
+  put16(p->writableHeader() + kHdrRoot, 9);
+  p->rollback();
+  const Block* r = nullptr;
+  ASSERT_EQ(p->node(1, &r), kOk);
+  EXPECT_EQ(r->bytes[0], 2);
+  EXPECT_EQ(p->nodesInFile(), 3);
+  EXPECT_EQ(get16(p->header() + kHdrRoot), 0);
+  EXPECT_EQ(p->node(3, &r), kShortRead);
+
+  p->begin();
+  ASSERT_EQ(p->writableNode(1, &b), kOk);
+  b->bytes[0] = 0x55;
+  ASSERT_EQ(p->writableNode(1, &b), kOk);  // a second change of the same block
+  b->bytes[1] = 0x56;
+  put16(p->writableHeader() + kHdrRoot, 2);
+  put16(p->writableHeader() + kHdrHeight, 2);  // counted once per operation
+  ASSERT_EQ(p->commit(), kOk);
+  EXPECT_EQ(get32(p->header() + kHdrChangeCounter), counter + 1);
+  p.reset();
+
+  std::string bytes = readAll(path_);
+  ASSERT_EQ(bytes.size(), 4u * kBlockSize);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[2 * kBlockSize]), 0x55);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[2 * kBlockSize + 1]), 0x56);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[2 * kBlockSize + 2]), 2);
+  EXPECT_EQ(get16(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kHdrRoot), 2);
+  EXPECT_EQ(get32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kHdrChangeCounter),
+            counter + 1);
+}
+
+TEST_F(PagerTest, OpenRefusesMissingExistingAndForeignFiles) {
+  std::shared_ptr<Pager> p;
+  EXPECT_EQ(acquirePager(Env::posix(), path_, false, &p), kCannotOpen);
+  auto made = makeFile(1);
+  EXPECT_EQ(acquirePager(Env::posix(), path_, true, &p), kExists);
+  made.reset();
+
+  std::string other = dir_ + "/other.fle";
+  { std::ofstream(other, std::ios::binary) << std::string(1024, 'x'); }
+  EXPECT_EQ(acquirePager(Env::posix(), other, false, &p), kBadSignature);
+  { std::ofstream(other, std::ios::binary) << "VAL"; }
+  EXPECT_EQ(acquirePager(Env::posix(), other, false, &p), kShortRead);
+}
+
+TEST_F(PagerTest, TwoHandlesShareOnePager) {
+  auto first = makeFile(2);
+  std::shared_ptr<Pager> second;
+  // Another spelling of the same file still finds the same pager.
+  ASSERT_EQ(acquirePager(Env::posix(), dir_ + "/./data.fle", false, &second), kOk);
+  EXPECT_EQ(first.get(), second.get());
+  first.reset();
+  const Block* b = nullptr;
+  ASSERT_EQ(second->node(1, &b), kOk);
+  EXPECT_EQ(b->bytes[0], 2);
+}
+
+TEST_F(PagerTest, PartialTrailingBlockIsNotANode) {
+  makeFile(2).reset();
+  { std::ofstream(path_, std::ios::binary | std::ios::app) << std::string(100, 'z'); }
+  std::shared_ptr<Pager> p;
+  ASSERT_EQ(acquirePager(Env::posix(), path_, false, &p), kOk);
+  EXPECT_EQ(p->nodesInFile(), 2);
+}
+
+TEST_F(PagerTest, ForeignRegionsOfBlockZeroAreKept) {
+  makeFile(1).reset();
+  std::string bytes = readAll(path_);
+  bytes[512] = 'u';
+  bytes[639] = 'v';
+  bytes[1020] = static_cast<char>(0xBD);
+  bytes[1021] = 0x33;
+  bytes[700] = 'w';
+  { std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes; }
+  std::shared_ptr<Pager> p;
+  ASSERT_EQ(acquirePager(Env::posix(), path_, false, &p), kOk);
+  p->begin();
+  put16(p->writableHeader() + kHdrRoot, 0);
+  ASSERT_EQ(p->commit(), kOk);
+  p.reset();
+  std::string after = readAll(path_);
+  EXPECT_EQ(after.substr(kHeaderSize, kBlockSize - kHeaderSize),
+            bytes.substr(kHeaderSize, kBlockSize - kHeaderSize));
+}
+
+// The child process tries to open and to change a file this process holds;
+// it is refused and the file keeps every byte.
+TEST_F(PagerTest, AnotherProcessIsRefusedAndChangesNothing) {
+  auto p = makeFile(2);
+  std::string before = readAll(path_);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::shared_ptr<Pager> q;
+    Status open = acquirePager(Env::posix(), path_, false, &q);
+    Status create = acquirePager(Env::posix(), path_, true, &q);
+    int code = (open == kInUse ? 0 : 1) | (create == kExists ? 0 : 2) | (q ? 4 : 0);
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readAll(path_), before);
+  const Block* b = nullptr;
+  EXPECT_EQ(p->node(0, &b), kOk);
+}
+
+}  // namespace
+}  // namespace kf
