@@ -89,6 +89,13 @@ inline constexpr int kEntryOverhead = 7;  // index, terminator, record id, chunk
 inline constexpr std::uint8_t kLastChunk = 0x80;
 inline constexpr int kChunkBudget = 248;  // a chunk holds at most 248 - (k + 1) bytes
 
+// Largest number of data bytes one chunk entry carries under a key of k bytes.
+inline constexpr int maxChunkData(int keyLength) { return kChunkBudget - (keyLength + 1); }
+// A chunk number lives in bits 0 to 6 of the chunk byte.
+inline constexpr std::uint8_t kChunkNumberMask = 0x7f;
+// An inner-node entry carries a 2-byte child node number as its payload.
+inline constexpr int kChildBytes = 2;
+
 // Node numbers are 16-bit and -1 means none.
 inline constexpr int kMaxNodes = 32767;
 inline constexpr std::int16_t kNoNode = -1;

@@ -32,6 +32,7 @@
 namespace kf {
 class Env;
 class Pager;
+struct RecordRef;
 }  // namespace kf
 
 using Status = std::int16_t;
@@ -131,6 +132,20 @@ class KeyedFile {
 
  private:
   struct Position;
+  enum class WriteKind { kAdd, kStore, kReplace };
+
+  // kNotOpen, or kBadArgument for an index outside 1 to 20 or a negative size.
+  Status checkRead(int index, int size) const;
+  // Reads the record `ref` into the caller's buffer and positions `index` on it.
+  Status deliver(int index, const kf::RecordRef& ref, void* buffer, int size);
+  // The status of a positioning that found nothing in the index.
+  Status missed();
+  // add, store and replace: one operation of the pager.
+  Status writeRecord(WriteKind kind, int index, std::string_view key, std::int32_t recordId,
+                     const void* data, int length);
+  // Deletes the record and positions `index` in the gap it leaves.
+  Status eraseRecord(int index, std::string key, std::int32_t recordId);
+
   kf::Env* env_;
   std::shared_ptr<kf::Pager> pager_;
   std::unique_ptr<Position[]> positions_;  // one per index, 1 to kMaxIndex

@@ -1,0 +1,371 @@
+#include "keyedfile/keyed_file.h"
+
+#include <cctype>
+#include <climits>
+#include <utility>
+
+#include "keyedfile/env.h"
+#include "keyedfile/pager.h"
+#include "keyedfile/tree.h"
+
+using kf::EntryKey;
+using kf::RecordRef;
+using kf::Tree;
+
+// Where an index of a handle stands. The entry is kept by its identity, not
+// by its place in a node, so the position holds while other handles on the
+// same file change it.
+struct KeyedFile::Position {
+  enum class State {
+    kNone,     // no position: next() starts at the first entry
+    kOn,       // on the entry (key, recordId)
+    kGap,      // where the deleted entry (key, recordId) was
+    kPastEnd,  // after the last entry: previous() gives the last one
+  };
+  State state = State::kNone;
+  std::string key;
+  std::int32_t recordId = 0;
+
+  void set(State s, std::string k = {}, std::int32_t id = 0) {
+    state = s;
+    key = std::move(k);
+    recordId = id;
+  }
+};
+
+namespace {
+
+bool validIndex(int index) { return index >= 1 && index <= kMaxIndex; }
+
+// A key must fit an entry and hold no zero byte, which ends a key on disk.
+bool validKey(std::string_view key) {
+  return key.size() <= static_cast<std::size_t>(kMaxKeyLength) &&
+         key.find('\0') == std::string_view::npos;
+}
+
+bool validData(const void* data, int length) {
+  return length >= 0 && length <= kMaxDataLength && (data != nullptr || length == 0);
+}
+
+// The place before every entry of the index.
+EntryKey startOf(int index) { return EntryKey{index, {}, INT32_MIN, 0}; }
+
+// Runs `change` as one operation of the pager: all of it reaches the file,
+// or (on any failure) none of it.
+template <typename Change>
+Status runOperation(kf::Pager* pager, Change change) {
+  pager->begin();
+  const Status s = change(Tree(pager));
+  if (s != kfstatus::kOk) {
+    pager->rollback();
+    return s;
+  }
+  return pager->commit();
+}
+
+}  // namespace
+
+KeyedFile::KeyedFile() : KeyedFile(kf::Env::posix()) {}
+
+KeyedFile::KeyedFile(kf::Env* env) : env_(env), positions_(new Position[kMaxIndex + 1]) {}
+
+KeyedFile::~KeyedFile() { close(); }
+
+Status KeyedFile::open(const std::string& path) {
+  close();
+  std::shared_ptr<kf::Pager> pager;
+  Status s = kf::acquirePager(env_, path, false, &pager);
+  if (s != kfstatus::kOk) return s;
+  s = Tree(pager.get()).checkHeader();
+  if (s != kfstatus::kOk) return s;
+  pager_ = std::move(pager);
+  path_ = path;
+  return kfstatus::kOk;
+}
+
+Status KeyedFile::create(const std::string& path) {
+  close();
+  std::shared_ptr<kf::Pager> pager;
+  Status s = kf::acquirePager(env_, path, true, &pager);
+  if (s != kfstatus::kOk) return s;
+  s = runOperation(pager.get(), [](Tree tree) { return tree.initialize(); });
+  if (s != kfstatus::kOk) {
+    pager.reset();
+    env_->removeFile(path);  // best effort: the create has failed either way
+    return s;
+  }
+  pager_ = std::move(pager);
+  path_ = path;
+  return kfstatus::kOk;
+}
+
+Status KeyedFile::close() {
+  pager_.reset();
+  path_.clear();
+  for (int i = 0; i <= kMaxIndex; ++i) positions_[i].set(Position::State::kNone);
+  return kfstatus::kOk;
+}
+
+bool KeyedFile::isOpen() const { return pager_ != nullptr; }
+
+Status KeyedFile::setWriteMode(int mode) {
+  if (!pager_) return kfstatus::kNotOpen;
+  // Every mode writes through at once, so the mode changes nothing else.
+  if (mode < 0 || mode > 3) return kfstatus::kBadArgument;
+  return kfstatus::kOk;
+}
+
+// ---- Reading and positioning ----
+
+Status KeyedFile::checkRead(int index, int size) const {
+  if (!pager_) return kfstatus::kNotOpen;
+  if (!validIndex(index) || size < 0) return kfstatus::kBadArgument;
+  return kfstatus::kOk;
+}
+
+Status KeyedFile::deliver(int index, const RecordRef& ref, void* buffer, int size) {
+  int copied = 0;
+  int length = 0;
+  const Status s = Tree(pager_.get()).readRecord(ref, buffer, size, &copied, &length);
+  if (s != kfstatus::kOk) return s;
+  positions_[index].set(Position::State::kOn, ref.key, ref.recordId);
+  currentKey_ = ref.key;
+  currentRecordId_ = ref.recordId;
+  bytesRead_ = copied;
+  dataLength_ = length;
+  return kfstatus::kOk;
+}
+
+Status KeyedFile::missed() {
+  bytesRead_ = 0;
+  dataLength_ = 0;
+  return kfstatus::kNotFound;
+}
+
+Status KeyedFile::find(int index, std::string_view key, std::int32_t recordId, void* buffer,
+                       int size) {
+  Status s = checkRead(index, size);
+  if (s != kfstatus::kOk) return s;
+  if (!validKey(key)) return kfstatus::kBadArgument;
+  RecordRef ref;
+  s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, key, recordId, 0}, &ref);
+  if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
+    positions_[index].set(Position::State::kPastEnd);
+    return missed();
+  }
+  if (s != kfstatus::kOk) return s;
+  const Status result = ref.key != key ? 2 : ref.recordId != recordId ? 1 : 0;
+  s = deliver(index, ref, buffer, size);
+  return s != kfstatus::kOk ? s : result;
+}
+
+Status KeyedFile::first(int index, void* buffer, int size) {
+  Status s = checkRead(index, size);
+  if (s != kfstatus::kOk) return s;
+  RecordRef ref;
+  s = Tree(pager_.get()).recordAtOrAfter(startOf(index), &ref);
+  if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
+    positions_[index].set(Position::State::kNone);
+    return missed();
+  }
+  if (s != kfstatus::kOk) return s;
+  return deliver(index, ref, buffer, size);
+}
+
+Status KeyedFile::next(int index, void* buffer, int size) {
+  Status s = checkRead(index, size);
+  if (s != kfstatus::kOk) return s;
+  Position& pos = positions_[index];
+  if (pos.state == Position::State::kNone) return first(index, buffer, size);
+  if (pos.state == Position::State::kPastEnd) return missed();
+  RecordRef ref;
+  s = Tree(pager_.get()).recordAfter(EntryKey{index, pos.key, pos.recordId, 0}, &ref);
+  if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
+    pos.set(Position::State::kPastEnd);
+    return missed();
+  }
+  if (s != kfstatus::kOk) return s;
+  return deliver(index, ref, buffer, size);
+}
+
+Status KeyedFile::previous(int index, void* buffer, int size) {
+  Status s = checkRead(index, size);
+  if (s != kfstatus::kOk) return s;
+  Position& pos = positions_[index];
+  if (pos.state == Position::State::kNone) return missed();
+  // Past the end, the last entry is the one before the next index starts.
+  const EntryKey from = pos.state == Position::State::kPastEnd
+                            ? startOf(index + 1)
+                            : EntryKey{index, pos.key, pos.recordId, 0};
+  RecordRef ref;
+  s = Tree(pager_.get()).recordBefore(from, &ref);
+  if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
+    pos.set(Position::State::kNone);
+    return missed();
+  }
+  if (s != kfstatus::kOk) return s;
+  return deliver(index, ref, buffer, size);
+}
+
+Status KeyedFile::readCurrent(int index, void* buffer, int size) {
+  Status s = checkRead(index, size);
+  if (s != kfstatus::kOk) return s;
+  const Position& pos = positions_[index];
+  if (pos.state != Position::State::kOn) return missed();
+  RecordRef ref;
+  s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, pos.key, pos.recordId, 0}, &ref);
+  // Another handle may have deleted the entry since.
+  if (s == kfstatus::kNotFound ||
+      (s == kfstatus::kOk && (ref.index != index || ref.key != pos.key || ref.recordId != pos.recordId))) {
+    return missed();
+  }
+  if (s != kfstatus::kOk) return s;
+  return deliver(index, ref, buffer, size);
+}
+
+// ---- Record ids ----
+
+Status KeyedFile::newRecordId() {
+  if (!pager_) return kfstatus::kNotOpen;
+  std::int32_t id = 0;
+  const Status s = runOperation(pager_.get(), [&id](Tree tree) {
+    id = tree.nextRecordId();
+    // The counter is a 32-bit field on disk and wraps as one.
+    tree.setNextRecordId(static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 1));
+    return kfstatus::kOk;
+  });
+  if (s == kfstatus::kOk) newId_ = id;
+  return s;
+}
+
+Status KeyedFile::setNextRecordId(std::int32_t id) {
+  if (!pager_) return kfstatus::kNotOpen;
+  return runOperation(pager_.get(), [id](Tree tree) {
+    tree.setNextRecordId(id);
+    return kfstatus::kOk;
+  });
+}
+
+// ---- Changing ----
+
+Status KeyedFile::writeRecord(WriteKind kind, int index, std::string_view key,
+                              std::int32_t recordId, const void* data, int length) {
+  if (!pager_) return kfstatus::kNotOpen;
+  if (!validIndex(index) || !validKey(key) || !validData(data, length)) {
+    return kfstatus::kBadArgument;
+  }
+  const EntryKey entry{index, key, recordId, 0};
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  const Status s = runOperation(pager_.get(), [&](Tree tree) {
+    if (kind == WriteKind::kAdd) {
+      RecordRef found;
+      const Status f = tree.recordAtOrAfter(entry, &found);
+      if (f == kfstatus::kOk && kf::compareRecords(found.entryKey(), entry) == 0) {
+        return kfstatus::kNotFound;  // the entry exists
+      }
+      if (f != kfstatus::kOk && f != kfstatus::kNotFound) return f;
+    } else {
+      const Status e = tree.eraseRecord(entry);
+      if (e == kfstatus::kNotFound && kind == WriteKind::kReplace) return e;
+      if (e != kfstatus::kOk && e != kfstatus::kNotFound) return e;
+    }
+    return tree.insertRecord(entry, bytes, length);
+  });
+  if (s != kfstatus::kOk) return s;
+  positions_[index].set(Position::State::kOn, std::string(key), recordId);
+  currentKey_.assign(key);
+  currentRecordId_ = recordId;
+  return kfstatus::kOk;
+}
+
+Status KeyedFile::add(int index, std::string_view key, std::int32_t recordId, const void* data,
+                      int length) {
+  return writeRecord(WriteKind::kAdd, index, key, recordId, data, length);
+}
+
+Status KeyedFile::store(int index, std::string_view key, std::int32_t recordId, const void* data,
+                        int length) {
+  return writeRecord(WriteKind::kStore, index, key, recordId, data, length);
+}
+
+Status KeyedFile::replace(int index, std::string_view key, std::int32_t recordId,
+                          const void* data, int length) {
+  return writeRecord(WriteKind::kReplace, index, key, recordId, data, length);
+}
+
+Status KeyedFile::updateCurrent(int index, const void* data, int length) {
+  if (!pager_) return kfstatus::kNotOpen;
+  if (!validIndex(index) || !validData(data, length)) return kfstatus::kBadArgument;
+  const Position& pos = positions_[index];
+  if (pos.state != Position::State::kOn) return kfstatus::kNotFound;
+  const std::string key = pos.key;  // writeRecord resets the position it reads from
+  return writeRecord(WriteKind::kReplace, index, key, pos.recordId, data, length);
+}
+
+Status KeyedFile::eraseRecord(int index, std::string key, std::int32_t recordId) {
+  const EntryKey entry{index, key, recordId, 0};
+  const Status s = runOperation(pager_.get(), [&entry](Tree tree) { return tree.eraseRecord(entry); });
+  if (s != kfstatus::kOk) return s;
+  positions_[index].set(Position::State::kGap, std::move(key), recordId);
+  return kfstatus::kOk;
+}
+
+Status KeyedFile::deleteCurrent(int index) {
+  if (!pager_) return kfstatus::kNotOpen;
+  if (!validIndex(index)) return kfstatus::kBadArgument;
+  const Position& pos = positions_[index];
+  if (pos.state != Position::State::kOn) return kfstatus::kNotFound;
+  return eraseRecord(index, pos.key, pos.recordId);
+}
+
+Status KeyedFile::deleteEntry(int index, std::string_view key, std::int32_t recordId) {
+  if (!pager_) return kfstatus::kNotOpen;
+  if (!validIndex(index) || !validKey(key)) return kfstatus::kBadArgument;
+  return eraseRecord(index, std::string(key), recordId);
+}
+
+// ---- Wrappers ----
+
+std::string dataFilePath(std::string_view drive, std::string_view baseName, char groupLetter) {
+  std::string name(baseName);
+  if (baseName != "system") {
+    // The group letter comes from the hand-over file; anything but a letter
+    // or digit could lead the name to another directory, so such a group
+    // names no file at all.
+    if (std::isalnum(static_cast<unsigned char>(groupLetter)) == 0) return std::string();
+    name += groupLetter;
+  }
+  name += ".fle";
+  if (drive.empty()) return name;
+
+  // The DOS text is drive + ("\" or ":") + name. A leading drive letter
+  // with its colon names no place here, and a lone letter is a drive letter
+  // whose colon is the one joining it to the name.
+  std::string dir(drive);
+  if (dir.size() >= 2 && std::isalpha(static_cast<unsigned char>(dir[0])) != 0 && dir[1] == ':') {
+    dir.erase(0, 2);
+  } else if (dir.size() == 1 && std::isalpha(static_cast<unsigned char>(dir[0])) != 0) {
+    dir.clear();
+  }
+  std::string joined = dir.empty() ? name : dir + '/' + name;
+  std::string path;
+  path.reserve(joined.size());
+  for (char c : joined) {
+    if (c == '\\') c = '/';
+    if (c == '/' && !path.empty() && path.back() == '/') continue;  // "data\" + "\" is one separator
+    path += c;
+  }
+  return path;
+}
+
+Status openDataFile(KeyedFile& file, const std::string& path, int mode) {
+  const Status s = file.open(path);
+  if (s != kfstatus::kOk) return s;
+  return file.setWriteMode(mode);
+}
+
+Status findAtOrAfter(KeyedFile& file, int index, std::string_view key, std::int32_t recordId,
+                     void* buffer, int size) {
+  const Status s = file.find(index, key, recordId, buffer, size);
+  return s == 1 || s == 2 ? kfstatus::kOk : s;
+}

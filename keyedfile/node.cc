@@ -1,0 +1,195 @@
+#include "keyedfile/node.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace kf {
+
+namespace {
+
+// Bytes of an entry between its length byte and its payload, besides the key.
+constexpr int kRecordIdBytes = 4;
+
+int compareBytes(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  if (n > 0) {
+    const int c = std::memcmp(a.data(), b.data(), n);
+    if (c != 0) return c;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+// Decodes the entry at e whose key is keyLength bytes long.
+EntryView decodeKnown(const std::uint8_t* e, int keyLength) {
+  EntryView v;
+  v.raw = e;
+  v.rawLength = e[0] + 1;
+  v.key.index = e[1];
+  v.key.key = std::string_view(reinterpret_cast<const char*>(e + 2), static_cast<std::size_t>(keyLength));
+  const std::uint8_t* after = e + 3 + keyLength;
+  v.key.recordId = static_cast<std::int32_t>(get32(after));
+  v.chunkByte = after[kRecordIdBytes];
+  v.key.chunk = v.chunkByte & kChunkNumberMask;
+  v.payload = after + kRecordIdBytes + 1;
+  v.payloadLength = e[0] - keyLength - kEntryOverhead;
+  return v;
+}
+
+}  // namespace
+
+int compareRecords(const EntryKey& a, const EntryKey& b) {
+  if (a.index != b.index) return a.index < b.index ? -1 : 1;
+  const int c = compareBytes(a.key, b.key);
+  if (c != 0) return c;
+  if (a.recordId != b.recordId) return a.recordId < b.recordId ? -1 : 1;
+  return 0;
+}
+
+int compareEntryKeys(const EntryKey& a, const EntryKey& b) {
+  const int c = compareRecords(a, b);
+  if (c != 0) return c;
+  if (a.chunk != b.chunk) return a.chunk < b.chunk ? -1 : 1;
+  return 0;
+}
+
+int readNodeNumber(const std::uint8_t* p) { return static_cast<std::int16_t>(get16(p)); }
+
+void writeNodeNumber(std::uint8_t* p, int node) {
+  put16(p, static_cast<std::uint16_t>(static_cast<std::int16_t>(node)));
+}
+
+Status NodeView::parse(const Block& block) {
+  block_ = &block;
+  const std::uint8_t* b = block.bytes;
+  level_ = get16(b + kNodeLevel);
+  count_ = 0;
+  storedFree_ = get16(b + kNodeFreeBytes);
+  leftChild_ = readNodeNumber(b + kNodeLeftChild);
+  nextLeaf_ = readNodeNumber(b + kNodeNextLeaf);
+  prevLeaf_ = readNodeNumber(b + kNodePrevLeaf);
+  used_ = 0;
+  const int claimed = get16(b + kNodeEntryCount);
+  if (claimed > kMaxEntriesPerNode) return kfstatus::kDamaged;
+
+  const std::uint8_t* area = b + kNodeEntries;
+  int offset = 0;
+  for (int i = 0; i < claimed; ++i) {
+    if (offset >= kNodeEntrySpace) return kfstatus::kDamaged;
+    const int length = area[offset];  // L: bytes after the length byte
+    const int end = offset + 1 + length;
+    if (length < kEntryOverhead || end > kNodeEntrySpace) return kfstatus::kDamaged;
+    // The key runs from offset + 2 to its terminator, which must leave room
+    // for the record id and the chunk byte inside the entry.
+    const int keyStart = offset + 2;
+    const int terminatorLimit = end - kRecordIdBytes - 1;  // first offset too late for it
+    const void* zero = std::memchr(area + keyStart, 0, static_cast<std::size_t>(terminatorLimit - keyStart));
+    if (zero == nullptr) return kfstatus::kDamaged;
+    const int keyLength = static_cast<int>(static_cast<const std::uint8_t*>(zero) - (area + keyStart));
+    const int payloadLength = length - keyLength - kEntryOverhead;
+    if (level_ != 0 && payloadLength != kChildBytes) return kfstatus::kDamaged;
+    offsets_[i] = static_cast<std::uint16_t>(offset);
+    keyLengths_[i] = static_cast<std::uint8_t>(keyLength);
+    offset = end;
+    count_ = i + 1;
+  }
+  used_ = offset;
+  return kfstatus::kOk;
+}
+
+const std::uint8_t* NodeView::entryBytes() const { return block_->bytes + kNodeEntries; }
+
+EntryView NodeView::entry(int i) const {
+  assert(i >= 0 && i < count_);
+  return decodeKnown(entryBytes() + offsets_[i], keyLengths_[i]);
+}
+
+EntryView decodeEntry(const std::uint8_t* bytes) {
+  const void* zero = std::memchr(bytes + 2, 0, bytes[0]);
+  assert(zero != nullptr);
+  return decodeKnown(bytes, static_cast<int>(static_cast<const std::uint8_t*>(zero) - (bytes + 2)));
+}
+
+void PackedEntries::build(const NodeView& view, int pos, const std::uint8_t* entry,
+                          int entryBytes) {
+  const std::uint8_t* area = view.entryBytes();
+  const int before = view.entryOffset(pos);
+  const int after = view.usedBytes() - before;
+  std::memcpy(bytes, area, static_cast<std::size_t>(before));
+  std::memcpy(bytes + before, entry, static_cast<std::size_t>(entryBytes));
+  std::memcpy(bytes + before + entryBytes, area + before, static_cast<std::size_t>(after));
+  count = view.count() + 1;
+  size = view.usedBytes() + entryBytes;
+  for (int i = 0; i < pos; ++i) offsets[i] = view.entryOffset(i);
+  offsets[pos] = before;
+  for (int i = pos; i < view.count(); ++i) offsets[i + 1] = view.entryOffset(i) + entryBytes;
+  offsets[count] = size;
+}
+
+int NodeView::lowerBound(const EntryKey& key) const {
+  int lo = 0;
+  int hi = count_;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (compareEntryKeys(entry(mid).key, key) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+int NodeView::childFor(const EntryKey& key, int* slot) const {
+  // The first entry greater than the key, minus one.
+  int lo = 0;
+  int hi = count_;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (compareEntryKeys(entry(mid).key, key) <= 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  *slot = lo - 1;
+  return child(lo - 1);
+}
+
+int NodeView::child(int i) const {
+  if (i < 0) return leftChild_;
+  return readNodeNumber(entry(i).payload);
+}
+
+int encodeEntry(const EntryKey& key, std::uint8_t chunkByte, const std::uint8_t* payload,
+                int payloadLength, std::uint8_t* out) {
+  const int keyLength = static_cast<int>(key.key.size());
+  const int length = keyLength + kEntryOverhead + payloadLength;
+  assert(keyLength <= kMaxKeyLength && length <= 255 && length + 1 <= kMaxEntryBytes);
+  out[0] = static_cast<std::uint8_t>(length);
+  out[1] = static_cast<std::uint8_t>(key.index);
+  if (keyLength > 0) std::memcpy(out + 2, key.key.data(), static_cast<std::size_t>(keyLength));
+  out[2 + keyLength] = 0;
+  put32(out + 3 + keyLength, static_cast<std::uint32_t>(key.recordId));
+  out[7 + keyLength] = chunkByte;
+  if (payloadLength > 0) std::memcpy(out + 8 + keyLength, payload, static_cast<std::size_t>(payloadLength));
+  return length + 1;
+}
+
+void writeNode(Block* block, const NodeHeader& header, const std::uint8_t* entries, int bytes,
+               int count) {
+  assert(bytes >= 0 && bytes <= kNodeEntrySpace && count >= 0 && count <= kMaxEntriesPerNode);
+  std::uint8_t* b = block->bytes;
+  put16(b + kNodeLevel, static_cast<std::uint16_t>(header.level));
+  put16(b + kNodeEntryCount, static_cast<std::uint16_t>(count));
+  put16(b + kNodeFreeBytes, static_cast<std::uint16_t>(kNodeEntrySpace - bytes));
+  writeNodeNumber(b + kNodeLeftChild, header.leftChild);
+  writeNodeNumber(b + kNodeNextLeaf, header.nextLeaf);
+  writeNodeNumber(b + kNodePrevLeaf, header.prevLeaf);
+  // memmove: the entries may come from this very block.
+  if (bytes > 0) std::memmove(b + kNodeEntries, entries, static_cast<std::size_t>(bytes));
+  std::memset(b + kNodeEntries + bytes, 0, static_cast<std::size_t>(kNodeEntrySpace - bytes));
+}
+
+}  // namespace kf

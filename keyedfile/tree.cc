@@ -1,0 +1,551 @@
+#include "keyedfile/tree.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace kf {
+
+namespace {
+
+// A chunk number has 7 bits, so a record has at most 128 chunk entries.
+constexpr int kMaxChunks = kChunkNumberMask + 1;
+
+// The split point s in [lo, hi] that leaves entries [0, s) and
+// [s + gap, count) each fitting one node with the bytes most evenly shared;
+// -1 when there is none. gap is 1 for inner nodes, whose entry s moves up.
+int chooseSplit(const PackedEntries& packed, int lo, int hi, int gap) {
+  int best = -1;
+  int bestLarger = INT_MAX;
+  for (int s = lo; s <= hi; ++s) {
+    if (!packed.fits(0, s) || !packed.fits(s + gap, packed.count)) continue;
+    const int larger = std::max(packed.bytesBetween(0, s), packed.bytesBetween(s + gap, packed.count));
+    if (larger < bestLarger) {
+      bestLarger = larger;
+      best = s;
+    }
+  }
+  return best;
+}
+
+// The parent entry for `child`, under the place of the entry at `entry`.
+int encodeSeparator(const std::uint8_t* entry, int child, std::uint8_t* out) {
+  const EntryView e = decodeEntry(entry);
+  std::uint8_t number[kChildBytes];
+  writeNodeNumber(number, child);
+  return encodeEntry(e.key, e.chunkByte, number, kChildBytes, out);
+}
+
+NodeHeader headerOf(const NodeView& view) {
+  return NodeHeader{view.level(), view.leftChild(), view.nextLeaf(), view.prevLeaf()};
+}
+
+}  // namespace
+
+int Tree::root() const { return readNodeNumber(pager_->header() + kHdrRoot); }
+int Tree::height() const { return get16(pager_->header() + kHdrHeight); }
+int Tree::nextNode() const { return get16(pager_->header() + kHdrNextNode); }
+int Tree::nodeCount() const { return get16(pager_->header() + kHdrNodeCount); }
+std::int32_t Tree::nextRecordId() const {
+  return static_cast<std::int32_t>(get32(pager_->header() + kHdrNextRecordId));
+}
+
+void Tree::setHeader16(int offset, int value) {
+  put16(pager_->writableHeader() + offset, static_cast<std::uint16_t>(value));
+}
+
+void Tree::setNextRecordId(std::int32_t id) {
+  put32(pager_->writableHeader() + kHdrNextRecordId, static_cast<std::uint32_t>(id));
+}
+
+Status Tree::checkHeader() const {
+  const std::uint8_t* h = pager_->header();
+  for (int i = 0; i < 8; ++i) {
+    if (h[kSignatureOffsets[i]] != static_cast<std::uint8_t>(kSignature[i])) {
+      return kfstatus::kBadSignature;
+    }
+  }
+  const int inFile = pager_->nodesInFile();
+  if (nodeCount() > inFile || root() >= inFile) return kfstatus::kShortRead;
+  return kfstatus::kOk;
+}
+
+// ---- Reading ----
+
+Status Tree::loadNode(int n, int expectedLevel, NodeView* view) const {
+  if (n < 0 || n >= nodeCount()) return kfstatus::kDamaged;
+  const Block* block = nullptr;
+  Status s = pager_->node(n, &block);
+  if (s != kfstatus::kOk) return s;
+  s = view->parse(*block);
+  if (s != kfstatus::kOk) return s;
+  if (view->level() != expectedLevel) return kfstatus::kDamaged;
+  return kfstatus::kOk;
+}
+
+Status Tree::loadLeaf(int n, NodeView* view) const { return loadNode(n, 0, view); }
+
+Status Tree::descend(const EntryKey& target, std::vector<PathStep>* path, int* leaf) const {
+  const int levels = height();
+  if (levels < 1) return kfstatus::kDamaged;
+  if (path != nullptr) path->clear();
+  int n = root();
+  // Each node must have the level its depth gives it, so the walk ends at a
+  // leaf after `levels` nodes at most, whatever the child numbers say.
+  for (int depth = 0; depth < levels; ++depth) {
+    NodeView view;
+    const Status s = loadNode(n, levels - 1 - depth, &view);
+    if (s != kfstatus::kOk) return s;
+    if (view.isLeaf()) {
+      *leaf = n;
+      return kfstatus::kOk;
+    }
+    int slot = -1;
+    const int child = view.childFor(target, &slot);
+    if (path != nullptr) path->push_back(PathStep{n, slot});
+    n = child;
+  }
+  return kfstatus::kDamaged;
+}
+
+Status Tree::walkRight(int from, Cursor* at) const {
+  NodeView view;
+  Status s = loadLeaf(from, &view);
+  if (s != kfstatus::kOk) return s;
+  int n = view.nextLeaf();
+  // A sound chain visits each node at most once.
+  for (int steps = 0; n != kNoNode; ++steps) {
+    if (steps >= nodeCount()) return kfstatus::kDamaged;
+    s = loadLeaf(n, &view);
+    if (s != kfstatus::kOk) return s;
+    if (view.count() > 0) {
+      *at = Cursor{n, 0};
+      return kfstatus::kOk;
+    }
+    from = n;
+    n = view.nextLeaf();
+  }
+  *at = Cursor{from, view.count()};
+  return kfstatus::kNotFound;
+}
+
+Status Tree::walkLeft(int from, Cursor* at) const {
+  NodeView view;
+  Status s = loadLeaf(from, &view);
+  if (s != kfstatus::kOk) return s;
+  int n = view.prevLeaf();
+  for (int steps = 0; n != kNoNode; ++steps) {
+    if (steps >= nodeCount()) return kfstatus::kDamaged;
+    s = loadLeaf(n, &view);
+    if (s != kfstatus::kOk) return s;
+    if (view.count() > 0) {
+      *at = Cursor{n, view.count() - 1};
+      return kfstatus::kOk;
+    }
+    n = view.prevLeaf();
+  }
+  return kfstatus::kNotFound;
+}
+
+Status Tree::seek(const EntryKey& target, Cursor* at, bool* found) const {
+  int leaf = kNoNode;
+  Status s = descend(target, nullptr, &leaf);
+  if (s != kfstatus::kOk) return s;
+  NodeView view;
+  s = loadLeaf(leaf, &view);
+  if (s != kfstatus::kOk) return s;
+  *at = Cursor{leaf, view.lowerBound(target)};
+  *found = true;
+  if (at->slot < view.count()) return kfstatus::kOk;
+  s = walkRight(leaf, at);
+  if (s == kfstatus::kNotFound) {
+    *found = false;
+    return kfstatus::kOk;
+  }
+  return s;
+}
+
+Status Tree::stepForward(Cursor* at) const {
+  NodeView view;
+  const Status s = loadLeaf(at->leaf, &view);
+  if (s != kfstatus::kOk) return s;
+  if (at->slot + 1 < view.count()) {
+    ++at->slot;
+    return kfstatus::kOk;
+  }
+  return walkRight(at->leaf, at);
+}
+
+Status Tree::stepBack(Cursor* at) const {
+  NodeView view;
+  const Status s = loadLeaf(at->leaf, &view);
+  if (s != kfstatus::kOk) return s;
+  const int slot = std::min(at->slot, view.count()) - 1;
+  if (slot >= 0) {
+    at->slot = slot;
+    return kfstatus::kOk;
+  }
+  return walkLeft(at->leaf, at);
+}
+
+Status Tree::entryAt(const Cursor& at, NodeView* view, EntryView* entry) const {
+  const Status s = loadLeaf(at.leaf, view);
+  if (s != kfstatus::kOk) return s;
+  if (at.slot < 0 || at.slot >= view->count()) return kfstatus::kDamaged;
+  *entry = view->entry(at.slot);
+  return kfstatus::kOk;
+}
+
+Status Tree::makeRef(const Cursor& at, RecordRef* out) const {
+  NodeView view;
+  EntryView entry;
+  const Status s = entryAt(at, &view, &entry);
+  if (s != kfstatus::kOk) return s;
+  out->index = entry.key.index;
+  out->key.assign(entry.key.key);
+  out->recordId = entry.key.recordId;
+  out->start = at;
+  return kfstatus::kOk;
+}
+
+Status Tree::recordAtOrAfter(const EntryKey& target, RecordRef* out) const {
+  EntryKey first = target;
+  first.chunk = 0;
+  Cursor at;
+  bool found = false;
+  Status s = seek(first, &at, &found);
+  if (s != kfstatus::kOk) return s;
+  if (!found) return kfstatus::kNotFound;
+  s = makeRef(at, out);
+  if (s != kfstatus::kOk) return s;
+  // Leaves out of order would make a walk go round in circles.
+  if (compareRecords(out->entryKey(), first) < 0) return kfstatus::kDamaged;
+  return kfstatus::kOk;
+}
+
+Status Tree::recordAfter(const EntryKey& key, RecordRef* out) const {
+  EntryKey first = key;
+  first.chunk = 0;
+  Cursor at;
+  bool found = false;
+  Status s = seek(first, &at, &found);
+  if (s != kfstatus::kOk) return s;
+  if (!found) return kfstatus::kNotFound;
+  for (int steps = 0; steps <= kMaxChunks; ++steps) {
+    NodeView view;
+    EntryView entry;
+    s = entryAt(at, &view, &entry);
+    if (s != kfstatus::kOk) return s;
+    const int c = compareRecords(entry.key, first);
+    if (c > 0) return makeRef(at, out);
+    if (c < 0) return kfstatus::kDamaged;
+    s = stepForward(&at);
+    if (s != kfstatus::kOk) return s;
+  }
+  return kfstatus::kDamaged;
+}
+
+Status Tree::recordBefore(const EntryKey& key, RecordRef* out) const {
+  EntryKey first = key;
+  first.chunk = 0;
+  Cursor at;
+  bool found = false;
+  Status s = seek(first, &at, &found);
+  if (s != kfstatus::kOk) return s;
+  s = stepBack(&at);
+  if (s != kfstatus::kOk) return s;
+  RecordRef last;
+  s = makeRef(at, &last);
+  if (s != kfstatus::kOk) return s;
+  if (compareRecords(last.entryKey(), first) >= 0) return kfstatus::kDamaged;
+  // `at` is the record's last chunk; its first one is found from the top.
+  s = seek(last.entryKey(), &at, &found);
+  if (s != kfstatus::kOk) return s;
+  if (!found) return kfstatus::kDamaged;
+  s = makeRef(at, out);
+  if (s != kfstatus::kOk) return s;
+  if (compareRecords(out->entryKey(), last.entryKey()) != 0) return kfstatus::kDamaged;
+  return kfstatus::kOk;
+}
+
+Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copied,
+                        int* length) const {
+  const EntryKey id = ref.entryKey();
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  const int room = buffer == nullptr ? 0 : std::max(size, 0);
+  int done = 0;
+  int total = 0;
+  Cursor at = ref.start;
+  for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
+    if (chunk > 0) {
+      const Status s = stepForward(&at);
+      if (s == kfstatus::kNotFound) return kfstatus::kDamaged;
+      if (s != kfstatus::kOk) return s;
+    }
+    NodeView view;
+    EntryView entry;
+    const Status s = entryAt(at, &view, &entry);
+    if (s != kfstatus::kOk) return s;
+    if (compareRecords(entry.key, id) != 0 || entry.key.chunk != chunk) return kfstatus::kDamaged;
+    const int take = std::min(entry.payloadLength, room - done);
+    if (take > 0) {
+      std::memcpy(out + done, entry.payload, static_cast<std::size_t>(take));
+      done += take;
+    }
+    total += entry.payloadLength;
+    if (entry.lastChunk()) {
+      *copied = done;
+      *length = total;
+      return kfstatus::kOk;
+    }
+  }
+  return kfstatus::kDamaged;
+}
+
+// ---- Changing ----
+
+Status Tree::copyNode(int n, Block* out) const {
+  const Block* block = nullptr;
+  const Status s = pager_->node(n, &block);
+  if (s != kfstatus::kOk) return s;
+  std::memcpy(out->bytes, block->bytes, kBlockSize);
+  return kfstatus::kOk;
+}
+
+Status Tree::putNode(int n, const Block& block) {
+  Block* target = nullptr;
+  const Status s = pager_->writableNode(n, &target);
+  if (s != kfstatus::kOk) return s;
+  std::memcpy(target->bytes, block.bytes, kBlockSize);
+  return kfstatus::kOk;
+}
+
+Status Tree::initialize() {
+  std::uint8_t* h = pager_->writableHeader();
+  for (int i = 0; i < 8; ++i) h[kSignatureOffsets[i]] = static_cast<std::uint8_t>(kSignature[i]);
+  writeNodeNumber(h + kHdrRoot, 0);
+  put16(h + kHdrHeight, 1);
+  put16(h + kHdrNextNode, 1);
+  put32(h + kHdrNextRecordId, 1);
+  put16(h + kHdrNodeCount, 0);
+  // A new file's header is written three times: first as above, then when
+  // the spare nodes are appended, then with the root in place. The whole
+  // creation is one commit here, and the commit adds the third increment.
+  put32(h + kHdrChangeCounter, 2);
+  Status s = ensureSpareNodes();
+  if (s != kfstatus::kOk) return s;
+  Block leaf{};
+  writeNode(&leaf, NodeHeader{}, nullptr, 0, 0);
+  return putNode(0, leaf);
+}
+
+Status Tree::ensureSpareNodes() {
+  const int count = nodeCount();
+  const int next = nextNode();
+  const int levels = height();
+  if (levels < 1) return kfstatus::kDamaged;
+  const int need = levels + 1 - (count - next);
+  if (need <= 0) return kfstatus::kOk;
+  if (count + need > kMaxNodes) return kfstatus::kFileFull;
+  const int inFile = pager_->nodesInFile();
+  if (inFile < count) return kfstatus::kShortRead;
+  // Blocks past the header's count that the file already holds are reused
+  // as spares; the rest are appended.
+  const Block zero{};
+  int n = count;
+  for (; n < count + need && n < inFile; ++n) {
+    const Status s = putNode(n, zero);
+    if (s != kfstatus::kOk) return s;
+  }
+  if (n < count + need) {
+    const Status s = pager_->appendZeroNodes(count + need - n);
+    if (s != kfstatus::kOk) return s;
+  }
+  setHeader16(kHdrNodeCount, count + need);
+  return kfstatus::kOk;
+}
+
+Status Tree::allocateNode(int* n) {
+  const int next = nextNode();
+  if (next >= nodeCount() || next >= pager_->nodesInFile()) return kfstatus::kDamaged;
+  setHeader16(kHdrNextNode, next + 1);
+  *n = next;
+  return kfstatus::kOk;
+}
+
+Status Tree::insertRecord(const EntryKey& key, const std::uint8_t* data, int length) {
+  const int perChunk = maxChunkData(static_cast<int>(key.key.size()));
+  const int chunks = length == 0 ? 1 : (length + perChunk - 1) / perChunk;
+  if (chunks > kMaxChunks) return kfstatus::kBadArgument;
+  std::uint8_t entry[kMaxEntryBytes];
+  for (int i = 0; i < chunks; ++i) {
+    const int offset = i * perChunk;
+    const int bytes = std::min(perChunk, length - offset);
+    EntryKey chunkKey = key;
+    chunkKey.chunk = i;
+    const std::uint8_t chunkByte = static_cast<std::uint8_t>(i | (i == chunks - 1 ? kLastChunk : 0));
+    const int entryBytes = encodeEntry(chunkKey, chunkByte, bytes > 0 ? data + offset : nullptr, bytes, entry);
+    const Status s = insertEntry(chunkKey, entry, entryBytes);
+    if (s != kfstatus::kOk) return s;
+  }
+  return kfstatus::kOk;
+}
+
+Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes) {
+  Status s = ensureSpareNodes();
+  if (s != kfstatus::kOk) return s;
+  std::vector<PathStep> path;
+  int leaf = kNoNode;
+  s = descend(key, &path, &leaf);
+  if (s != kfstatus::kOk) return s;
+
+  Block block;
+  s = copyNode(leaf, &block);
+  if (s != kfstatus::kOk) return s;
+  NodeView view;
+  s = view.parse(block);
+  if (s != kfstatus::kOk) return s;
+  const int pos = view.lowerBound(key);
+  PackedEntries packed;
+  packed.build(view, pos, entry, entryBytes);
+  if (packed.fits(0, packed.count)) {
+    writeNode(&block, headerOf(view), packed.bytes, packed.size, packed.count);
+    return putNode(leaf, block);
+  }
+
+  // Entries added at the end of the last leaf (ascending keys) leave the
+  // old leaf full and start a new one.
+  const bool appending = pos == view.count() && view.nextLeaf() == kNoNode;
+  std::uint8_t separator[kMaxEntryBytes];
+  int separatorBytes = 0;
+  s = splitLeaf(leaf, view, packed, appending, separator, &separatorBytes);
+  if (s != kfstatus::kOk) return s;
+
+  for (auto step = path.rbegin(); step != path.rend(); ++step) {
+    s = copyNode(step->node, &block);
+    if (s != kfstatus::kOk) return s;
+    s = view.parse(block);
+    if (s != kfstatus::kOk) return s;
+    packed.build(view, step->slot + 1, separator, separatorBytes);
+    if (packed.fits(0, packed.count)) {
+      writeNode(&block, headerOf(view), packed.bytes, packed.size, packed.count);
+      return putNode(step->node, block);
+    }
+    s = splitInner(step->node, view, packed, separator, &separatorBytes);
+    if (s != kfstatus::kOk) return s;
+  }
+
+  // The root split: a new root above the old one, one level higher.
+  const int oldRoot = root();
+  const int levels = height();
+  int newRoot = kNoNode;
+  s = allocateNode(&newRoot);
+  if (s != kfstatus::kOk) return s;
+  writeNode(&block, NodeHeader{levels, oldRoot, kNoNode, kNoNode}, separator, separatorBytes, 1);
+  s = putNode(newRoot, block);
+  if (s != kfstatus::kOk) return s;
+  setHeader16(kHdrRoot, newRoot);
+  setHeader16(kHdrHeight, levels + 1);
+  return kfstatus::kOk;
+}
+
+Status Tree::splitLeaf(int leaf, const NodeView& view, const PackedEntries& packed, bool appending,
+                       std::uint8_t* separator, int* separatorBytes) {
+  const int oldNext = view.nextLeaf();
+  const int oldPrev = view.prevLeaf();
+  const int split = appending && packed.fits(0, packed.count - 1)
+                        ? packed.count - 1
+                        : chooseSplit(packed, 1, packed.count - 1, 0);
+  if (split < 1) return kfstatus::kDamaged;
+  if (decodeEntry(packed.entry(split)).key.key.size() > static_cast<std::size_t>(kMaxKeyLength)) {
+    return kfstatus::kDamaged;  // no room for such a key in a parent entry
+  }
+  if (oldNext != kNoNode) {
+    NodeView next;
+    const Status s = loadLeaf(oldNext, &next);
+    if (s != kfstatus::kOk) return s;
+  }
+  int right = kNoNode;
+  Status s = allocateNode(&right);
+  if (s != kfstatus::kOk) return s;
+
+  Block left;
+  writeNode(&left, NodeHeader{0, 0, right, oldPrev}, packed.entry(0), packed.bytesBetween(0, split),
+            split);
+  Block fresh;
+  writeNode(&fresh, NodeHeader{0, 0, oldNext, leaf}, packed.entry(split),
+            packed.bytesBetween(split, packed.count), packed.count - split);
+  *separatorBytes = encodeSeparator(packed.entry(split), right, separator);
+  s = putNode(leaf, left);
+  if (s != kfstatus::kOk) return s;
+  s = putNode(right, fresh);
+  if (s != kfstatus::kOk) return s;
+  if (oldNext == kNoNode) return kfstatus::kOk;
+  Block next;
+  s = copyNode(oldNext, &next);
+  if (s != kfstatus::kOk) return s;
+  writeNodeNumber(next.bytes + kNodePrevLeaf, right);
+  return putNode(oldNext, next);
+}
+
+Status Tree::splitInner(int node, const NodeView& view, const PackedEntries& packed,
+                        std::uint8_t* separator, int* separatorBytes) {
+  const NodeHeader header = headerOf(view);
+  const int middle = chooseSplit(packed, 1, packed.count - 2, 1);
+  if (middle < 1) return kfstatus::kDamaged;
+  const EntryView up = decodeEntry(packed.entry(middle));
+  int right = kNoNode;
+  Status s = allocateNode(&right);
+  if (s != kfstatus::kOk) return s;
+
+  Block left;
+  writeNode(&left, header, packed.entry(0), packed.bytesBetween(0, middle), middle);
+  Block fresh;
+  writeNode(&fresh, NodeHeader{header.level, readNodeNumber(up.payload), kNoNode, kNoNode},
+            packed.entry(middle + 1), packed.bytesBetween(middle + 1, packed.count),
+            packed.count - middle - 1);
+  *separatorBytes = encodeSeparator(packed.entry(middle), right, separator);
+  s = putNode(node, left);
+  if (s != kfstatus::kOk) return s;
+  return putNode(right, fresh);
+}
+
+Status Tree::eraseRecord(const EntryKey& key) {
+  EntryKey first = key;
+  first.chunk = 0;
+  bool erased = false;
+  // Each round removes the record's entries from one leaf; a record spans
+  // at most as many leaves as it has chunks.
+  for (int round = 0; round < kMaxChunks; ++round) {
+    Cursor at;
+    bool found = false;
+    Status s = seek(first, &at, &found);
+    if (s != kfstatus::kOk) return s;
+    if (!found) break;
+    Block block;
+    s = copyNode(at.leaf, &block);
+    if (s != kfstatus::kOk) return s;
+    NodeView view;
+    s = view.parse(block);
+    if (s != kfstatus::kOk) return s;
+    int end = at.slot;
+    while (end < view.count() && compareRecords(view.entry(end).key, first) == 0) ++end;
+    if (end == at.slot) break;
+    erased = true;
+    const bool last = view.entry(end - 1).lastChunk();
+    const int from = view.entryOffset(at.slot);
+    const int to = view.entryOffset(end);
+    const int used = view.usedBytes();
+    std::uint8_t rest[kNodeEntrySpace];
+    std::memcpy(rest, view.entryBytes(), static_cast<std::size_t>(from));
+    std::memcpy(rest + from, view.entryBytes() + to, static_cast<std::size_t>(used - to));
+    const int count = view.count() - (end - at.slot);
+    writeNode(&block, headerOf(view), rest, used - (to - from), count);
+    s = putNode(at.leaf, block);
+    if (s != kfstatus::kOk) return s;
+    if (last) return kfstatus::kOk;
+  }
+  return erased ? kfstatus::kOk : kfstatus::kNotFound;
+}
+
+}  // namespace kf

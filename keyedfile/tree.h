@@ -1,0 +1,131 @@
+// The B+tree of one keyed file, on top of its Pager.
+//
+// All indexes share one tree; an entry's place is (index, key, record id,
+// chunk number), and a record is the run of its chunk entries in the leaves
+// (it may continue into the next leaf). Reading follows the rules every
+// program of the suite uses: descend from the root, take the first entry at
+// or after the key in the leaf, and continue along the leaf chain past empty
+// leaves. Every descent is bounded by the header's height and every walk
+// along the chain by its node count, so a damaged file gives kDamaged,
+// never a hang.
+//
+// The changing operations must run between Pager::begin() and commit(); on
+// any failure the caller rolls the pager back, so a half-done change never
+// reaches the file. They never release nodes: deletions may leave empty
+// leaves in the chain.
+#ifndef KEYEDFILE_TREE_H_
+#define KEYEDFILE_TREE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "keyedfile/node.h"
+#include "keyedfile/pager.h"
+
+namespace kf {
+
+// An entry in the leaf level: entry `slot` of leaf `leaf`. A cursor past
+// the last entry of the tree keeps the last leaf it looked at, with slot
+// equal to that leaf's entry count.
+struct Cursor {
+  int leaf = kNoNode;
+  int slot = 0;
+};
+
+// A record found in the tree: its identity and the cursor at its first
+// chunk entry.
+struct RecordRef {
+  int index = 0;
+  std::string key;
+  std::int32_t recordId = 0;
+  Cursor start;
+
+  EntryKey entryKey() const { return EntryKey{index, key, recordId, 0}; }
+};
+
+class Tree {
+ public:
+  // The pager must outlive the tree.
+  explicit Tree(Pager* pager) : pager_(pager) {}
+
+  // Header fields as they stand now.
+  int root() const;
+  int height() const;
+  int nextNode() const;
+  int nodeCount() const;
+  std::int32_t nextRecordId() const;
+
+  // Checks an opened file's header against the file: the signature
+  // (kBadSignature) and a node count or root beyond the file's end
+  // (kShortRead).
+  Status checkHeader() const;
+
+  // The first record at or after `target` (chunk number ignored) anywhere in
+  // the tree; kNotFound when there is none.
+  Status recordAtOrAfter(const EntryKey& target, RecordRef* out) const;
+  // The first record after the record `key` names; kNotFound at the end.
+  Status recordAfter(const EntryKey& key, RecordRef* out) const;
+  // The last record before the record `key` names; kNotFound at the start.
+  Status recordBefore(const EntryKey& key, RecordRef* out) const;
+  // Copies at most `size` data bytes (none when buffer is null or size 0) of
+  // the record starting at `ref` and sets the bytes copied and the record's
+  // full data length. kDamaged when its chunks are not 0, 1, 2 ... with
+  // bit 7 on the last.
+  Status readRecord(const RecordRef& ref, void* buffer, int size, int* copied,
+                    int* length) const;
+
+  // Writes the header and nodes of a new empty file into a pager that holds
+  // block 0 only.
+  Status initialize();
+  // Adds the record's chunk entries; the record must not exist yet.
+  // kFileFull when the file would need more than kMaxNodes nodes.
+  Status insertRecord(const EntryKey& key, const std::uint8_t* data, int length);
+  // Removes every chunk entry of the record; kNotFound when it is absent.
+  Status eraseRecord(const EntryKey& key);
+  // Sets the header's next record id.
+  void setNextRecordId(std::int32_t id);
+
+ private:
+  struct PathStep {
+    int node;
+    int slot;  // the entry whose child was followed, -1 for the leftmost child
+  };
+
+  Status loadNode(int n, int expectedLevel, NodeView* view) const;
+  Status loadLeaf(int n, NodeView* view) const;
+  // Descends to the leaf for `target`, recording the inner nodes passed.
+  Status descend(const EntryKey& target, std::vector<PathStep>* path, int* leaf) const;
+  // Cursor at the first entry at or after target; *found false when none.
+  Status seek(const EntryKey& target, Cursor* at, bool* found) const;
+  // The first entry of the leaves after leaf `from` along the chain; at
+  // the end, kNotFound with the cursor past the last leaf's entries.
+  Status walkRight(int from, Cursor* at) const;
+  // The last entry of the leaves before leaf `from`; kNotFound at the start.
+  Status walkLeft(int from, Cursor* at) const;
+  // Moves to the next or the previous entry; kNotFound at either end.
+  Status stepForward(Cursor* at) const;
+  Status stepBack(Cursor* at) const;
+  Status entryAt(const Cursor& at, NodeView* view, EntryView* entry) const;
+  Status makeRef(const Cursor& at, RecordRef* out) const;
+
+  Status ensureSpareNodes();
+  Status allocateNode(int* n);
+  Status copyNode(int n, Block* out) const;
+  Status putNode(int n, const Block& block);
+  Status insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes);
+  // Splits the overfull leaf into it and a new right neighbour; `separator`
+  // gets the parent entry for the new leaf.
+  Status splitLeaf(int leaf, const NodeView& view, const PackedEntries& packed, bool appending,
+                   std::uint8_t* separator, int* separatorBytes);
+  // Splits the overfull inner node; its middle entry moves up as `separator`.
+  Status splitInner(int node, const NodeView& view, const PackedEntries& packed,
+                    std::uint8_t* separator, int* separatorBytes);
+  void setHeader16(int offset, int value);
+
+  Pager* pager_;
+};
+
+}  // namespace kf
+
+#endif  // KEYEDFILE_TREE_H_
