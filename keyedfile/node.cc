@@ -60,8 +60,14 @@ void writeNodeNumber(std::uint8_t* p, int node) {
   put16(p, static_cast<std::uint16_t>(static_cast<std::int16_t>(node)));
 }
 
+Status NodeView::refuse(const char* why) {
+  damage_ = why;
+  return kfstatus::kDamaged;
+}
+
 Status NodeView::parse(const Block& block) {
   block_ = &block;
+  damage_ = "";
   const std::uint8_t* b = block.bytes;
   level_ = get16(b + kNodeLevel);
   count_ = 0;
@@ -71,24 +77,27 @@ Status NodeView::parse(const Block& block) {
   prevLeaf_ = readNodeNumber(b + kNodePrevLeaf);
   used_ = 0;
   const int claimed = get16(b + kNodeEntryCount);
-  if (claimed > kMaxEntriesPerNode) return kfstatus::kDamaged;
+  if (claimed > kMaxEntriesPerNode) return refuse("more than 150 entries");
 
   const std::uint8_t* area = b + kNodeEntries;
   int offset = 0;
   for (int i = 0; i < claimed; ++i) {
-    if (offset >= kNodeEntrySpace) return kfstatus::kDamaged;
+    if (offset >= kNodeEntrySpace) return refuse("entries run past the node");
     const int length = area[offset];  // L: bytes after the length byte
     const int end = offset + 1 + length;
-    if (length < kEntryOverhead || end > kNodeEntrySpace) return kfstatus::kDamaged;
+    if (length < kEntryOverhead) return refuse("an entry too short for its fields");
+    if (end > kNodeEntrySpace) return refuse("an entry runs past the node");
     // The key runs from offset + 2 to its terminator, which must leave room
     // for the record id and the chunk byte inside the entry.
     const int keyStart = offset + 2;
     const int terminatorLimit = end - kRecordIdBytes - 1;  // first offset too late for it
     const void* zero = std::memchr(area + keyStart, 0, static_cast<std::size_t>(terminatorLimit - keyStart));
-    if (zero == nullptr) return kfstatus::kDamaged;
+    if (zero == nullptr) return refuse("an entry's key has no terminator");
     const int keyLength = static_cast<int>(static_cast<const std::uint8_t*>(zero) - (area + keyStart));
     const int payloadLength = length - keyLength - kEntryOverhead;
-    if (level_ != 0 && payloadLength != kChildBytes) return kfstatus::kDamaged;
+    if (level_ != 0 && payloadLength != kChildBytes) {
+      return refuse("an inner entry without exactly a child number");
+    }
     offsets_[i] = static_cast<std::uint16_t>(offset);
     keyLengths_[i] = static_cast<std::uint8_t>(keyLength);
     offset = end;

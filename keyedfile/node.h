@@ -51,6 +51,8 @@ class NodeView {
   // key terminator, or an entry of an inner node does not carry exactly a
   // child number. Never reads outside the block.
   Status parse(const Block& block);
+  // Why the last parse returned kDamaged (empty after a successful one).
+  const char* damage() const { return damage_; }
 
   int level() const { return level_; }
   bool isLeaf() const { return level_ == 0; }
@@ -80,7 +82,10 @@ class NodeView {
   const std::uint8_t* entryBytes() const;
 
  private:
+  Status refuse(const char* why);
+
   const Block* block_ = nullptr;
+  const char* damage_ = "";
   int level_ = 0;
   int count_ = 0;
   int storedFree_ = 0;
