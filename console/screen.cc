@@ -1,0 +1,170 @@
+#include "console/screen.h"
+
+#include <string>
+
+#include "console/format.h"
+#include "console/terminal.h"
+
+bool dottedBodyLines = false;
+bool twoColumnLayout = false;
+
+namespace {
+
+constexpr int kMoneyWidth = 29;
+constexpr int kDateWidth = 8;
+constexpr int kTitleColumn = 25;
+constexpr int kTitleArea = 30;
+constexpr int kGroupColumn = 31;
+constexpr int kGroupWidth = 10;
+constexpr int kDottedWidth = 25;
+constexpr int kValueColumn = 26;
+constexpr int kReversedValueColumn = 25;
+constexpr int kRightHalfShift = 40;
+constexpr int kRightHalfLineShift = 10;
+constexpr int kValueBlank = 14;
+constexpr int kReversedValueBlank = 15;
+
+void putBlanks(int count) {
+  for (int i = 0; i < count; ++i) putChar(' ');
+}
+
+void clearLineAt(int row) {
+  gotoXY(0, row);
+  clearToEndOfLine();
+}
+
+// The money form of an amount text with its leading blanks dropped.
+std::string moneyText(std::string_view amount, int decimals) {
+  std::string field(kMoneyWidth, ' ');
+  formatMoneyField(field.data(), amount, kMoneyWidth, decimals);
+  size_t first = field.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : field.substr(first);
+}
+
+// Positions for a body value: in the right half for lines beyond 17 when
+// two columns are in use (blanking `blank` columns), else clearing to the
+// end of the line.
+void placeValue(int column, int line, int blank) {
+  if (twoColumnLayout && line > kLastBodyLine) {
+    blankField(column + kRightHalfShift, bodyRow(line - kRightHalfLineShift), blank);
+  } else {
+    gotoXY(column, bodyRow(line));
+    clearToEndOfLine();
+  }
+}
+
+}  // namespace
+
+void clearPromptLine() { clearLineAt(kPromptRow); }
+void clearRow22() { clearLineAt(kSecondaryRow); }
+void clearMessageLine() { clearLineAt(kMessageRow); }
+
+void showPrompt(std::string_view text) {
+  clearPromptLine();
+  putText(text);
+}
+
+void showOnRow22(std::string_view text) {
+  clearRow22();
+  putText(text);
+}
+
+void showMessage(std::string_view text) {
+  clearMessageLine();
+  putText(text);
+}
+
+void showError(std::string_view text) {
+  clearMessageLine();
+  setReverse();
+  putChar(' ');
+  putText(text);
+  putChar(' ');
+  setNormal();
+}
+
+void showPleaseWait() {
+  clearPromptLine();
+  showMessage("Please wait...");
+}
+
+void clearBodyRows(int first, int last) {
+  for (int line = first; line <= last; ++line) clearLineAt(bodyRow(line));
+}
+
+void showBodyLine(std::string_view text, int line) {
+  clearLineAt(bodyRow(line));
+  const int before = cursorColumn();
+  putText(text);
+  if (!dottedBodyLines) return;
+  for (int written = cursorColumn() - before; written < kDottedWidth; ++written) {
+    putChar('.');
+  }
+}
+
+void blankField(int column, int row, int width) {
+  gotoXY(column, row);
+  putBlanks(width);
+  gotoXY(column, row);
+}
+
+void showAmountAt(std::string_view amount, int decimals, int column, int row, bool reversed) {
+  std::string text = moneyText(amount, decimals);
+  gotoXY(column, row);
+  if (reversed) {
+    setReverse();
+    putChar(' ');
+    putText(text);
+    putChar(' ');
+    setNormal();
+  } else {
+    putText(text);
+  }
+}
+
+void showDateAt(std::string_view date, int column, int row) {
+  char field[kDateWidth];
+  formatDateField(field, date);
+  putAt(std::string_view(field, kDateWidth), column, row);
+}
+
+void showScreenTitle(std::string_view title) {
+  const int pad = (kTitleArea - static_cast<int>(title.size())) / 2;
+  gotoXY(kTitleColumn, 0);
+  putBlanks(pad - 1);
+  setReverse();
+  putChar(' ');
+  putText(title);
+  putChar(' ');
+  setNormal();
+  putBlanks(pad + 1);
+}
+
+void clearWorkArea() {
+  clearPromptLine();
+  clearMessageLine();
+  gotoXY(kGroupColumn, 2);
+  putBlanks(kGroupWidth);
+  clearBodyRows(kFirstBodyLine, kLastBodyLine);
+}
+
+void showValue(std::string_view text, int line) {
+  placeValue(kValueColumn, line, kValueBlank);
+  putText(text);
+}
+
+void showMoneyValue(std::string_view amount, int line) { showValue(moneyText(amount, 2), line); }
+
+void showTemplateValue(std::string_view value, std::string_view templ, int line) {
+  showValue(mergeTemplate(value, templ), line);
+}
+
+void showValueReversed(std::string_view text, int line) {
+  placeValue(kReversedValueColumn, line, kReversedValueBlank);
+  if (text.empty()) return;
+  setReverse();
+  putChar(' ');
+  putText(text);
+  putChar(' ');
+  setNormal();
+}

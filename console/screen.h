@@ -1,0 +1,77 @@
+// The fixed lines of every screen and the routines that write them.
+//
+// Layout (80 columns, rows 0 to 24): row 0 the screen title and the module
+// header, row 2 the header items (the group field is the ten columns from
+// column 31), rows 3 to 19 the body (body line n, 1 to 17, is row n + 2),
+// row 21 the prompt line, row 22 the secondary line, row 23 the message
+// line. Every routine positions before it writes.
+#ifndef CONSOLE_SCREEN_H_
+#define CONSOLE_SCREEN_H_
+
+#include <string_view>
+
+inline constexpr int kPromptRow = 21;
+inline constexpr int kSecondaryRow = 22;
+inline constexpr int kMessageRow = 23;
+inline constexpr int kFirstBodyLine = 1;
+inline constexpr int kLastBodyLine = 17;
+
+// Body line n is on this row.
+constexpr int bodyRow(int line) { return line + 2; }
+
+// Set by cashdesk at start-up: showBodyLine then writes dots after the text
+// until 25 characters stand on the line.
+extern bool dottedBodyLines;
+// Set while a receipt screen uses items: showValue and showValueReversed
+// then put body lines beyond 17 in the right half of the screen (column +
+// 40, line - 10).
+extern bool twoColumnLayout;
+
+// Column 0 of row 21, 22 or 23, then clear to the end of the line.
+void clearPromptLine();
+void clearRow22();
+void clearMessageLine();
+// The cleared line, then the text.
+void showPrompt(std::string_view text);
+void showOnRow22(std::string_view text);
+void showMessage(std::string_view text);
+// The cleared message line, then a blank, the text and a blank in reverse
+// video.
+void showError(std::string_view text);
+// Clears the prompt line and shows "Please wait..." on the message line.
+void showPleaseWait();
+
+// Clears body lines first to last.
+void clearBodyRows(int first, int last);
+// Column 0 of the body line's row, cleared, then the text (and the dots,
+// see dottedBodyLines).
+void showBodyLine(std::string_view text, int line);
+// Width blanks at the position, and back to it.
+void blankField(int column, int row, int width);
+// The money form of an amount text (empty counts as "0") in 29 columns with
+// the leading blanks dropped, at the position; when reversed, between a
+// blank and a blank in reverse video.
+void showAmountAt(std::string_view amount, int decimals, int column, int row, bool reversed);
+// MM/DD/YY of an MMDDYY text at the position (8 blanks unless 6 characters).
+void showDateAt(std::string_view date, int column, int row);
+// The title in reverse video between blanks, centred in the 30 columns
+// from column 25 of row 0 (with blanks written around it).
+void showScreenTitle(std::string_view title);
+// Clears the prompt line, the message line, the group field of row 2 and
+// body lines 1 to 17.
+void clearWorkArea();
+
+// The value of body line n of a data screen: at column 26 after clearing to
+// the end of the line (in the right half: 14 blanks instead).
+void showValue(std::string_view text, int line);
+// showValue of the money form of an amount text (29 columns, leading
+// blanks dropped).
+void showMoneyValue(std::string_view amount, int line);
+// showValue of a value merged into a template (the telephone forms).
+void showTemplateValue(std::string_view value, std::string_view templ, int line);
+// At column 25 after clearing to the end of the line (in the right half: 15
+// blanks instead), the text between blanks in reverse video; nothing more
+// when the text is empty.
+void showValueReversed(std::string_view text, int line);
+
+#endif  // CONSOLE_SCREEN_H_
