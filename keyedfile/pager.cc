@@ -1,16 +1,33 @@
-// A first, simple Pager: every block read stays cached; a commit writes the
-// changed blocks and the header into the file and flushes it. Not yet safe
-// against a crash in the middle of a commit.
+// The Pager behind every open keyed file, and the table of files this
+// process has open.
+//
+// A commit writes the changed blocks of one operation into the directory's
+// commit log (log.h) and flushes the log once, then writes the blocks into
+// the file without flushing it, so that plain reads of the file see every
+// committed operation. Folding flushes every file of the directory (writing
+// first whatever could not be written at commit) and starts a new
+// generation of the log; it happens when the log passes its threshold, when
+// a file that wrote into this generation is closed, and at the end of the
+// run, when the log is removed as well. Until a fold, the log's records
+// cover every write the file has not had flushed.
+//
+// Every block read stays cached for as long as the file is open, so a warm
+// read makes no system call; the cache grows with the file (at most 32 MiB).
 #include "keyedfile/pager.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "keyedfile/env.h"
+#include "keyedfile/log.h"
+#include "keyedfile/recovery.h"
 
 namespace kf {
 
@@ -22,239 +39,451 @@ Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed;
 
 std::uint64_t blockOffset(int n) { return static_cast<std::uint64_t>(kBlockSize) * (n + 1); }
 
-class SimplePager;
+class PagerImpl;
 
-struct RegistryKey {
+// The files this process has open in one directory and their shared log.
+struct Directory {
   Env* env;
   FileId id;
-  bool operator<(const RegistryKey& o) const {
-    if (env != o.env) return env < o.env;
-    if (id.device != o.id.device) return id.device < o.id.device;
-    return id.inode < o.id.inode;
-  }
+  std::string path;
+  std::unique_ptr<CommitLog> log;  // made by the first commit
+  // Every pager of the directory: in use, or closed but not yet folded
+  // (those keep their file locked until a fold succeeds).
+  std::vector<std::unique_ptr<PagerImpl>> files;
+
+  Status ensureLog();
+  // Writes the committed blocks of every file into it, flushes the files,
+  // then restarts the log, or with `removeLog` deletes it.
+  Status foldAll(bool removeLog);
+  // Forgets the closed pagers whose blocks are all folded.
+  void dropClosed();
+  bool anyInUse() const;
 };
 
-// The pagers this process has open. After fork() a child sees its parent's
-// table but owns none of those files, so the table is bound to a pid.
-struct Registry {
-  pid_t pid = 0;
-  std::map<RegistryKey, std::weak_ptr<SimplePager>> open;
-
-  std::map<RegistryKey, std::weak_ptr<SimplePager>>& forThisProcess() {
-    if (pid != ::getpid()) {
-      pid = ::getpid();
-      open.clear();
-    }
-    return open;
-  }
-};
-
-Registry& registry() {
-  static Registry* r = new Registry;
-  return *r;
-}
-
-class SimplePager : public Pager {
+class PagerImpl : public Pager {
  public:
-  SimplePager(Env* env, std::unique_ptr<File> file, FileId id)
-      : env_(env), file_(std::move(file)), id_(id) {}
-  ~SimplePager() override {
-    auto& open = registry().forThisProcess();
-    auto it = open.find({env_, id_});
-    if (it != open.end() && it->second.expired()) open.erase(it);
-  }
+  PagerImpl(Directory* dir, std::unique_ptr<File> file, FileId id, std::string name)
+      : dir_(dir), file_(std::move(file)), id_(id), name_(std::move(name)) {}
 
-  Status load(bool fresh) {
-    std::uint8_t block0[kBlockSize] = {};
-    if (fresh) {
-      for (int i = 0; i < 8; ++i) block0[kSignatureOffsets[i]] = kSignature[i];
-      std::size_t written = 0;
-      int err = file_->writeAt(0, block0, kBlockSize, &written);
-      if (err != 0) return writeStatus(err);
-      if (file_->sync() != 0) return kSyncFailed;
-    }
-    std::size_t got = 0;
-    if (file_->readAt(0, header_, kHeaderSize, &got) != 0) return kSeekFailed;
-    if (got < static_cast<std::size_t>(kHeaderSize)) return kShortRead;
-    for (int i = 0; i < 8; ++i) {
-      if (header_[kSignatureOffsets[i]] != static_cast<std::uint8_t>(kSignature[i])) {
-        return kBadSignature;
-      }
-    }
-    std::uint64_t length = 0;
-    if (file_->size(&length) != 0) return kSeekFailed;
-    std::uint64_t nodes = length / kBlockSize;
-    nodes_ = nodes == 0 ? 0 : static_cast<int>(nodes - 1);
-    cache_.resize(static_cast<std::size_t>(nodes_));
-    return kOk;
-  }
+  // Reads the header and length; with `fresh` first writes block 0 of a new
+  // file: the signature letters, every other byte zero.
+  Status load(bool fresh);
+
+  const FileId& id() const { return id_; }
+  std::weak_ptr<Pager>& handle() { return handle_; }
+  // Whether this file has records in the log's current generation.
+  bool inLog() const { return dir_->log && slotGeneration_ == dir_->log->generation(); }
+  bool hasUnfolded() const { return unflushed_ || headerUnwritten_ || !unwritten_.empty(); }
+  // The log was removed: a new one names the file afresh.
+  void forgetSlot() { slotGeneration_ = 0; }
+  // Writes the committed blocks not yet in the file into it and flushes it.
+  Status writeBack();
+  // Writes the committed blocks not yet in the file into it, no flush.
+  Status writeThrough();
 
   const std::uint8_t* header() const override { return headerChanged_ ? opHeader_ : header_; }
-
-  std::uint8_t* writableHeader() override {
-    if (!headerChanged_) {
-      std::memcpy(opHeader_, header_, kHeaderSize);
-      headerChanged_ = true;
-    }
-    return opHeader_;
-  }
-
+  std::uint8_t* writableHeader() override;
   int nodesInFile() const override { return nodes_ + appended_; }
-
-  Status node(int n, const Block** out) override {
-    auto it = changed_.find(n);
-    if (it != changed_.end()) {
-      *out = it->second.get();
-      return kOk;
-    }
-    if (n < 0 || n >= nodes_) return n >= 0 && n < nodesInFile() ? zeroNode(n, out) : kShortRead;
-    Status s = loadNode(n);
-    if (s == kOk) *out = cache_[static_cast<std::size_t>(n)].get();
-    return s;
-  }
-
-  Status writableNode(int n, Block** out) override {
-    auto it = changed_.find(n);
-    if (it == changed_.end()) {
-      const Block* current = nullptr;
-      Status s = node(n, &current);
-      if (s != kOk) return s;
-      it = changed_.find(n);  // node() adds appended zero blocks itself
-      if (it == changed_.end()) {
-        auto copy = std::make_unique<Block>(*current);
-        it = changed_.emplace(n, std::move(copy)).first;
-      }
-    }
-    *out = it->second.get();
-    return kOk;
-  }
-
-  Status appendZeroNodes(int count) override {
-    if (count < 0 || nodesInFile() + count > kMaxNodes) return kFileFull;
-    appended_ += count;
-    return kOk;
-  }
-
-  void begin() override { rollback(); }
-
-  Status commit() override {
-    Status s = writeChanges();
-    if (s != kOk) {
-      rollback();
-      return s;
-    }
-    if (headerChanged_) std::memcpy(header_, opHeader_, kHeaderSize);
-    cache_.resize(static_cast<std::size_t>(nodes_ + appended_));
-    for (auto& [n, block] : changed_) cache_[static_cast<std::size_t>(n)] = std::move(block);
-    nodes_ += appended_;
-    changed_.clear();
-    headerChanged_ = false;
-    appended_ = 0;
-    ++version_;
-    return kOk;
-  }
-
-  void rollback() override {
-    changed_.clear();
-    headerChanged_ = false;
-    appended_ = 0;
-  }
-
+  Status node(int n, const Block** out) override;
+  Status writableNode(int n, Block** out) override;
+  Status appendZeroNodes(int count) override;
+  void begin() override { dropChanges(); }
+  Status commit() override;
+  void rollback() override;
   std::uint64_t version() const override { return version_; }
 
  private:
-  Status zeroNode(int n, const Block** out) {
-    auto block = std::make_unique<Block>();
-    std::memset(block->bytes, 0, kBlockSize);
-    *out = block.get();
-    changed_.emplace(n, std::move(block));
-    return kOk;
-  }
+  bool changed() const { return headerChanged_ || appended_ > 0 || !changed_.empty(); }
+  void dropChanges();
+  Status loadNode(int n);
 
-  Status loadNode(int n) {
-    auto& slot = cache_[static_cast<std::size_t>(n)];
-    if (slot) return kOk;
-    auto block = std::make_unique<Block>();
-    std::size_t got = 0;
-    if (file_->readAt(blockOffset(n), block->bytes, kBlockSize, &got) != 0) return kSeekFailed;
-    if (got != static_cast<std::size_t>(kBlockSize)) return kShortRead;
-    slot = std::move(block);
-    return kOk;
-  }
-
-  Status writeChanges() {
-    bool any = headerChanged_ || appended_ > 0 || !changed_.empty();
-    if (!any) return kOk;
-    static const Block kZero{};
-    for (int n = nodes_; n < nodes_ + appended_; ++n) {
-      auto it = changed_.find(n);
-      const Block* b = it == changed_.end() ? &kZero : it->second.get();
-      std::size_t written = 0;
-      int err = file_->writeAt(blockOffset(n), b->bytes, kBlockSize, &written);
-      if (err != 0) return writeStatus(err);
-    }
-    for (auto& [n, block] : changed_) {
-      if (n >= nodes_) continue;
-      std::size_t written = 0;
-      int err = file_->writeAt(blockOffset(n), block->bytes, kBlockSize, &written);
-      if (err != 0) return writeStatus(err);
-    }
-    if (headerChanged_) {
-      put32(opHeader_ + kHdrChangeCounter, get32(opHeader_ + kHdrChangeCounter) + 1);
-      std::size_t written = 0;
-      int err = file_->writeAt(0, opHeader_, kHeaderSize, &written);
-      if (err != 0) return writeStatus(err);
-    }
-    return file_->sync() == 0 ? kOk : kSyncFailed;
-  }
-
-  Env* env_;
+  Directory* dir_;
   std::unique_ptr<File> file_;
   FileId id_;
+  std::string name_;
+  std::weak_ptr<Pager> handle_;
+
+  // Committed state.
   std::uint8_t header_[kHeaderSize] = {};
-  int nodes_ = 0;
+  int nodes_ = 0;      // nodes committed
   std::vector<std::unique_ptr<Block>> cache_;
+  std::set<int> unwritten_;      // committed in the log, not yet written to the file
+  bool headerUnwritten_ = false;
+  bool unflushed_ = false;       // the file has writes not yet flushed
+  // What was written since the last flush of the file: after a failed
+  // flush the system may have dropped those writes, so they are made again.
+  std::set<int> sinceFlush_;
+  bool headerSinceFlush_ = false;
+  std::uint32_t slotGeneration_ = 0;
+  int slot_ = 0;
+  std::uint64_t version_ = 0;
+
+  // The operation in progress.
   std::map<int, std::unique_ptr<Block>> changed_;
   std::uint8_t opHeader_[kHeaderSize] = {};
   bool headerChanged_ = false;
   int appended_ = 0;
-  std::uint64_t version_ = 0;
 };
+
+Status PagerImpl::load(bool fresh) {
+  if (fresh) {
+    std::uint8_t block0[kBlockSize] = {};
+    for (int i = 0; i < 8; ++i) block0[kSignatureOffsets[i]] = kSignature[i];
+    std::size_t written = 0;
+    int err = file_->writeAt(0, block0, kBlockSize, &written);
+    if (err != 0) return writeStatus(err);
+    if (file_->sync() != 0) return kSyncFailed;
+  }
+  std::size_t got = 0;
+  if (file_->readAt(0, header_, kHeaderSize, &got) != 0) return kSeekFailed;
+  if (got < static_cast<std::size_t>(kHeaderSize)) return kShortRead;
+  for (int i = 0; i < 8; ++i) {
+    if (header_[kSignatureOffsets[i]] != static_cast<std::uint8_t>(kSignature[i])) {
+      return kBadSignature;
+    }
+  }
+  std::uint64_t length = 0;
+  if (file_->size(&length) != 0) return kSeekFailed;
+  std::uint64_t blocks = length / kBlockSize;  // a partial last block is no node
+  std::uint64_t nodes = blocks == 0 ? 0 : blocks - 1;
+  nodes_ = static_cast<int>(std::min<std::uint64_t>(nodes, kMaxNodes));
+  cache_.resize(static_cast<std::size_t>(nodes_));
+  return kOk;
+}
+
+std::uint8_t* PagerImpl::writableHeader() {
+  if (!headerChanged_) {
+    std::memcpy(opHeader_, header_, kHeaderSize);
+    headerChanged_ = true;
+  }
+  return opHeader_;
+}
+
+Status PagerImpl::loadNode(int n) {
+  auto& slot = cache_[static_cast<std::size_t>(n)];
+  if (slot) return kOk;
+  auto block = std::make_unique<Block>();
+  std::size_t got = 0;
+  if (file_->readAt(blockOffset(n), block->bytes, kBlockSize, &got) != 0) return kSeekFailed;
+  if (got != static_cast<std::size_t>(kBlockSize)) return kShortRead;
+  slot = std::move(block);
+  return kOk;
+}
+
+Status PagerImpl::node(int n, const Block** out) {
+  if (n < 0 || n >= nodesInFile()) return kShortRead;
+  auto it = changed_.find(n);
+  if (it != changed_.end()) {
+    *out = it->second.get();
+    return kOk;
+  }
+  if (n >= nodes_) {  // appended in this operation and not written yet
+    static const Block kZero{};
+    *out = &kZero;
+    return kOk;
+  }
+  Status s = loadNode(n);
+  if (s == kOk) *out = cache_[static_cast<std::size_t>(n)].get();
+  return s;
+}
+
+Status PagerImpl::writableNode(int n, Block** out) {
+  auto it = changed_.find(n);
+  if (it == changed_.end()) {
+    const Block* current = nullptr;
+    Status s = node(n, &current);
+    if (s != kOk) return s;
+    it = changed_.emplace(n, std::make_unique<Block>(*current)).first;
+  }
+  *out = it->second.get();
+  return kOk;
+}
+
+Status PagerImpl::appendZeroNodes(int count) {
+  if (count < 0 || nodesInFile() + count > kMaxNodes) return kFileFull;
+  appended_ += count;
+  return kOk;
+}
+
+void PagerImpl::dropChanges() {
+  changed_.clear();
+  headerChanged_ = false;
+  appended_ = 0;
+}
+
+void PagerImpl::rollback() {
+  if (changed()) ++version_;
+  dropChanges();
+}
+
+Status PagerImpl::commit() {
+  ++version_;
+  if (!changed()) return kOk;
+  if (headerChanged_) {
+    put32(opHeader_ + kHdrChangeCounter, get32(opHeader_ + kHdrChangeCounter) + 1);
+  }
+  Status s = dir_->ensureLog();
+  if (s == kOk && dir_->log->needsRestart()) s = dir_->foldAll(false);
+  if (s != kOk) {
+    dropChanges();
+    return s;
+  }
+  CommitLog& log = *dir_->log;
+  if (slotGeneration_ != log.generation()) {
+    slot_ = log.nameFile(id_, name_);
+    slotGeneration_ = log.generation();
+  }
+  for (const auto& [n, block] : changed_) log.addBlock(slot_, n, block->bytes);
+  if (appended_ > 0) log.addLength(slot_, nodes_ + appended_);
+  if (headerChanged_) log.addHeader(slot_, opHeader_);
+  s = log.commitGroup();
+  if (s != kOk) {
+    dropChanges();
+    // The failed group may yet reach the disk whole; a new generation of
+    // the log makes sure it can never be replayed.
+    dir_->foldAll(false);
+    return s;
+  }
+
+  int total = nodes_ + appended_;
+  cache_.resize(static_cast<std::size_t>(total));
+  for (int n = nodes_; n < total; ++n) {
+    cache_[static_cast<std::size_t>(n)] = std::make_unique<Block>();
+    unwritten_.insert(n);
+  }
+  for (auto& [n, block] : changed_) {
+    cache_[static_cast<std::size_t>(n)] = std::move(block);
+    unwritten_.insert(n);
+  }
+  nodes_ = total;
+  if (headerChanged_) {
+    std::memcpy(header_, opHeader_, kHeaderSize);
+    headerUnwritten_ = true;
+  }
+  dropChanges();
+  // The operation is durable in the log; what fails here is written again
+  // by the next fold.
+  writeThrough();
+  // A failed fold leaves the log as it is; the next commit tries again.
+  if (log.bytesUsed() > foldThreshold()) dir_->foldAll(false);
+  return kOk;
+}
+
+Status PagerImpl::writeThrough() {
+  std::size_t written = 0;
+  while (!unwritten_.empty()) {
+    int n = *unwritten_.begin();
+    unflushed_ = true;
+    int err = file_->writeAt(blockOffset(n), cache_[static_cast<std::size_t>(n)]->bytes,
+                             kBlockSize, &written);
+    if (err != 0) return writeStatus(err);
+    unwritten_.erase(unwritten_.begin());
+    sinceFlush_.insert(n);
+  }
+  if (headerUnwritten_) {
+    unflushed_ = true;
+    int err = file_->writeAt(0, header_, kHeaderSize, &written);
+    if (err != 0) return writeStatus(err);
+    headerUnwritten_ = false;
+    headerSinceFlush_ = true;
+  }
+  return kOk;
+}
+
+Status PagerImpl::writeBack() {
+  Status s = writeThrough();
+  if (s != kOk) return s;
+  if (!unflushed_) return kOk;
+  if (file_->sync() != 0) {
+    unwritten_.insert(sinceFlush_.begin(), sinceFlush_.end());
+    headerUnwritten_ = headerUnwritten_ || headerSinceFlush_;
+    return kSyncFailed;
+  }
+  sinceFlush_.clear();
+  headerSinceFlush_ = false;
+  unflushed_ = false;
+  return kOk;
+}
+
+Status Directory::ensureLog() {
+  if (log && log->removing()) {
+    // Every file was folded when the removal began; finish it first.
+    Status s = log->remove();
+    if (s != kOk) return s;
+    log.reset();
+    for (auto& f : files) f->forgetSlot();
+  }
+  return log ? kOk : CommitLog::create(env, path, &log);
+}
+
+Status Directory::foldAll(bool removeLog) {
+  for (auto& f : files) {
+    Status s = f->writeBack();
+    if (s != kOk) return s;
+  }
+  if (!log) return kOk;
+  if (removeLog) {
+    Status s = log->remove();
+    if (s != kOk) return s;
+    log.reset();
+    for (auto& f : files) f->forgetSlot();
+    return kOk;
+  }
+  return log->restart();
+}
+
+void Directory::dropClosed() {
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [](const std::unique_ptr<PagerImpl>& f) {
+                               return f->handle().expired() && !f->inLog() && !f->hasUnfolded();
+                             }),
+              files.end());
+}
+
+bool Directory::anyInUse() const {
+  return std::any_of(files.begin(), files.end(),
+                     [](const std::unique_ptr<PagerImpl>& f) { return !f->handle().expired(); });
+}
+
+// The directories of this process with open files. After fork() the child
+// inherits its parent's table, but the files and their locks remain the
+// parent's: the child sets the table aside untouched and starts its own.
+struct Registry {
+  pid_t pid = 0;
+  std::vector<std::unique_ptr<Directory>> dirs;
+  std::vector<std::unique_ptr<Directory>> inherited;
+
+  std::vector<std::unique_ptr<Directory>>& current() {
+    pid_t now = ::getpid();
+    if (pid != now) {
+      pid = now;
+      for (auto& d : dirs) inherited.push_back(std::move(d));
+      dirs.clear();
+    }
+    return dirs;
+  }
+
+  Directory* find(Env* env, const FileId& id) {
+    for (auto& d : current()) {
+      if (d->env == env && d->id == id) return d.get();
+    }
+    return nullptr;
+  }
+
+  void dropIfEmpty(Directory* dir) {
+    if (!dir->files.empty() || dir->log) return;
+    auto& all = current();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [dir](const std::unique_ptr<Directory>& d) { return d.get() == dir; }),
+              all.end());
+  }
+};
+
+Registry& registry() {
+  static Registry* r = new Registry;  // never destroyed: the exit hook needs it
+  return *r;
+}
+
+// Called when the last handle of a file goes. A file with records in the
+// current generation of the log is folded with the rest of the directory,
+// and the log is restarted (or removed with the last file), so that no
+// recovery can replay its old records once another program may change the
+// file. If that fails the pager stays, with its file locked, for the next
+// fold to finish.
+void release(PagerImpl* pager, Directory* dir) {
+  pager->rollback();
+  bool last = !dir->anyInUse();
+  if (pager->inLog() || pager->hasUnfolded() || (last && dir->log)) {
+    if (dir->foldAll(last) != kOk) return;
+  }
+  dir->dropClosed();
+  registry().dropIfEmpty(dir);
+}
+
+std::shared_ptr<Pager> makeHandle(PagerImpl* pager, Directory* dir) {
+  std::shared_ptr<Pager> handle(pager, [dir](Pager* p) {
+    release(static_cast<PagerImpl*>(p), dir);
+  });
+  pager->handle() = handle;
+  return handle;
+}
+
+void exitHook() { closeAllFiles(); }
 
 }  // namespace
 
 Status acquirePager(Env* env, const std::string& path, bool create,
                     std::shared_ptr<Pager>* out) {
+  static const bool hooked = std::atexit(exitHook) == 0;
+  (void)hooked;
+  Registry& reg = registry();
   std::unique_ptr<File> file;
   int err = env->openFile(path, create ? OpenMode::kCreateNew : OpenMode::kExisting, &file);
   if (err == EEXIST) return kExists;
   if (err != 0) return kCannotOpen;
   FileId id;
-  if (file->identity(&id) != 0) return kCannotOpen;
-  auto& open = registry().forThisProcess();
-  auto it = open.find({env, id});
-  if (it != open.end()) {
-    if (auto existing = it->second.lock()) {
-      *out = existing;
+  FileId dirId;
+  std::string dirPath = dirOf(path);
+  if (file->identity(&id) != 0 || env->fileIdOf(dirPath, &dirId) != 0) return kCannotOpen;
+
+  Directory* dir = reg.find(env, dirId);
+  if (dir != nullptr) {
+    for (auto& f : dir->files) {
+      if (!(f->id() == id)) continue;
+      std::shared_ptr<Pager> existing = f->handle().lock();
+      *out = existing ? existing : makeHandle(f.get(), dir);
       return kOk;
     }
   }
-  if (file->lockExclusive() != 0) return kInUse;
-  auto pager = std::make_shared<SimplePager>(env, std::move(file), id);
-  Status s = pager->load(create);
+  // The lock comes before anything is read, so a file in use elsewhere is
+  // neither recovered nor changed.
+  err = file->lockExclusive();
+  if (err != 0) return err == EWOULDBLOCK ? kInUse : kCannotOpen;
+  if (dir == nullptr) {
+    auto made = std::make_unique<Directory>();
+    made->env = env;
+    made->id = dirId;
+    made->path = dirPath;
+    dir = made.get();
+    reg.current().push_back(std::move(made));
+  }
+  std::vector<std::string> ownLogs;
+  if (dir->log) ownLogs.push_back(baseOf(dir->log->path()));
+  Status s = recoverLogs(env, dirPath, file.get(), id, create, ownLogs);
+  auto pager = std::make_unique<PagerImpl>(dir, std::move(file), id, baseOf(path));
+  if (s == kOk) s = pager->load(create);
+  if (s == kOk && create && env->syncDir(dirPath) != 0) s = kSyncFailed;
   if (s != kOk) {
+    pager.reset();
     if (create) {
-      pager.reset();
       env->removeFile(path);
+      env->syncDir(dirPath);
     }
+    reg.dropIfEmpty(dir);
     return s;
   }
-  if (create) env->syncDir(dirOf(path));
-  open[{env, id}] = pager;
-  *out = std::move(pager);
+  PagerImpl* raw = pager.get();
+  dir->files.push_back(std::move(pager));
+  *out = makeHandle(raw, dir);
   return kOk;
 }
 
-void closeAllFiles() {}
+void closeAllFiles() {
+  Registry& reg = registry();
+  std::vector<Directory*> dirs;
+  for (auto& d : reg.current()) dirs.push_back(d.get());
+  for (Directory* d : dirs) {
+    if (d->foldAll(true) != kOk) continue;
+    d->dropClosed();
+    reg.dropIfEmpty(d);
+  }
+}
+
+void dropAllFiles(Env* env) {
+  auto& all = registry().current();
+  all.erase(std::remove_if(all.begin(), all.end(),
+                           [env](const std::unique_ptr<Directory>& d) { return d->env == env; }),
+            all.end());
+}
 
 }  // namespace kf

@@ -86,6 +86,11 @@ Status acquirePager(Env* env, const std::string& path, bool create, std::shared_
 // that are still open keep working afterwards.
 void closeAllFiles();
 
+// Forgets every file opened through `env` without writing anything, as the
+// end of a crashed process would; for tests that simulate crashes on a
+// simulated disk. No handle of those files may remain.
+void dropAllFiles(Env* env);
+
 }  // namespace kf
 
 #endif  // KEYEDFILE_PAGER_H_
