@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "keyedfile/format.h"
+#include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
 
 namespace kf::testing {
@@ -56,6 +59,31 @@ inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>&
 
 // The directory of the sample files of the suite (read-only: copy first).
 inline std::string samplesDir() { return KF_SAMPLES_DIR; }
+
+// The bytes of node n of a file image.
+inline std::uint8_t* nodeBytes(std::vector<std::uint8_t>& file, int n) {
+  return file.data() + static_cast<std::size_t>(kBlockSize) * (n + 1);
+}
+
+// The record key of `makeTwoLevelFile`.
+inline std::string twoLevelKey(int i) {
+  char key[16];
+  std::snprintf(key, sizeof key, "K%02d", i);
+  return key;
+}
+
+// A file of two levels: a root over several leaves, holding `records`
+// records under index 1 with keys twoLevelKey(0), ... and 200 data bytes
+// each (four to a leaf).
+inline void makeTwoLevelFile(const std::string& path, int records = 16) {
+  KeyedFile file;
+  ASSERT_EQ(file.create(path), kfstatus::kOk);
+  const std::string data(200, 'd');
+  for (int i = 0; i < records; ++i) {
+    ASSERT_EQ(file.add(1, twoLevelKey(i), 0, data.data(), 200), kfstatus::kOk);
+  }
+  ASSERT_EQ(file.close(), kfstatus::kOk);
+}
 
 }  // namespace kf::testing
 
