@@ -144,6 +144,7 @@ class FaultFile : public File {
   int sync() override {
     if (int err = env_->beginIo()) return err;
     inode_->flush();
+    ++env_->fileFlushes_;
     return 0;
   }
 
@@ -275,6 +276,7 @@ int FaultEnv::removeFile(const std::string& path) {
 
 int FaultEnv::syncDir(const std::string& dir) {
   if (int err = beginIo()) return err;
+  ++dirFlushes_;
   std::string d = normal(dir);
   auto inDir = [&](const std::string& name) { return normal(dirOf(name)) == d; };
   for (auto it = durableNames_.begin(); it != durableNames_.end();) {

@@ -47,6 +47,9 @@ class FaultEnv : public Env {
   // and every call, reads too, fails with EIO.
   void cutPowerAt(long n);
   long ioCount() const { return ioCount_; }
+  // Successful flushes of files and of directories so far.
+  long fileFlushes() const { return fileFlushes_; }
+  long dirFlushes() const { return dirFlushes_; }
   bool powerIsCut() const { return powerCut_; }
 
   // A new env on a copy of the disk as a power loss now could leave it:
@@ -82,6 +85,8 @@ class FaultEnv : public Env {
   std::map<std::string, std::shared_ptr<Inode>> names_;         // as seen now
   std::map<std::string, std::shared_ptr<Inode>> durableNames_;  // as flushed
   long ioCount_ = 0;
+  long fileFlushes_ = 0;
+  long dirFlushes_ = 0;
   long failAt_ = 0;
   int failErr_ = 0;
   long cutAt_ = 0;

@@ -1,0 +1,293 @@
+// Recovery on the simulated disk: what a crashed process's log brings back,
+// and the logs that must never be applied (another file at the name, a bad
+// checksum, a torn tail, a log whose process still runs).
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "keyedfile/fault_env.h"
+#include "keyedfile/pager.h"
+#include "keyedfile/storage_test_support.h"
+
+namespace kf {
+namespace {
+
+using namespace kfstatus;
+using testing::crashProcess;
+using testing::FileModel;
+using testing::logsIn;
+using testing::snapshot;
+using Loss = FaultEnv::PowerLoss;
+
+constexpr char kDir[] = "/d";
+constexpr char kPathA[] = "/d/a.fle";
+constexpr char kPathB[] = "/d/b.fle";
+
+class RecoveryTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    a_.reset();
+    b_.reset();
+    closeAllFiles();
+    dropAllFiles(env_.get());
+  }
+
+  std::shared_ptr<Pager> open(const char* path) {
+    std::shared_ptr<Pager> p;
+    EXPECT_EQ(acquirePager(env_.get(), path, false, &p), kOk) << path;
+    return p;
+  }
+
+  // A new file with three nodes, committed and closed.
+  void makeFile(const char* path) {
+    std::shared_ptr<Pager> p;
+    ASSERT_EQ(acquirePager(env_.get(), path, true, &p), kOk);
+    p->begin();
+    ASSERT_EQ(p->appendZeroNodes(3), kOk);
+    put16(p->writableHeader() + kHdrNodeCount, 3);
+    ASSERT_EQ(p->commit(), kOk);
+  }
+
+  // One operation: node n filled with `fill`, the header's next record id
+  // set to `fill`.
+  static Status fillNode(Pager* p, int n, std::uint8_t fill) {
+    p->begin();
+    Block* b = nullptr;
+    Status s = p->writableNode(n, &b);
+    if (s != kOk) return s;
+    std::memset(b->bytes, fill, kBlockSize);
+    put32(p->writableHeader() + kHdrNextRecordId, fill);
+    return p->commit();
+  }
+
+  std::string bytesOf(const std::string& path) {
+    std::string out;
+    EXPECT_TRUE(env_->contents(path, &out)) << path;
+    return out;
+  }
+
+  std::unique_ptr<FaultEnv> env_ = std::make_unique<FaultEnv>();
+  std::shared_ptr<Pager> a_;
+  std::shared_ptr<Pager> b_;
+};
+
+TEST_F(RecoveryTest, CommittedOperationsComeBackAfterPowerLoss) {
+  makeFile(kPathA);
+  a_ = open(kPathA);
+  std::vector<FileModel> states{snapshot(a_.get())};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(fillNode(a_.get(), i, static_cast<std::uint8_t>(0xA0 + i)), kOk);
+    states.push_back(snapshot(a_.get()));
+  }
+  ASSERT_EQ(logsIn(env_.get(), kDir).size(), 1u);
+  env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_);
+  // The file itself never got the changes flushed: only the log has them.
+  EXPECT_EQ(testing::modelOfBytes(bytesOf(kPathA)), states[0]);
+
+  a_ = open(kPathA);
+  EXPECT_EQ(snapshot(a_.get()), states.back());
+  EXPECT_TRUE(logsIn(env_.get(), kDir).empty());
+  EXPECT_EQ(testing::modelOfBytes(bytesOf(kPathA)), states.back());
+}
+
+TEST_F(RecoveryTest, LogOfAFileSinceReplacedIsNotApplied) {
+  makeFile(kPathA);
+  a_ = open(kPathA);
+  FileModel before = snapshot(a_.get());
+  ASSERT_EQ(fillNode(a_.get(), 1, 0xA1), kOk);
+  env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_);
+  // Someone puts a copy in its place, as a restore from a backup would:
+  // the same name, another inode.
+  std::string copy = bytesOf(kPathA);
+  ASSERT_EQ(env_->removeFile(kPathA), 0);
+  env_->setContents(kPathA, copy);
+
+  a_ = open(kPathA);
+  EXPECT_EQ(snapshot(a_.get()), before);
+  EXPECT_TRUE(logsIn(env_.get(), kDir).empty());
+}
+
+// Three committed groups, node i filled with 0xA0 + i by group i. Damage
+// inside group k keeps groups 0 to k-1 and drops the rest.
+TEST_F(RecoveryTest, DamagedOrTornLogAppliesOnlyTheGroupsBeforeTheDamage) {
+  makeFile(kPathA);
+  a_ = open(kPathA);
+  std::vector<FileModel> states{snapshot(a_.get())};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(fillNode(a_.get(), i, static_cast<std::uint8_t>(0xA0 + i)), kOk);
+    states.push_back(snapshot(a_.get()));
+  }
+  env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_);
+  std::vector<std::string> logs = logsIn(env_.get(), kDir);
+  ASSERT_EQ(logs.size(), 1u);
+  std::string logPath = std::string(kDir) + "/" + logs[0];
+  std::string log = bytesOf(logPath);
+  std::size_t groupStart[3];
+  for (int i = 0; i < 3; ++i) {
+    groupStart[i] = log.find(std::string(kBlockSize, static_cast<char>(0xA0 + i)));
+    ASSERT_NE(groupStart[i], std::string::npos);
+  }
+  std::size_t end = log.find_last_not_of('\0') + 1;
+
+  struct Case {
+    std::string what;
+    std::string log;
+    int groupsKept;
+  };
+  std::vector<Case> cases;
+  for (int k = 0; k < 3; ++k) {
+    std::string flipped = log;
+    flipped[groupStart[k] + 100] ^= 0x01;
+    cases.push_back({"bit flipped in group " + std::to_string(k), flipped, k});
+  }
+  std::string header = log;
+  header[9] ^= 0x01;  // the generation, under the header checksum
+  cases.push_back({"header damaged", header, 0});
+  // Every length of the last group short of its full commit record.
+  for (std::size_t cut = groupStart[2]; cut < end; ++cut) {
+    cases.push_back({"cut at " + std::to_string(cut), log.substr(0, cut), 2});
+  }
+  cases.push_back({"whole", log.substr(0, end), 3});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto env = env_->afterPowerLoss(Loss::kKeepAll, 0);  // the same disk, the same inodes
+    env->setContents(logPath, c.log);
+    std::shared_ptr<Pager> p;
+    ASSERT_EQ(acquirePager(env.get(), kPathA, false, &p), kOk);
+    EXPECT_EQ(snapshot(p.get()), states[static_cast<std::size_t>(c.groupsKept)])
+        << testing::firstDifference(snapshot(p.get()), states[c.groupsKept]);
+    EXPECT_TRUE(logsIn(env.get(), kDir).empty());
+    p.reset();
+    dropAllFiles(env.get());
+  }
+}
+
+// A log whose lock is held belongs to a process still running: it is read
+// at most, never applied or removed, and a file it has changes for is
+// reported in use.
+TEST_F(RecoveryTest, LogOfARunningProcessIsNeverTouched) {
+  makeFile(kPathA);
+  makeFile(kPathB);
+  FileModel oldA = snapshot(open(kPathA).get());
+  a_ = open(kPathA);
+  ASSERT_EQ(fillNode(a_.get(), 0, 0xA5), kOk);
+  FileModel newA = snapshot(a_.get());
+  env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_);
+  std::string logPath = std::string(kDir) + "/" + logsIn(env_.get(), kDir).at(0);
+  std::string logBefore = bytesOf(logPath);
+  std::string fileBefore = bytesOf(kPathA);
+
+  std::unique_ptr<File> holder;  // the other process, still alive
+  ASSERT_EQ(env_->openFile(logPath, OpenMode::kExisting, &holder), 0);
+  ASSERT_EQ(holder->lockExclusive(), 0);
+  std::shared_ptr<Pager> p;
+  EXPECT_EQ(acquirePager(env_.get(), kPathA, false, &p), kInUse);
+  b_ = open(kPathB);  // the log holds nothing for b.fle
+  EXPECT_EQ(bytesOf(logPath), logBefore);
+  EXPECT_EQ(bytesOf(kPathA), fileBefore);
+  EXPECT_EQ(testing::modelOfBytes(fileBefore), oldA);
+
+  holder.reset();  // that process ends: now the log is folded
+  a_ = open(kPathA);
+  EXPECT_EQ(snapshot(a_.get()), newA);
+}
+
+// Closing a.fle while b.fle stays open leaves a.fle complete on disk, and
+// no later recovery replays its records over what another program wrote
+// into it afterwards.
+TEST_F(RecoveryTest, ClosedFileIsPlainAndNeverReplayedOver) {
+  makeFile(kPathA);
+  makeFile(kPathB);
+  a_ = open(kPathA);
+  b_ = open(kPathB);
+  ASSERT_EQ(fillNode(a_.get(), 0, 0xA1), kOk);
+  ASSERT_EQ(fillNode(b_.get(), 0, 0xB1), kOk);
+  FileModel aClosed = snapshot(a_.get());
+  a_.reset();
+  auto durable = env_->afterPowerLoss(Loss::kDropUnflushed, 0);
+  std::string aBytes;
+  ASSERT_TRUE(durable->contents(kPathA, &aBytes));
+  EXPECT_EQ(testing::modelOfBytes(aBytes), aClosed);
+
+  // Another program changes a.fle; then this process crashes.
+  aBytes[kBlockSize + 5] = 0x42;
+  env_->setContents(kPathA, aBytes);
+  ASSERT_EQ(fillNode(b_.get(), 1, 0xB2), kOk);
+  FileModel bLast = snapshot(b_.get());
+  env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, b_);
+
+  a_ = open(kPathA);
+  EXPECT_EQ(snapshot(a_.get()), testing::modelOfBytes(aBytes));
+  b_ = open(kPathB);
+  EXPECT_EQ(snapshot(b_.get()), bLast);
+}
+
+// A commit whose log write or flush fails reports it, leaves the pager as
+// before, and never comes back after a crash; the next commit works.
+TEST_F(RecoveryTest, FailedCommitIsRolledBackAndNeverRecovered) {
+  struct Case {
+    long io;  // 1: the log write, 2: the log flush
+    int err;
+    Status expected;
+  };
+  const Case cases[] = {
+      {1, EIO, kWriteFailed},
+      {1, ENOSPC, kShortWrite},
+      {2, EIO, kSyncFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    env_ = std::make_unique<FaultEnv>();
+    makeFile(kPathA);
+    a_ = open(kPathA);
+    ASSERT_EQ(fillNode(a_.get(), 0, 0xA0), kOk);  // the log exists from here
+    FileModel before = snapshot(a_.get());
+    env_->failIoAt(c.io, c.err);
+    EXPECT_EQ(fillNode(a_.get(), 1, 0xA1), c.expected);
+    EXPECT_EQ(snapshot(a_.get()), before);
+    ASSERT_EQ(fillNode(a_.get(), 2, 0xA2), kOk);
+    FileModel after = snapshot(a_.get());
+    env_ = crashProcess(std::move(env_), Loss::kKeepAll, 0, a_);
+    a_ = open(kPathA);
+    EXPECT_EQ(snapshot(a_.get()), after);
+    a_.reset();
+    closeAllFiles();
+    dropAllFiles(env_.get());
+  }
+}
+
+// The hot path: one flush per committed operation, no directory flush.
+TEST_F(RecoveryTest, OneFlushPerCommittedOperation) {
+  makeFile(kPathA);
+  a_ = open(kPathA);
+  ASSERT_EQ(fillNode(a_.get(), 0, 1), kOk);  // creates the log
+  long files = env_->fileFlushes();
+  long dirs = env_->dirFlushes();
+  constexpr int kOps = 40;
+  for (int i = 0; i < kOps; ++i) {
+    ASSERT_EQ(fillNode(a_.get(), i % 3, static_cast<std::uint8_t>(i)), kOk);
+  }
+  EXPECT_EQ(env_->fileFlushes() - files, kOps);
+  EXPECT_EQ(env_->dirFlushes() - dirs, 0);
+}
+
+TEST_F(RecoveryTest, LogIsRemovedWhenTheLastFileCloses) {
+  makeFile(kPathA);
+  makeFile(kPathB);
+  a_ = open(kPathA);
+  b_ = open(kPathB);
+  ASSERT_EQ(fillNode(a_.get(), 0, 1), kOk);
+  ASSERT_EQ(fillNode(b_.get(), 0, 2), kOk);
+  EXPECT_EQ(logsIn(env_.get(), kDir).size(), 1u);  // one log for the directory
+  a_.reset();
+  EXPECT_EQ(logsIn(env_.get(), kDir).size(), 1u);
+  b_.reset();
+  EXPECT_TRUE(logsIn(env_.get(), kDir).empty());
+}
+
+}  // namespace
+}  // namespace kf
