@@ -4,7 +4,9 @@
 //   engine_bench [--dir=PATH] [--keep] [benchmark flags]
 //
 // PATH (default: engine-bench-data under the current directory) is made
-// afresh and removed at the end unless --keep is given. The work:
+// afresh and removed at the end unless --keep is given. Each benchmark runs
+// three times, interleaved at random with the others; the ratios take the
+// medians. The work:
 //   raw_write_fdatasync   pwrite of 1 KiB into a preallocated file, then
 //                         fdatasync: the physical limit of a durable add
 //   durable_add           one record, one commit
@@ -23,6 +25,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,7 +159,8 @@ void orderedScan(benchmark::State& state, StoreFactory factory) {
   state.SetItemsProcessed(state.iterations() * kFindRecords);
 }
 
-// Keeps the real time per iteration of every run, for the ratios.
+// Keeps the real time per iteration of every benchmark, for the ratios:
+// the median of the repetitions where there are several.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Colours only on a terminal.
@@ -164,10 +168,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-        seconds_[run.benchmark_name()] =
-            run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.error_occurred || run.iterations <= 0) continue;
+      std::string name = run.run_name.str();
+      double seconds =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name != "median") continue;
+        medians_.insert(name);
+      } else if (medians_.count(name) != 0) {
+        continue;
       }
+      seconds_[name] = seconds;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -180,6 +191,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> seconds_;
+  std::set<std::string> medians_;
 };
 
 void printRatio(const char* what, double numerator, double denominator, const char* target) {
@@ -265,8 +277,13 @@ void registerAll() {
 int main(int argc, char** argv) {
   std::filesystem::path dir = std::filesystem::current_path() / "engine-bench-data";
   bool keep = false;
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
+  // Repetitions, interleaved at random, so that a slow spell of the disk
+  // does not fall on one engine alone; flags given later override these.
+  static char kRepetitions[] = "--benchmark_repetitions=3";
+  static char kInterleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char kAggregates[] = "--benchmark_display_aggregates_only=true";
+  std::vector<char*> rest = {argv[0], kRepetitions, kInterleaving, kAggregates};
+  for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg.rfind("--dir=", 0) == 0) {
       dir = arg.substr(6);
