@@ -12,10 +12,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "keyedfile/env.h"
+#include "keyedfile/log.h"
 
 namespace kf {
 namespace {
@@ -43,11 +45,26 @@ class PagerTest : public ::testing::Test {
     ::rmdir(dir_.c_str());
   }
 
+  std::vector<std::string> logs() {
+    std::vector<std::string> out;
+    for (const auto& n : dirNames()) {
+      if (isLogName(n)) out.push_back(n);
+    }
+    return out;
+  }
+
   std::vector<std::string> dirNames() {
     std::vector<std::string> names;
     EXPECT_EQ(Env::posix()->listDir(dir_, &names), 0);
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // Every name in the directory with its bytes.
+  std::map<std::string, std::string> dirBytes() {
+    std::map<std::string, std::string> out;
+    for (const auto& n : dirNames()) out[n] = readAll(joinPath(dir_, n));
+    return out;
   }
 
   // A new file with `nodes` committed nodes, node i filled with byte i + 1.
@@ -167,11 +184,13 @@ TEST_F(PagerTest, ForeignRegionsOfBlockZeroAreKept) {
             bytes.substr(kHeaderSize, kBlockSize - kHeaderSize));
 }
 
-// The child process tries to open and to change a file this process holds;
-// it is refused and the file keeps every byte.
+// The child process tries to open and to create a file this process holds,
+// while this process's log holds its last operation; it is refused, and
+// the file and the log keep every byte.
 TEST_F(PagerTest, AnotherProcessIsRefusedAndChangesNothing) {
   auto p = makeFile(2);
-  std::string before = readAll(path_);
+  ASSERT_EQ(logs().size(), 1u);
+  std::map<std::string, std::string> before = dirBytes();
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -185,9 +204,51 @@ TEST_F(PagerTest, AnotherProcessIsRefusedAndChangesNothing) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(readAll(path_), before);
+  EXPECT_EQ(dirBytes(), before);
   const Block* b = nullptr;
   EXPECT_EQ(p->node(0, &b), kOk);
+}
+
+TEST_F(PagerTest, LogIsRemovedAtCloseAndByCloseAllFiles) {
+  auto p = makeFile(2);
+  EXPECT_EQ(logs().size(), 1u);
+  closeAllFiles();
+  EXPECT_TRUE(logs().empty());
+  EXPECT_EQ(dirNames(), std::vector<std::string>{"data.fle"});
+  // The handle goes on working, with a new log.
+  p->begin();
+  Block* b = nullptr;
+  ASSERT_EQ(p->writableNode(0, &b), kOk);
+  b->bytes[7] = 0x99;
+  ASSERT_EQ(p->commit(), kOk);
+  EXPECT_EQ(logs().size(), 1u);
+  p.reset();
+  EXPECT_TRUE(logs().empty());
+  EXPECT_EQ(static_cast<std::uint8_t>(readAll(path_)[kBlockSize + 7]), 0x99);
+}
+
+// A program that ends through exit() with files open leaves plain files:
+// the exit hook folds them and removes the log.
+TEST_F(PagerTest, ExitFoldsOpenFiles) {
+  makeFile(2).reset();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::shared_ptr<Pager> q;
+    if (acquirePager(Env::posix(), path_, false, &q) != kOk) ::_exit(1);
+    q->begin();
+    Block* b = nullptr;
+    if (q->writableNode(1, &b) != kOk) ::_exit(2);
+    b->bytes[3] = 0x5A;
+    if (q->commit() != kOk) ::_exit(3);
+    std::exit(0);  // q is still open
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(logs().empty());
+  EXPECT_EQ(static_cast<std::uint8_t>(readAll(path_)[2 * kBlockSize + 3]), 0x5A);
 }
 
 }  // namespace

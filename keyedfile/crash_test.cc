@@ -1,0 +1,357 @@
+// Crash tests: a small workload runs once for every n with the n-th I/O
+// failing, or with the power cut at the n-th I/O and the unflushed writes
+// dropped, kept or torn; then a fresh view of the disk is opened and checked
+// against a model: every committed operation is there, the interrupted one
+// wholly or not at all, and nothing else.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "keyedfile/fault_env.h"
+#include "keyedfile/keyed_file.h"
+#include "keyedfile/log.h"
+#include "keyedfile/pager.h"
+#include "keyedfile/storage_test_support.h"
+#include "keyedfile/verify.h"
+
+namespace kf {
+namespace {
+
+using namespace kfstatus;
+using testing::crashProcess;
+using testing::FileModel;
+using testing::logsIn;
+using testing::snapshot;
+using Loss = FaultEnv::PowerLoss;
+
+// One way of breaking a run.
+struct Fault {
+  const char* name;
+  bool powerCut;  // else the n-th I/O fails once and the run goes on
+  int err;        // for a failing I/O
+  Loss loss;      // for a power cut
+  std::uint32_t seed;
+};
+
+constexpr Fault kFaults[] = {
+    {"write or flush fails (EIO)", false, EIO, Loss::kKeepAll, 0},
+    {"disk full (ENOSPC)", false, ENOSPC, Loss::kKeepAll, 0},
+    {"power cut, unflushed writes dropped", true, 0, Loss::kDropUnflushed, 0},
+    {"power cut, unflushed writes kept", true, 0, Loss::kKeepAll, 0},
+    {"power cut, torn writes (seed 1)", true, 0, Loss::kTear, 1},
+    {"power cut, torn writes (seed 2)", true, 0, Loss::kTear, 2},
+    {"power cut, torn writes (seed 3)", true, 0, Loss::kTear, 3},
+};
+
+void arm(FaultEnv* env, const Fault& fault, long n) {
+  if (fault.powerCut) {
+    env->cutPowerAt(n);
+  } else {
+    env->failIoAt(n, fault.err);
+  }
+}
+
+// Folding often brings the fold and the log restart into the loop.
+class CrashTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedThreshold_ = foldThreshold();
+    setFoldThreshold(4 * 1024);
+  }
+  void TearDown() override { setFoldThreshold(savedThreshold_); }
+
+ private:
+  std::uint64_t savedThreshold_ = 0;
+};
+
+// --- Pager workload: two files of one directory sharing the log ---------
+
+constexpr char kDir[] = "/d";
+const char* const kPaths[2] = {"/d/a.fle", "/d/b.fle"};
+constexpr int kPagerOps = 30;
+constexpr int kCloseAt = 12;   // a.fle is closed before this operation...
+constexpr int kReopenAt = 15;  // ...and opened again before this one
+
+int fileOf(int op) {
+  bool aClosed = op >= kCloseAt && op < kReopenAt;
+  return op % 3 == 2 || aClosed ? 1 : 0;
+}
+
+// Operation `op` on a model: some ops grow the file by two nodes; two nodes
+// are filled with the op's byte; every other op changes the header.
+void applyToModel(int op, FileModel* m) {
+  if (op % 4 == 1) m->nodes.resize(m->nodes.size() + 2);
+  int count = static_cast<int>(m->nodes.size());
+  for (int n : {op * 7 % count, count - 1}) {
+    std::fill(m->nodes[n].begin(), m->nodes[n].end(), static_cast<std::uint8_t>(op + 1));
+  }
+  if (op % 2 == 0) {
+    put32(m->header.data() + kHdrNextRecordId, static_cast<std::uint32_t>(op));
+    put32(m->header.data() + kHdrChangeCounter, get32(m->header.data() + kHdrChangeCounter) + 1);
+  }
+}
+
+Status runPagerOp(int op, Pager* p) {
+  p->begin();
+  if (op % 4 == 1) {
+    Status s = p->appendZeroNodes(2);
+    if (s != kOk) return s;
+  }
+  int count = p->nodesInFile();
+  for (int n : {op * 7 % count, count - 1}) {
+    Block* b = nullptr;
+    Status s = p->writableNode(n, &b);
+    if (s != kOk) {
+      p->rollback();
+      return s;
+    }
+    std::memset(b->bytes, op + 1, kBlockSize);
+  }
+  if (op % 2 == 0) put32(p->writableHeader() + kHdrNextRecordId, static_cast<std::uint32_t>(op));
+  return p->commit();
+}
+
+// Both files created with three nodes, before any fault is armed.
+void setUpPagerFiles(FaultEnv* env, FileModel models[2]) {
+  for (int f = 0; f < 2; ++f) {
+    std::shared_ptr<Pager> p;
+    ASSERT_EQ(acquirePager(env, kPaths[f], true, &p), kOk);
+    p->begin();
+    ASSERT_EQ(p->appendZeroNodes(3), kOk);
+    put16(p->writableHeader() + kHdrNodeCount, 3);
+    ASSERT_EQ(p->commit(), kOk);
+    models[f] = snapshot(p.get());
+  }
+}
+
+struct PagerRun {
+  FileModel models[2];
+  int interrupted = -1;       // the op that failed, -1 when none did
+  FileModel interruptedDone;  // its file's model had it been done
+  long ioCount = 0;
+};
+
+// Runs the workload; in `handles` the files stay open at the end.
+PagerRun runPagerWorkload(FaultEnv* env, const Fault* fault, long n,
+                          std::shared_ptr<Pager> handles[2]) {
+  PagerRun run;
+  setUpPagerFiles(env, run.models);
+  for (int f = 0; f < 2; ++f) EXPECT_EQ(acquirePager(env, kPaths[f], false, &handles[f]), kOk);
+  long base = env->ioCount();
+  if (fault != nullptr) arm(env, *fault, n);
+  for (int op = 0; op < kPagerOps; ++op) {
+    if (op == kCloseAt) handles[0].reset();
+    if (op == kReopenAt && acquirePager(env, kPaths[0], false, &handles[0]) != kOk) break;
+    int f = fileOf(op);
+    FileModel done = run.models[f];
+    applyToModel(op, &done);
+    if (runPagerOp(op, handles[f].get()) == kOk) {
+      run.models[f] = done;
+    } else if (run.interrupted < 0) {
+      run.interrupted = op;
+      run.interruptedDone = done;
+    }
+    if (env->powerIsCut()) break;
+  }
+  run.ioCount = env->ioCount() - base;
+  return run;
+}
+
+TEST_F(CrashTest, PagerWorkloadSurvivesEveryFault) {
+  long total = 0;
+  {
+    FaultEnv env;
+    std::shared_ptr<Pager> handles[2];
+    total = runPagerWorkload(&env, nullptr, 0, handles).ioCount;
+    handles[0].reset();
+    handles[1].reset();
+    dropAllFiles(&env);
+  }
+  ASSERT_GT(total, kPagerOps);
+  for (const Fault& fault : kFaults) {
+    for (long n = 1; n <= total + 1; ++n) {
+      SCOPED_TRACE(std::string(fault.name) + ", I/O " + std::to_string(n));
+      auto env = std::make_unique<FaultEnv>();
+      std::shared_ptr<Pager> handles[2];
+      PagerRun run = runPagerWorkload(env.get(), &fault, n, handles);
+      if (!fault.powerCut) {
+        // The process goes on: what it shows is the model; after the end
+        // of the run the files alone hold it, flushed, and no log is left.
+        for (int f = 0; f < 2; ++f) {
+          if (handles[f]) {
+            EXPECT_EQ(snapshot(handles[f].get()), run.models[f]) << "file " << f;
+          }
+        }
+        handles[0].reset();
+        handles[1].reset();
+        closeAllFiles();
+        EXPECT_TRUE(logsIn(env.get(), kDir).empty());
+        auto after = env->afterPowerLoss(Loss::kDropUnflushed, 0);
+        for (int f = 0; f < 2; ++f) {
+          std::string bytes;
+          ASSERT_TRUE(after->contents(kPaths[f], &bytes));
+          FileModel got = testing::modelOfBytes(bytes);
+          EXPECT_EQ(got, run.models[f]) << "file " << f << ": "
+                                        << testing::firstDifference(got, run.models[f]);
+        }
+        dropAllFiles(env.get());
+        if (HasFailure()) return;
+        continue;
+      }
+      env = crashProcess(std::move(env), fault.loss, fault.seed + static_cast<std::uint32_t>(n),
+                         handles[0], handles[1]);
+      for (int f = 0; f < 2; ++f) {
+        std::shared_ptr<Pager> p;
+        ASSERT_EQ(acquirePager(env.get(), kPaths[f], false, &p), kOk) << "file " << f;
+        FileModel got = snapshot(p.get());
+        bool asBefore = got == run.models[f];
+        bool withInterrupted = run.interrupted >= 0 && fileOf(run.interrupted) == f &&
+                               got == run.interruptedDone;
+        EXPECT_TRUE(asBefore || withInterrupted)
+            << "file " << f << ": " << testing::firstDifference(got, run.models[f]);
+      }
+      closeAllFiles();
+      EXPECT_TRUE(logsIn(env.get(), kDir).empty());
+      dropAllFiles(env.get());
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// --- KeyedFile workload: adds until the root has split twice ------------
+
+constexpr char kKeyedPath[] = "/k/t.fle";
+
+std::string keyOf(int i) {
+  std::string key = std::to_string(1000 + i);
+  key.resize(kMaxKeyLength, 'x');  // long keys: few entries per node, early splits
+  return key;
+}
+
+std::string dataOf(int i) { return std::string(296, static_cast<char>('a' + i % 26)); }
+
+// The order of the adds: shuffled, so splits happen all over the tree.
+std::vector<int> addOrder(int count) {
+  std::vector<int> order(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
+  std::mt19937 random(7);
+  for (int i = count - 1; i > 0; --i) {
+    std::swap(order[static_cast<std::size_t>(i)],
+              order[static_cast<std::size_t>(random() % static_cast<unsigned>(i + 1))]);
+  }
+  return order;
+}
+
+int heightOnDisk(FaultEnv* env) {
+  std::string bytes;
+  if (!env->contents(kKeyedPath, &bytes) || bytes.size() < kHeaderSize) return 0;
+  return get16(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kHdrHeight);
+}
+
+struct KeyedRun {
+  std::map<std::string, std::string> model;
+  int interrupted = -1;
+  long ioCount = 0;
+  int height = 0;
+};
+
+KeyedRun runKeyedWorkload(FaultEnv* env, const Fault* fault, long n, int adds,
+                          std::unique_ptr<KeyedFile>* file) {
+  KeyedRun run;
+  *file = std::make_unique<KeyedFile>(env);
+  EXPECT_EQ((*file)->create(kKeyedPath), kOk);
+  long base = env->ioCount();
+  if (fault != nullptr) arm(env, *fault, n);
+  for (int i : addOrder(adds)) {
+    std::string data = dataOf(i);
+    Status s = (*file)->add(1, keyOf(i), i + 1, data.data(), static_cast<int>(data.size()));
+    if (s == kOk) {
+      run.model[keyOf(i)] = data;
+    } else if (run.interrupted < 0) {
+      run.interrupted = i;
+    }
+    if (env->powerIsCut()) break;
+  }
+  run.ioCount = env->ioCount() - base;
+  run.height = heightOnDisk(env);
+  return run;
+}
+
+// Every record of index 1, in order.
+std::map<std::string, std::string> recordsOf(KeyedFile& file) {
+  std::map<std::string, std::string> out;
+  std::vector<char> buffer(kMaxDataLength);
+  for (Status s = file.first(1, buffer.data(), kMaxDataLength); s == kOk;
+       s = file.next(1, buffer.data(), kMaxDataLength)) {
+    out[file.currentKey()] = std::string(buffer.data(), static_cast<std::size_t>(file.bytesRead()));
+  }
+  return out;
+}
+
+void expectSoundOnDisk(FaultEnv* env) {
+  std::string bytes;
+  ASSERT_TRUE(env->contents(kKeyedPath, &bytes));
+  VerifyReport report =
+      verifyBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  EXPECT_TRUE(report.readable);
+  for (const Problem& p : report.problems) ADD_FAILURE() << "node " << p.node << ": " << p.text;
+}
+
+TEST_F(CrashTest, KeyedFileWithSplitsSurvivesEveryFault) {
+  // How many adds it takes for the root to split twice (height 3).
+  int adds = 0;
+  long total = 0;
+  {
+    FaultEnv env;
+    for (adds = 8; adds < 400; adds += 4) {
+      std::unique_ptr<KeyedFile> file;
+      KeyedRun run = runKeyedWorkload(&env, nullptr, 0, adds, &file);
+      file.reset();
+      closeAllFiles();
+      env.removeFile(kKeyedPath);
+      if (run.height >= 3) {
+        total = run.ioCount;
+        break;
+      }
+    }
+    dropAllFiles(&env);
+  }
+  ASSERT_GT(total, 0) << "the root never split twice";
+  for (const Fault& fault : kFaults) {
+    if (fault.err == ENOSPC) continue;  // as EIO at this level
+    for (long n = 1; n <= total + 1; ++n) {
+      SCOPED_TRACE(std::string(fault.name) + ", I/O " + std::to_string(n));
+      auto env = std::make_unique<FaultEnv>();
+      std::unique_ptr<KeyedFile> file;
+      KeyedRun run = runKeyedWorkload(env.get(), &fault, n, adds, &file);
+      if (fault.powerCut) {
+        env = crashProcess(std::move(env), fault.loss, fault.seed + static_cast<std::uint32_t>(n),
+                           file);
+      } else {
+        file.reset();
+        closeAllFiles();
+      }
+      KeyedFile reopened(env.get());
+      ASSERT_EQ(reopened.open(kKeyedPath), kOk);
+      expectSoundOnDisk(env.get());
+      std::map<std::string, std::string> got = recordsOf(reopened);
+      std::map<std::string, std::string> withInterrupted = run.model;
+      if (run.interrupted >= 0) withInterrupted[keyOf(run.interrupted)] = dataOf(run.interrupted);
+      bool ok = got == run.model || (fault.powerCut && got == withInterrupted);
+      EXPECT_TRUE(ok) << got.size() << " records, " << run.model.size() << " committed";
+      reopened.close();
+      closeAllFiles();
+      dropAllFiles(env.get());
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kf
