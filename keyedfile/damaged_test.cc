@@ -117,7 +117,7 @@ const DamageCase kDamageCases[] = {
     {"BadSignature", [](std::vector<std::uint8_t>& b, const Layout&) { b[15] = 'X'; },
      kBadSignature, 0, "signature", header},
     {"Truncated",
-     [](std::vector<std::uint8_t>& b, const Layout&) { b.resize(b.size() - 2 * kBlockSize); },
+     [](std::vector<std::uint8_t>& b, const Layout&) { b.erase(b.end() - 2 * kBlockSize, b.end()); },
      kShortRead, 0, "the file holds", header},
     {"RootBeyondTheFile",
      [](std::vector<std::uint8_t>& b, const Layout&) { put16(&b[kHdrRoot], 5000); },

@@ -32,7 +32,7 @@ std::string hex(const std::uint8_t* p, int n) {
   return s;
 }
 
-// The parsed entries of node n of a file image.
+// The parsed entries of node n of a file image; they point into `file`.
 std::vector<EntryView> entriesOf(const std::vector<std::uint8_t>& file, int n, NodeView* view) {
   const auto* block = reinterpret_cast<const Block*>(file.data() + kBlockSize * (n + 1));
   EXPECT_EQ(view->parse(*block), kOk);
@@ -112,8 +112,9 @@ TEST_F(KeyedFileTest, RecordIsCutIntoChunksOfTheKeysLength) {
 TEST_F(KeyedFileTest, EmptyRecordIsOneLastChunk) {
   ASSERT_EQ(file_.add(2, "", 0, nullptr, 0), kOk);
   ASSERT_EQ(file_.close(), kOk);
+  const std::vector<std::uint8_t> bytes = readBytes(path_);
   NodeView view;
-  const std::vector<EntryView> entries = entriesOf(readBytes(path_), 0, &view);
+  const std::vector<EntryView> entries = entriesOf(bytes, 0, &view);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].chunkByte, 0x80);
   EXPECT_EQ(entries[0].payloadLength, 0);
