@@ -9,6 +9,8 @@
 // medians. The work:
 //   raw_write_fdatasync   pwrite of 1 KiB into a preallocated file, then
 //                         fdatasync: the physical limit of a durable add
+//   raw_append_fdatasync  the same at the end of a growing file (the file
+//                         system must also commit the new length)
 //   durable_add           one record, one commit
 //   durable_add_pair      one record with its secondary-index entry; one
 //                         commit for SQLite and LMDB, two KeyedFile adds
@@ -67,12 +69,15 @@ std::unique_ptr<Store> createStore(StoreFactory factory, const std::string& work
   return store;
 }
 
-void rawWriteFdatasync(benchmark::State& state) {
-  std::string path = (gDir / "raw.dat").string();
+// Writes 1 KiB and calls fdatasync per iteration: in place, round robin in
+// a preallocated file (`append` false), or at the end of a growing file,
+// where each flush must also make the new length durable.
+void rawWrites(benchmark::State& state, bool append) {
+  std::string path = (gDir / (append ? "raw-append.dat" : "raw.dat")).string();
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   std::vector<char> block(kRawBlock, 'x');
   bool ready = fd >= 0;
-  for (int i = 0; ready && i < kRawBlocks; ++i) {
+  for (int i = 0; ready && !append && i < kRawBlocks; ++i) {
     ready = ::pwrite(fd, block.data(), kRawBlock, static_cast<off_t>(i) * kRawBlock) == kRawBlock;
   }
   if (!ready || ::fsync(fd) != 0) {
@@ -82,7 +87,8 @@ void rawWriteFdatasync(benchmark::State& state) {
   }
   long n = 0;
   for (auto _ : state) {
-    off_t offset = static_cast<off_t>(n++ % kRawBlocks) * kRawBlock;
+    off_t offset = static_cast<off_t>(append ? n : n % kRawBlocks) * kRawBlock;
+    ++n;
     if (::pwrite(fd, block.data(), kRawBlock, offset) != kRawBlock || ::fdatasync(fd) != 0) {
       state.SkipWithError("pwrite or fdatasync failed");
       break;
@@ -217,6 +223,8 @@ void printRatios(const RatioReporter& r) {
     std::printf("\n");
   }
   std::printf("  %-18s %12.2f\n", "raw 1 KiB+fdatasync", raw * 1e6);
+  std::printf("  %-18s %12.2f  (appending to a growing file, for comparison)\n",
+              "raw append+fdatasync", t("raw_append_fdatasync") * 1e6);
 
   std::printf("\nRatios:\n");
   printRatio("warm find, SQLite time / KeyedFile time", t("warm_find/SQLite"),
@@ -242,7 +250,12 @@ void printRatios(const RatioReporter& r) {
 void closeStores() { gFindStores.clear(); }
 
 void registerAll() {
-  benchmark::RegisterBenchmark("raw_write_fdatasync", rawWriteFdatasync)->UseRealTime();
+  benchmark::RegisterBenchmark("raw_write_fdatasync",
+                               [](benchmark::State& s) { rawWrites(s, false); })
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("raw_append_fdatasync",
+                               [](benchmark::State& s) { rawWrites(s, true); })
+      ->UseRealTime();
   for (const auto& [name, factory] : kStores) {
     StoreFactory f = factory;
     benchmark::RegisterBenchmark((std::string("durable_add/") + name).c_str(),
