@@ -1,0 +1,285 @@
+#include "tools/suite/group_plan.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "keyedfile/keyed_file.h"
+#include "startup/keys.h"
+#include "tools/suite/ledger_plan.h"
+#include "tools/suite/name_key.h"
+#include "tools/suite/record_layouts.h"
+
+namespace {
+
+constexpr int kPropertyKeyWidth = 10;
+constexpr int kGroupRecordLimit = 50;  // the programs read a group record into 50 bytes
+constexpr int kCounterIndex = 10;      // checks file: the "NEXT" check number
+constexpr int kChargeFirstField = 52;  // tenant item charges 52 to 56
+constexpr int kChargeCount = 5;
+constexpr int kShareBasisField = 19;   // property: total share basis
+
+// Members a group takes from the description's top level when it has none.
+constexpr const char* kCompanyDefaults[] = {"ledger", "accounts", "settings", "items", "vendors"};
+
+struct PropertyTypeName {
+  std::string_view name;
+  char letter;
+};
+
+constexpr PropertyTypeName kPropertyTypes[] = {
+    {"Residential", 'R'}, {"Condominium", 'C'}, {"Mini-Storage", 'M'}, {"Commercial", 'O'}};
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The property type letter of field 2 of the group record: a type name or
+// one capital letter (R, C, M, any other letter Commercial).
+bool readPropertyType(DescriptionReader& reader, const Json& group, char& letter) {
+  std::optional<std::string> type = reader.text(group, "type", 20);
+  if (!type) {
+    if (reader.ok()) reader.failField("type", "missing");
+    return false;
+  }
+  for (const PropertyTypeName& t : kPropertyTypes) {
+    if (sameIgnoringCase(*type, t.name)) {
+      letter = t.letter;
+      return true;
+    }
+  }
+  if (type->size() == 1 && type->front() >= 'A' && type->front() <= 'Z') {
+    letter = type->front();
+    return true;
+  }
+  reader.failField("type", "not Residential, Condominium, Mini-Storage or Commercial");
+  return false;
+}
+
+// "tenant 3 (SMITH, JOHN)": the place of a list entry in the messages.
+std::string entryPlace(std::string_view kind, std::size_t position, const Json& entry,
+                       std::string_view nameMember) {
+  std::string place(kind);
+  place += ' ';
+  place += std::to_string(position + 1);
+  const Json* name = DescriptionReader::member(entry, nameMember);
+  if (name != nullptr && name->is_string()) place += " (" + name->get<std::string>() + ")";
+  return place;
+}
+
+// Remembers the keys of one file so a second record under the same key is
+// reported with the first one's place.
+class KeyRegister {
+ public:
+  explicit KeyRegister(std::string what) : what_(std::move(what)) {}
+  bool add(DescriptionReader& reader, const std::string& key, const std::string& place) {
+    auto [it, added] = places_.emplace(key, place);
+    if (!added) reader.fail(what_ + " is the same as for " + it->second);
+    return added;
+  }
+
+ private:
+  std::string what_;
+  std::map<std::string, std::string> places_;
+};
+
+bool isShareCharge(std::string_view charge) { return charge.find('/') != std::string_view::npos; }
+
+class GroupPlanner {
+ public:
+  GroupPlanner(DescriptionReader& reader, const GroupContext& context)
+      : reader_(reader), context_(context) {}
+
+  bool plan(const Json& group, char letter, DataSetPlan& plan, GroupSummary& summary);
+
+ private:
+  bool planVendors(const Json& group);
+  bool planProperties(const Json& group);
+  bool planProperty(const Json& property, std::size_t position);
+  bool planOwners(const Json& property, const std::string& id);
+  bool planTenants(const Json& property, const RecordFields& propertyFields);
+
+  DescriptionReader& reader_;
+  const GroupContext& context_;
+  LedgerChart chart_;
+  std::string openingDate_;
+  std::vector<std::string> propertyIds_;
+  std::vector<PlannedEntry> properties_;
+  std::vector<PlannedEntry> ledger_;
+  std::vector<PlannedEntry> vendors_;
+  std::vector<PlannedEntry> owners_;
+  std::vector<PlannedEntry> tenants_;
+  KeyRegister propertyKeys_{"the property id"};
+  KeyRegister vendorKeys_{"the vendor id"};
+  KeyRegister ownerKeys_{"the owner key (property and name key)"};
+  std::int32_t nextTenantId_ = 1;
+};
+
+bool GroupPlanner::plan(const Json& group, char letter, DataSetPlan& plan,
+                        GroupSummary& summary) {
+  reader_.checkKnown(group, {"letter", "name", "type", "ledger", "accounts", "settings", "items",
+                             "next_check", "opening_date", "vendors", "properties"});
+  std::optional<std::string> name = reader_.text(group, "name", kGroupRecordLimit);
+  if (!name && reader_.ok()) reader_.failField("name", "missing");
+  char type = 0;
+  if (!reader_.ok() || !readPropertyType(reader_, group, type)) return false;
+  RecordFields record = {"", *name, std::string(1, type)};
+  if (packRecordFields(record).size() > static_cast<std::size_t>(kGroupRecordLimit)) {
+    reader_.failField("name", "longer than 46 characters (the group record holds 50 bytes)");
+    return false;
+  }
+
+  if (!planChart(reader_, group, chart_, ledger_)) return false;
+  if (!planSettings(reader_, group, chart_, ledger_)) return false;
+  openingDate_ = reader_.date(group, "opening_date").value_or(context_.date);
+  std::int64_t nextCheck = reader_.integer(group, "next_check", 1, 2147483647).value_or(1);
+  if (!planVendors(group) || !planProperties(group)) return false;
+
+  auto path = [&](const char* base) { return dataFilePath(context_.drive, base, letter); };
+  plan.files.push_back({path("proprty"), std::move(properties_), 1});
+  plan.files.push_back({path("ledger"), std::move(ledger_), 1});
+  plan.files.push_back({path("trans"), {}, 1});
+  plan.files.push_back(
+      {path("checks"),
+       {{kCounterIndex, "NEXT", 0, std::to_string(nextCheck) + std::string(1, '\0')}},
+       1});
+  plan.files.push_back({path("vchecks"), {}, 1});
+  plan.files.push_back({path("vendor"), std::move(vendors_), 1});
+  plan.files.push_back({path("owner"), std::move(owners_), 1});
+  plan.files.push_back({path("tenant"), std::move(tenants_), nextTenantId_});
+  plan.files.push_back({path("tchecks"), {}, 1});
+  plan.files.push_back({path("journal"), {}, 1});
+
+  summary.letter = letter;
+  summary.record = packRecordFields(record);
+  summary.propertyIds = propertyIds_;
+  return reader_.ok();
+}
+
+bool GroupPlanner::planVendors(const Json& group) {
+  if (!reader_.expectArray(group, "vendors")) return false;
+  const Json* vendors = DescriptionReader::member(group, "vendors");
+  if (vendors == nullptr) return true;
+  for (std::size_t i = 0; i < vendors->size(); ++i) {
+    const Json& vendor = (*vendors)[i];
+    std::string place = entryPlace("vendor", i, vendor, "id");
+    DescriptionPlace inPlace(reader_, place);
+    RecordFields fields = defaultRecord(vendorLayout());
+    if (!readRecordFields(reader_, vendor, vendorLayout(), {}, fields)) return false;
+    if (!vendorKeys_.add(reader_, fields[1], place)) return false;
+    vendors_.push_back({1, fields[1], 0, packRecordFields(fields)});
+  }
+  return true;
+}
+
+bool GroupPlanner::planProperties(const Json& group) {
+  if (!reader_.expectArray(group, "properties")) return false;
+  const Json* properties = DescriptionReader::member(group, "properties");
+  if (properties == nullptr) return true;
+  for (std::size_t i = 0; i < properties->size(); ++i) {
+    if (!planProperty((*properties)[i], i)) return false;
+  }
+  return true;
+}
+
+bool GroupPlanner::planProperty(const Json& property, std::size_t position) {
+  std::string place = entryPlace("property", position, property, "id");
+  DescriptionPlace inPlace(reader_, place);
+  RecordFields fields = defaultRecord(propertyLayout());
+  if (!readRecordFields(reader_, property, propertyLayout(),
+                        {"management", "balances", "owners", "tenants"}, fields)) {
+    return false;
+  }
+  const Json* management = DescriptionReader::member(property, "management");
+  if (management == nullptr) management = context_.management;
+  if (management != nullptr) {
+    DescriptionPlace inManagement(reader_, fieldLabel("management"));
+    if (!readRecordFields(reader_, *management, managementLayout(), {}, fields)) return false;
+  }
+  if (!checkRecordLength(reader_, propertyLayout(), fields)) return false;
+  const std::string& id = fields[1];
+  if (!propertyKeys_.add(reader_, id, place)) return false;
+  propertyIds_.push_back(id);
+  properties_.push_back({1, id, 0, packRecordFields(fields)});
+  if (!planAccountRecords(reader_, property, id, chart_, openingDate_, ledger_)) return false;
+  return planOwners(property, id) && planTenants(property, fields);
+}
+
+bool GroupPlanner::planOwners(const Json& property, const std::string& id) {
+  if (!reader_.expectArray(property, "owners")) return false;
+  const Json* owners = DescriptionReader::member(property, "owners");
+  if (owners == nullptr) return true;
+  for (std::size_t i = 0; i < owners->size(); ++i) {
+    const Json& owner = (*owners)[i];
+    std::string place = entryPlace("owner", i, owner, "name");
+    DescriptionPlace inPlace(reader_, place);
+    RecordFields fields = defaultRecord(ownerLayout());
+    if (!readRecordFields(reader_, owner, ownerLayout(), {}, fields)) return false;
+    std::string key = padKeyText(id, kPropertyKeyWidth) + nameKey(fields[1]);
+    if (!ownerKeys_.add(reader_, key, place)) return false;
+    owners_.push_back({1, key, 0, packRecordFields(fields)});
+  }
+  return true;
+}
+
+bool GroupPlanner::planTenants(const Json& property, const RecordFields& propertyFields) {
+  if (!reader_.expectArray(property, "tenants")) return false;
+  const Json* tenants = DescriptionReader::member(property, "tenants");
+  if (tenants == nullptr) return true;
+  const std::string& id = propertyFields[1];
+  double shareBasis = std::strtod(propertyFields[kShareBasisField].c_str(), nullptr);
+  for (std::size_t i = 0; i < tenants->size(); ++i) {
+    const Json& tenant = (*tenants)[i];
+    DescriptionPlace inPlace(reader_, entryPlace("tenant", i, tenant, "name"));
+    RecordFields fields = defaultRecord(tenantLayout());
+    if (!readRecordFields(reader_, tenant, tenantLayout(), {}, fields)) return false;
+    if (!checkRecordLength(reader_, tenantLayout(), fields)) return false;
+    for (int item = 0; item < kChargeCount; ++item) {
+      if (isShareCharge(fields[static_cast<std::size_t>(kChargeFirstField + item)]) &&
+          !(shareBasis > 0)) {
+        reader_.failField("item_charges", "a share needs the property's \"share_basis\"");
+        return false;
+      }
+    }
+    // Tenants with the same key stay apart by their record ids.
+    tenants_.push_back({1, padKeyText(id, kPropertyKeyWidth) + nameKey(fields[2]),
+                        nextTenantId_++, packRecordFields(fields)});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool planGroup(DescriptionReader& reader, const Json& group, std::size_t position,
+                const GroupContext& context, DataSetPlan& plan, GroupSummary& summary) {
+  std::optional<std::string> letter;
+  {
+    DescriptionPlace numbered(reader, "group " + std::to_string(position + 1));
+    if (!reader.expectObject(group, "the group")) return false;
+    letter = reader.text(group, "letter", 20);
+    if (!reader.ok()) return false;
+    if (!letter || letter->size() != 1 || (*letter)[0] < 'a' || (*letter)[0] > 'z' ||
+        (*letter)[0] == 'n') {
+      reader.failField("letter", "one lower-case letter other than n (n means no group)");
+      return false;
+    }
+  }
+  DescriptionPlace place(reader, "group " + *letter);
+  // What the group leaves out it takes from the company: one chart of
+  // accounts, one set of settings and one vendor list can serve every group.
+  Json merged = group;
+  if (context.company != nullptr) {
+    for (const char* name : kCompanyDefaults) {
+      const Json* shared = DescriptionReader::member(*context.company, name);
+      if (shared != nullptr && DescriptionReader::member(group, name) == nullptr) {
+        merged[name] = *shared;
+      }
+    }
+  }
+  GroupPlanner planner(reader, context);
+  return planner.plan(merged, (*letter)[0], plan, summary);
+}

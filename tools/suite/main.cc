@@ -1,0 +1,3 @@
+#include "tools/suite/suite_main.h"
+
+int main(int argc, char** argv) { return suiteMain(argc, argv); }

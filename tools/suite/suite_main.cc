@@ -1,0 +1,25 @@
+#include "tools/suite/suite_main.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/suite/init_command.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: suite                       the main menu, in a data directory\n"
+    "       suite init DIR [--from DESCRIPTION.json]\n"
+    "                                   makes a data set in DIR (the demo company by default)\n";
+
+}  // namespace
+
+int suiteMain(int argc, const char* const* argv) {
+  if (argc >= 2 && std::string(argv[1]) == "init") {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    return runInit(args, std::cout, std::cerr);
+  }
+  std::cerr << kUsage;
+  return 2;
+}

@@ -1,0 +1,9 @@
+// The command line of suite: "suite" alone runs the main menu in the
+// current directory; "suite init DIR [--from DESCRIPTION]" makes a data set.
+#ifndef TOOLS_SUITE_SUITE_MAIN_H_
+#define TOOLS_SUITE_SUITE_MAIN_H_
+
+// Returns the process exit status.
+int suiteMain(int argc, const char* const* argv);
+
+#endif  // TOOLS_SUITE_SUITE_MAIN_H_
