@@ -12,6 +12,7 @@
 //   menu ITEM...              runMenu with the title "TEST MENU"
 //   wait                      waitForKey()
 //   device                    askReportDevice()
+//   crash                     reverse video on, then abort() after a key
 //
 // The screen is cleared and row 1 shows the header line (the PC character
 // set's box line). The terminal definition is loaded from the system file
@@ -111,6 +112,11 @@ int main(int argc, char** argv) {
     waitForKey();
   } else if (routine == "device") {
     result = askReportDevice();
+  } else if (routine == "crash") {
+    showPrompt("Crash? ");
+    setReverse();
+    getKey();
+    std::abort();
   } else {
     return usage();
   }

@@ -222,6 +222,17 @@ TEST_F(InputRoutine, TerminationSignalEndsTheRunThroughTheHandler) {
   }
 }
 
+TEST_F(InputRoutine, CrashRestoresTheTerminalAndStillEndsByTheSignal) {
+  run({"crash"}, "Crash? ");
+  session_->send("x");
+  auto status = session_->waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_FALSE(status->exited);
+  EXPECT_EQ(status->signal, SIGABRT);
+  std::string why;
+  EXPECT_TRUE(session_->terminalRestored(&why)) << why;
+}
+
 TEST_F(InputRoutine, LostTerminalEndsTheRunThroughTheHandler) {
   run({"field", "10"}, "Enter: ");
   session_->hangUp();
