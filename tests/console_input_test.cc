@@ -3,7 +3,10 @@
 // as "RESULT <value> [<buffer>]".
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,6 +240,16 @@ TEST_F(InputRoutine, LostTerminalEndsTheRunThroughTheHandler) {
   run({"field", "10"}, "Enter: ");
   session_->hangUp();
   expectEnd(3, false);  // the terminal is gone: nothing left to restore
+}
+
+TEST(InputWithoutATerminal, EndOfFileEndsTheRunThroughTheHandler) {
+  // Not a terminal: no raw mode, no size check; the keys run out.
+  const int status = std::system(CONSOLE_DRIVER " field 5 < /dev/null > /dev/null 2>&1");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  const int typed = std::system("printf 'ab\\r' | " CONSOLE_DRIVER " field 5 > /dev/null 2>&1");
+  ASSERT_TRUE(WIFEXITED(typed));
+  EXPECT_EQ(WEXITSTATUS(typed), 0);
 }
 
 TEST_F(InputRoutine, TooSmallATerminalIsRefused) {
