@@ -23,6 +23,7 @@ constexpr int kRestoreMax = 31;
 // handlers can use it without allocating.
 termios gSavedMode;
 volatile sig_atomic_t gModeSaved = 0;
+volatile sig_atomic_t gOutputIsTerminal = 0;
 char gRestoreBytes[kRestoreMax + 1] = "\x1b[0m";
 volatile sig_atomic_t gRestoreLength = 4;
 volatile sig_atomic_t gTermination = 0;
@@ -45,7 +46,7 @@ void writeAll(int fd, const char* bytes, size_t length) {
 
 // Async-signal-safe: only write() and tcsetattr().
 void restoreTerminalRaw() {
-  if (::isatty(STDOUT_FILENO) == 1) {
+  if (gOutputIsTerminal != 0) {
     writeAll(STDOUT_FILENO, gRestoreBytes, static_cast<size_t>(gRestoreLength));
   }
   if (gModeSaved != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedMode);
@@ -110,6 +111,7 @@ bool startConsole() {
   std::setlocale(LC_CTYPE, "");
   setUtf8Mode(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
 
+  gOutputIsTerminal = ::isatty(STDOUT_FILENO) == 1 ? 1 : 0;
   if (::isatty(STDIN_FILENO) == 1) {
     winsize size = {};
     // A terminal that reports no size at all (0 by 0) is taken as it comes.
