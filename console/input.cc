@@ -28,6 +28,7 @@ int promptLength(std::string_view prompt) {
 
 // Redraws the integer part of an amount entry so that it ends at lastColumn.
 void drawIntegerPart(std::string_view digits, int width, int lastColumn, int row) {
+  if (width <= 0) return;
   std::string field(static_cast<size_t>(width), ' ');
   // The plain figure style: an empty entry shows as blanks, not as "0".
   formatFigure(field.data(), digits, width, 0, 'N');
