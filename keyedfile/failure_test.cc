@@ -9,6 +9,7 @@
 
 #include "keyedfile/fault_env.h"
 #include "keyedfile/keyed_file.h"
+#include "keyedfile/pager.h"
 #include "keyedfile/verify.h"
 
 namespace kf {
@@ -30,6 +31,12 @@ std::vector<std::pair<std::string, std::string>> recordsOf(KeyedFile& file) {
   return out;
 }
 
+// Folds whatever the storage layer still holds of the env's files (after a
+// failed fold at close it keeps them for later) while the env is alive.
+struct FoldBeforeEnvEnds {
+  ~FoldBeforeEnvEnds() { closeAllFiles(); }
+};
+
 void expectSoundOnDisk(const FaultEnv& env) {
   std::string bytes;
   ASSERT_TRUE(env.contents(kPath, &bytes));
@@ -43,6 +50,7 @@ TEST(FailedIo, AFailedCreateLeavesNoFile) {
   for (long n = 1;; ++n) {
     SCOPED_TRACE("failing I/O " + std::to_string(n));
     FaultEnv env;
+    FoldBeforeEnvEnds fold;
     KeyedFile file(&env);
     env.failIoAt(n, EIO);
     const Status s = file.create(kPath);
@@ -78,6 +86,7 @@ TEST(FailedIo, AFailedChangeLeavesTheFileAsItWas) {
   for (long n = 1;; ++n) {
     SCOPED_TRACE("failing I/O " + std::to_string(n));
     FaultEnv env;
+    FoldBeforeEnvEnds fold;
     KeyedFile file(&env);
     ASSERT_EQ(file.create(kPath), kOk);
     std::map<std::string, std::string> model;
