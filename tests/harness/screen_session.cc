@@ -138,7 +138,7 @@ ScreenSession::~ScreenSession() {
   if (vt_ != nullptr) vterm_free(vt_);
 }
 
-bool ScreenSession::start(const LaunchSpec& spec) {
+bool ScreenSession::start(const LaunchOptions& options) {
   if (pid_ > 0) {
     error_ = "a program is already running in this session";
     return false;
@@ -154,8 +154,8 @@ bool ScreenSession::start(const LaunchSpec& spec) {
     return false;
   }
   winsize size = {};
-  size.ws_col = static_cast<unsigned short>(spec.columns);
-  size.ws_row = static_cast<unsigned short>(spec.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row = static_cast<unsigned short>(options.rows);
   ::ioctl(master_, TIOCSWINSZ, &size);
   slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0 || ::tcgetattr(slave_, &startMode_) != 0) {
@@ -164,7 +164,7 @@ bool ScreenSession::start(const LaunchSpec& spec) {
   }
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 
-  vt_ = vterm_new(spec.rows, spec.columns);
+  vt_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vt_, 1);
   vtScreen_ = vterm_obtain_screen(vt_);
   vterm_screen_reset(vtScreen_, 1);
@@ -177,7 +177,7 @@ bool ScreenSession::start(const LaunchSpec& spec) {
   }
   env["TERM"] = "xterm";
   env["LANG"] = "C.UTF-8";
-  for (const auto& [key, value] : spec.env) {
+  for (const auto& [key, value] : options.env) {
     if (value) env[key] = *value;
     else env.erase(key);
   }
@@ -186,12 +186,12 @@ bool ScreenSession::start(const LaunchSpec& spec) {
   std::vector<char*> envp;
   for (std::string& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argText{spec.program};
-  argText.insert(argText.end(), spec.args.begin(), spec.args.end());
+  std::vector<std::string> argText{options.program};
+  argText.insert(argText.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (std::string& a : argText) argv.push_back(a.data());
   argv.push_back(nullptr);
-  const std::string directory = spec.workingDirectory;
+  const std::string directory = options.workingDirectory;
 
   pid_t pid = ::fork();
   if (pid < 0) {

@@ -66,7 +66,7 @@ inline constexpr std::string_view kCtrlC = "\x03";
 
 inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 
-struct LaunchSpec {
+struct LaunchOptions {
   std::string program{};               // path of the executable
   std::vector<std::string> args{};     // arguments after the program name
   std::string workingDirectory{};      // empty: the test's own
@@ -110,7 +110,7 @@ class ScreenSession {
   // Starts the program in a new pseudo-terminal as its controlling
   // terminal (standard input, output and error). False with error() set
   // when that fails.
-  bool start(const LaunchSpec& spec);
+  bool start(const LaunchOptions& options);
   const std::string& error() const { return error_; }
   pid_t pid() const { return pid_; }
 
