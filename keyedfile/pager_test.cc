@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "keyedfile/env.h"
+#include "keyedfile/keyed_file.h"
 #include "keyedfile/log.h"
 
 namespace kf {
@@ -184,9 +185,9 @@ TEST_F(PagerTest, ForeignRegionsOfBlockZeroAreKept) {
             bytes.substr(kHeaderSize, kBlockSize - kHeaderSize));
 }
 
-// The child process tries to open and to create a file this process holds,
-// while this process's log holds its last operation; it is refused, and
-// the file and the log keep every byte.
+// The child process tries to open, create and change a file this process
+// holds, while this process's log holds its last operation; it is refused,
+// and the file and the log keep every byte.
 TEST_F(PagerTest, AnotherProcessIsRefusedAndChangesNothing) {
   auto p = makeFile(2);
   ASSERT_EQ(logs().size(), 1u);
@@ -197,14 +198,22 @@ TEST_F(PagerTest, AnotherProcessIsRefusedAndChangesNothing) {
     std::shared_ptr<Pager> q;
     Status open = acquirePager(Env::posix(), path_, false, &q);
     Status create = acquirePager(Env::posix(), path_, true, &q);
-    int code = (open == kInUse ? 0 : 1) | (create == kExists ? 0 : 2) | (q ? 4 : 0);
+    KeyedFile file;
+    Status fileOpen = file.open(path_);
+    Status add = file.add(1, "key", 1, "data", 4);
+    int code = (open == kInUse ? 0 : 1) | (create == kExists ? 0 : 2) | (q ? 4 : 0) |
+               (fileOpen == kInUse ? 0 : 8) | (add == kNotOpen ? 0 : 16);
     ::_exit(code);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(dirBytes(), before);
+  std::map<std::string, std::string> after = dirBytes();
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [name, bytes] : before) {
+    EXPECT_TRUE(after[name] == bytes) << name << " changed";
+  }
   const Block* b = nullptr;
   EXPECT_EQ(p->node(0, &b), kOk);
 }

@@ -63,6 +63,18 @@ class RecoveryTest : public ::testing::Test {
     return p->commit();
   }
 
+  // a.fle made, opened, and given three operations: node i filled with
+  // 0xA0 + i by operation i. `states` gets the file before and after each.
+  void commitThreeGroups(std::vector<FileModel>* states) {
+    makeFile(kPathA);
+    a_ = open(kPathA);
+    states->push_back(snapshot(a_.get()));
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(fillNode(a_.get(), i, static_cast<std::uint8_t>(0xA0 + i)), kOk);
+      states->push_back(snapshot(a_.get()));
+    }
+  }
+
   std::string bytesOf(const std::string& path) {
     std::string out;
     EXPECT_TRUE(env_->contents(path, &out)) << path;
@@ -75,13 +87,8 @@ class RecoveryTest : public ::testing::Test {
 };
 
 TEST_F(RecoveryTest, CommittedOperationsComeBackAfterPowerLoss) {
-  makeFile(kPathA);
-  a_ = open(kPathA);
-  std::vector<FileModel> states{snapshot(a_.get())};
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(fillNode(a_.get(), i, static_cast<std::uint8_t>(0xA0 + i)), kOk);
-    states.push_back(snapshot(a_.get()));
-  }
+  std::vector<FileModel> states;
+  ASSERT_NO_FATAL_FAILURE(commitThreeGroups(&states));
   ASSERT_EQ(logsIn(env_.get(), kDir).size(), 1u);
   env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_);
   // The file itself never got the changes flushed: only the log has them.
@@ -110,16 +117,11 @@ TEST_F(RecoveryTest, LogOfAFileSinceReplacedIsNotApplied) {
   EXPECT_TRUE(logsIn(env_.get(), kDir).empty());
 }
 
-// Three committed groups, node i filled with 0xA0 + i by group i. Damage
-// inside group k keeps groups 0 to k-1 and drops the rest.
+// Damage inside group k of the three keeps groups 0 to k-1 and drops the
+// rest.
 TEST_F(RecoveryTest, DamagedOrTornLogAppliesOnlyTheGroupsBeforeTheDamage) {
-  makeFile(kPathA);
-  a_ = open(kPathA);
-  std::vector<FileModel> states{snapshot(a_.get())};
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(fillNode(a_.get(), i, static_cast<std::uint8_t>(0xA0 + i)), kOk);
-    states.push_back(snapshot(a_.get()));
-  }
+  std::vector<FileModel> states;
+  ASSERT_NO_FATAL_FAILURE(commitThreeGroups(&states));
   env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_);
   std::vector<std::string> logs = logsIn(env_.get(), kDir);
   ASSERT_EQ(logs.size(), 1u);
