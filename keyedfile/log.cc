@@ -37,7 +37,7 @@ std::uint32_t chainedCrc(std::uint32_t previous, const std::uint8_t* record, std
 
 Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed; }
 
-// The payload length a record of `type` must have (-1: any from `min`).
+// Whether `length` is a payload length a record of `type` can have.
 bool payloadLengthFits(std::uint8_t type, std::uint32_t length) {
   switch (type) {
     case kRecFile:
