@@ -1,0 +1,87 @@
+#include "startup/run_end.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "console/format.h"
+#include "console/input.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "keyedfile/pager.h"
+#include "platform/terminal_session.h"
+#include "startup/chain_state.h"
+#include "startup/handover.h"
+
+ProgramIdentity gProgram = {"", 0};
+
+namespace {
+
+// One hand-over entry: the text, its terminator, and zero bytes up to
+// `size` when the entry has a fixed size.
+void storeEntry(KeyedFile& chain, std::string_view key, std::string_view text, size_t size) {
+  std::string data(text);
+  data.push_back('\0');
+  if (data.size() < size) data.resize(size, '\0');
+  // The run is ending: a refused store has nowhere to be reported, and the
+  // next module reads whatever the file holds.
+  (void)chain.store(kHandOverIndex, key, 0, data.data(), static_cast<int>(data.size()));
+}
+
+}  // namespace
+
+void saveHandOver() {
+  KeyedFile chain;
+  if (chain.open(kChainFileName) != kfstatus::kOk) return;
+  storeEntry(chain, kGroupEntry, std::string(1, gChain.groupLetter), kGroupSize);
+  storeEntry(chain, kPropertyEntry, gChain.currentProperty, 0);
+  storeEntry(chain, kDateEntry, gChain.currentDate.substr(0, kDateSize - 1), kDateSize);
+  chain.close();
+}
+
+void closeSharedFiles() {
+  gPropertyFile.close();
+  gSystemFile.close();
+  gChainFile.close();
+}
+
+void abortRun() {
+  saveHandOver();
+  closeSharedFiles();
+  // Module files still open are left open, but every file's log is folded
+  // so that the next program finds plain keyed files.
+  kf::closeAllFiles();
+  platform::restoreConsole();
+  std::exit(gProgram.exitStatus);
+}
+
+void reportFileError(std::string_view step, std::string_view keyName, std::string_view keyValue,
+                     Status status) {
+  std::string text = "Error in ";
+  text += step;
+  if (!keyName.empty()) {
+    text += ". ";
+    text += keyName;
+    text += " = ";
+    text += keyValue;
+  }
+  text += ". Error = ";
+  text += intToText(status);
+
+  ringBell();
+  // The line is cleared before reverse video goes on, so only the text
+  // itself stands out.
+  clearMessageLine();
+  setReverse();
+  putText(text);
+  setNormal();
+
+  std::string support = "Please copy error message and call ";
+  support += gProgram.supportCompany;
+  support += " immediately!!";
+  showOnRow22(support);
+
+  waitForKey();
+  clearMessageLine();
+  clearRow22();
+  abortRun();
+}

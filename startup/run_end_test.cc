@@ -1,0 +1,93 @@
+// The fatal report's two lines, and the emergency end it leads to: the
+// hand-over values stored, the program's exit status.
+#include "startup/run_end.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/console_input.h"
+#include "platform/console_output.h"
+#include "platform/output_sink.h"
+#include "startup/chain_state.h"
+#include "startup/handover.h"
+#include "tests/harness/temp_dir.h"
+
+namespace {
+
+struct ReportCase {
+  const char* name;
+  const char* step;
+  const char* keyName;
+  const char* keyValue;
+  Status status;
+  ProgramIdentity program;
+  const char* expected;  // a regular expression over what the screen was sent
+};
+
+const ReportCase kReportCases[] = {
+    {"WithKey", "adding transaction key", "Source+chkno", "CD+1234", -1, {"Velmark", 0},
+     "Error in adding transaction key\\. Source\\+chkno = CD\\+1234\\. Error = -1"
+     "Please copy error message and call Velmark immediately!!"
+     "Press <Return> to continue: "},
+    {"WithoutKey", "finding ledger definition record", "", "", 2, {"Tarnhollow", 1},
+     "Error in finding ledger definition record\\. Error = 2"
+     "Please copy error message and call Tarnhollow immediately!!"},
+    {"NegativeStatus", "updating account", "Account", "1010", -30, {"Velmark", 0},
+     "Error in updating account\\. Account = 1010\\. Error = -30Please copy"},
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class FatalReportTest : public ::testing::TestWithParam<ReportCase> {};
+
+std::string handOverEntry(const std::string& path, std::string_view key) {
+  KeyedFile chain;
+  if (chain.open(path) != kfstatus::kOk) return "<no file>";
+  char buffer[32] = {};
+  if (chain.find(kHandOverIndex, key, 0, buffer, sizeof buffer) != kfstatus::kOk) return "<none>";
+  return std::string(buffer, static_cast<size_t>(chain.bytesRead()));
+}
+
+// Runs the report in the current process as a program would: the screen
+// goes to the standard error (where the death test reads it), one key
+// waits on the input, and chain.fle lies in the current directory.
+[[noreturn]] void runReport(const std::string& dir, const ReportCase& c) {
+  if (::chdir(dir.c_str()) != 0) std::_Exit(99);
+  gProgram = c.program;
+  gChain.groupLetter = 'b';
+  gChain.currentProperty = "OAKS";
+  gChain.currentDate = "122126";
+  gChainFile.open(kChainFileName);
+  static platform::FdSink toStderr(STDERR_FILENO);
+  platform::setOutputSink(&toStderr);
+  int keys[2];
+  if (::pipe(keys) != 0 || ::write(keys[1], "\r", 1) != 1) std::_Exit(98);
+  platform::setInputFd(keys[0]);
+  reportFileError(c.step, c.keyName, c.keyValue, c.status);
+}
+
+TEST_P(FatalReportTest, ShowsBothLinesStoresTheHandOverAndExits) {
+  const ReportCase& c = GetParam();
+  screentest::TempDir dir;
+  {
+    KeyedFile chain;
+    ASSERT_EQ(chain.create(dir.file(kChainFileName)), kfstatus::kOk);
+    const char group[] = "a";
+    ASSERT_EQ(chain.add(kHandOverIndex, kGroupEntry, 0, group, sizeof group), kfstatus::kOk);
+  }
+  EXPECT_EXIT(runReport(dir.path(), c), ::testing::ExitedWithCode(c.program.exitStatus),
+              c.expected);
+
+  const std::string chain = dir.file(kChainFileName);
+  EXPECT_EQ(handOverEntry(chain, kGroupEntry), std::string("b\0", 2));
+  EXPECT_EQ(handOverEntry(chain, kPropertyEntry), std::string("OAKS\0", 5));
+  EXPECT_EQ(handOverEntry(chain, kDateEntry), std::string("122126\0", 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FatalReportTest, ::testing::ValuesIn(kReportCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace
