@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/suite/init_command.h"
+#include "tools/suite/launcher.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ int suiteMain(int argc, const char* const* argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     return runInit(args, std::cout, std::cerr);
   }
+  if (argc == 1) return runLauncher();
   std::cerr << kUsage;
   return 2;
 }
