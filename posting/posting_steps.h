@@ -1,0 +1,91 @@
+// The posting operations without their fatal end. Each one does the same
+// reads and writes as its counterpart in posting.h, but where that one
+// reports a failed keyed-file operation and ends the run, this one hands
+// the failure back in the words of the report, after taking back what it
+// had half written. posting.h is built on these; they exist on their own so
+// that a failure and what it leaves in the files can be seen while the run
+// goes on (the tests do).
+//
+// Every operation keeps all of its writes inside itself and reads what it
+// needs afresh at every call: nothing about a file is remembered between
+// calls.
+#ifndef POSTING_POSTING_STEPS_H_
+#define POSTING_POSTING_STEPS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "keyedfile/keyed_file.h"
+
+// A keyed-file operation of a posting that failed: what the fatal report
+// shows of it.
+struct FileFault {
+  std::string_view step;     // "adding transaction key", ...
+  std::string_view keyName;  // "Source+chkno", ...; empty for none
+  std::string keyValue;      // the key as the user knows it
+  Status status = kfstatus::kOk;
+};
+using MaybeFault = std::optional<FileFault>;
+
+// Ends the run with the fatal report of the fault.
+[[noreturn]] void reportFault(const FileFault& fault);
+
+// The class of an account number whose first character is `first`: 'A',
+// 'L', 'Q', 'I' or 'E' by the ranges of the ledger definition (ledger index
+// 10, empty key, record id 1), or kNoClass when it lies in none of them.
+// The definition is read at every call. Fault: "locating ledger definition".
+inline constexpr char kNoClass = '\0';
+MaybeFault tryAccountClass(KeyedFile& ledger, char first, char* accountClassOut);
+
+// Adds the amount (two-decimal text), signed by the account's class and by
+// the code ("D" debit, anything else credit), to the first and the second
+// amount of the property's account record (ledger index 2) and dates it
+// with the current date in field 29; the record is extended to 29 fields
+// when it has fewer. *result is 0, or -1 when the account has no class, in
+// which case nothing is written. Faults: "finding account record to post
+// to", "locating ledger definition", "updating account".
+MaybeFault tryPostToAccount(KeyedFile& ledger, std::string_view account, std::string_view amount,
+                            std::string_view property, std::string_view code, Status* result);
+
+// The second amount of the account record of the current property.
+// Fault: "locating account total".
+MaybeFault tryAccountBalance(KeyedFile& ledger, std::string_view account, double* balance);
+
+// The ten fields of a transaction record, in field order.
+struct TransactionFields {
+  std::string_view account;      // 1
+  std::string_view source;       // 2 "CD" or "CR"
+  std::string_view name;         // 3 the other party
+  std::string_view side;         // 4 "D" or "C"
+  std::string_view description;  // 5
+  std::string_view date;         // 6 MMDDYY
+  std::string_view property;     // 7
+  std::string_view checkNumber;  // 8
+  std::string_view amount;       // 9 this posting
+  std::string_view checkAmount;  // 10 the whole check or receipt
+};
+
+// Appends a transaction under a new record id: the record in index 1
+// (empty key), its key in index 3 (transactionKey, no data). When the key
+// cannot be added the record is deleted again before the fault is handed
+// back. Faults: "adding transaction record", "adding transaction key".
+MaybeFault tryAddTransaction(KeyedFile& trans, const TransactionFields& fields);
+
+// Adds a vendor check record (vendor id, date, amount, check number, "N")
+// under a new record id: index 1 under vendorCheckKey, index 2 under
+// checkNumberKey with the index-1 key and its terminator as data. When the
+// second entry cannot be added the first is deleted again before the fault
+// is handed back. Faults: "adding vendor check", "adding vendor check key".
+MaybeFault tryAddVendorCheck(KeyedFile& vchecks, std::string_view vendor, std::string_view date,
+                             std::string_view amount, std::string_view number);
+
+// Adds a tenant check record (property id, tenant name, date, amount, check
+// number, an empty sixth field) under a new record id in index 1, keyed by
+// tenantCheckKey with the receipt's record id. Fault: "adding tenant check".
+MaybeFault tryAddTenantCheck(KeyedFile& tchecks, std::string_view property, std::string_view name,
+                             std::string_view date, std::string_view amount,
+                             std::string_view number, std::int32_t receiptId);
+
+#endif  // POSTING_POSTING_STEPS_H_
