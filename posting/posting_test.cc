@@ -1,0 +1,549 @@
+// The posting engine on small ledger, transaction and check files kept on
+// the simulated disk: what each posting writes, the keys it writes under,
+// the fatal reports, and what a failed write leaves behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keyedfile/fault_env.h"
+#include "keyedfile/keyed_file.h"
+#include "keyedfile/pager.h"
+#include "platform/console_input.h"
+#include "platform/console_output.h"
+#include "platform/output_sink.h"
+#include "posting/posting.h"
+#include "posting/posting_keys.h"
+#include "posting/posting_steps.h"
+#include "startup/chain_state.h"
+#include "startup/records.h"
+#include "startup/run_end.h"
+
+namespace {
+
+using namespace kfstatus;
+
+constexpr char kToday[] = "031595";
+constexpr char kCurrentProperty[] = "OAKS";
+constexpr int kProgramExit = 1;
+
+// A record of the texts, each followed by its terminator.
+std::string fields(std::initializer_list<std::string_view> texts) {
+  std::string record;
+  for (std::string_view t : texts) {
+    record.append(t);
+    record.push_back('\0');
+  }
+  return record;
+}
+
+// Assets start with 1, liabilities 2, equity 3, income 4, expenses 5 to 7;
+// 8, 9 and 0 lie in no class. Field 11: four ledger digits.
+const std::string kDefinition = fields({"1", "1", "2", "2", "3", "3", "4", "4", "5", "7", "4"});
+
+// A full property account record: the two amounts, fields 3 to 28 with
+// texts of their own, the last posting date.
+std::string accountRecord(std::string_view first, std::string_view second) {
+  std::string record = fields({first, second});
+  for (int n = 3; n <= 28; ++n) record += fields({"f" + std::to_string(n)});
+  return record + fields({"010195"});
+}
+
+struct Entry {
+  std::string key;
+  std::int32_t id;
+  std::string data;
+  bool operator==(const Entry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Entry& e) {
+  return os << "{\"" << e.key << "\", " << e.id << ", " << testing::PrintToString(e.data) << "}";
+}
+
+// Every entry of an index, in order.
+std::vector<Entry> entries(KeyedFile& file, int index) {
+  std::vector<Entry> out;
+  std::string buffer(kMaxDataLength, '\0');
+  Status s = file.first(index, buffer.data(), kMaxDataLength);
+  for (; s == kOk; s = file.next(index, buffer.data(), kMaxDataLength)) {
+    out.push_back({file.currentKey(), file.currentRecordId(),
+                   buffer.substr(0, static_cast<std::size_t>(file.bytesRead()))});
+  }
+  EXPECT_EQ(s, kNotFound);
+  return out;
+}
+
+// The data of one entry; fails the test when it is not there.
+std::string dataOf(KeyedFile& file, int index, const std::string& key, std::int32_t id) {
+  std::string buffer(kMaxDataLength, '\0');
+  EXPECT_EQ(file.find(index, key, id, buffer.data(), kMaxDataLength), kOk) << "key \"" << key << "\"";
+  return buffer.substr(0, static_cast<std::size_t>(file.bytesRead()));
+}
+
+// A regular expression matching the text exactly.
+std::string literally(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view(".[]{}()\\*+?^$|").find(c) != std::string_view::npos) out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The run state every posting reads, and a simulated disk. The disk keeps
+// each test apart from every other, also in the process a death test
+// starts: what that process writes stays in its own copy of the disk.
+class PostingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    gChain.currentDate = kToday;
+    gChain.currentProperty = kCurrentProperty;
+    gProgram = ProgramIdentity{"Tarnhollow", kProgramExit};
+    std::string pattern = (std::filesystem::temp_directory_path() / "posting-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch_ = pattern;
+  }
+  void TearDown() override {
+    kf::closeAllFiles();
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_, ignored);
+  }
+
+  // A ledger with the definition (none when empty) and the given account
+  // records of index 2 (full keys); a test that makes several gives each
+  // its own name.
+  void makeLedger(std::initializer_list<std::pair<std::string, std::string>> accounts,
+                  const std::string& definition = kDefinition, const std::string& name = "ledger.fle") {
+    if (ledger_.isOpen()) {
+      ASSERT_EQ(ledger_.close(), kOk);
+    }
+    ASSERT_EQ(ledger_.create(name), kOk);
+    if (!definition.empty()) {
+      ASSERT_EQ(ledger_.add(10, "", 1, definition.data(), static_cast<int>(definition.size())), kOk);
+    }
+    for (const auto& [key, record] : accounts) {
+      ASSERT_EQ(ledger_.add(2, key, 0, record.data(), static_cast<int>(record.size())), kOk);
+    }
+  }
+
+  std::string account(std::string_view property, std::string_view number) {
+    return dataOf(ledger_, 2, accountKey(property, number), 0);
+  }
+
+  // The death test's own process: the report's keys come from a pipe that
+  // holds one Return, its screen text goes to the standard error where the
+  // death test reads it, and the hand-over file is written in the scratch
+  // directory.
+  void prepareReportProcess() {
+    int keys[2];
+    if (pipe(keys) != 0 || write(keys[1], "\r", 1) != 1) std::abort();
+    close(keys[1]);
+    platform::setInputFd(keys[0]);
+    static platform::FdSink toStandardError(STDERR_FILENO);
+    platform::setOutputSink(&toStandardError);
+    if (chdir(scratch_.c_str()) != 0) std::abort();
+  }
+
+  kf::FaultEnv env_;
+  KeyedFile ledger_{&env_};
+  std::string scratch_;
+};
+
+// The report of a failed operation, as the message lines show it.
+std::string reportText(std::string_view step, std::string_view keyName, std::string_view keyValue,
+                       Status status) {
+  std::string text = "Error in " + std::string(step);
+  if (!keyName.empty()) text += ". " + std::string(keyName) + " = " + std::string(keyValue);
+  return text + ". Error = " + std::to_string(status);
+}
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+TEST(PostingKeys, AreBuiltFromTheFieldsAtTheirWidths) {
+  struct Case {
+    std::string got, want;
+  } cases[] = {
+      {accountKey("OAKS", "1010"), "OAKS      1010"},
+      {accountKey("RIVERSIDE-PARK", "1010"), "RIVERSIDE-1010"},
+      {transactionKey("OAKS", "1010", "031595"), "OAKS      1010      950315"},
+      {transactionKey("RIVERSIDE-PARK", "10102030405", "123199"), "RIVERSIDE-1010203040991231"},
+      {vendorCheckKey("ACME", "031595"), "ACME 950315"},
+      {vendorCheckKey("ACMEPLUMB", "031595"), "ACMEP950315"},
+      {checkNumberKey("12"), "0000000012"},
+      {checkNumberKey("1234567890"), "1234567890"},
+      {tenantCheckKey("OAKS", "SMITH, JOHN", 42, "031595"), "OAKS      SMITH   J0000000042950315"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(PostingKeys, TenantNameKey) {
+  struct Case {
+    const char* name;
+    const char* key;
+  } cases[] = {
+      {"SMITH, JOHN", "SMITH   J"},
+      {"CHER", "CHER     "},                   // no comma
+      {"MONTGOMERYSHIRE", "MONTGOMER"},         // no comma, longer than 9
+      {"ABERNATHY-JONES, MARY", "ABERNATHM"},   // comma after 9 characters
+      {"ABCDEFGHI, JO", "ABCDEFGHJ"},           // comma at position 9
+      {"ABCDEFGH, JO", "ABCDEFGHJ"},            // comma at position 8
+      {"DOE, ", "DOE      "},                   // nothing after the blank
+      {"DOE,X", "DOE      "},                   // one character after the comma
+      {"", "         "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tenantNameKey(c.name), c.key) << c.name;
+}
+
+// ---------------------------------------------------------------------------
+// Account classes and postings.
+
+TEST_F(PostingTest, AccountClassFollowsTheRangesOfTheDefinition) {
+  makeLedger({});
+  struct Case {
+    char first;
+    char cls;
+  } cases[] = {{'1', 'A'}, {'2', 'L'}, {'3', 'Q'}, {'4', 'I'}, {'5', 'E'}, {'6', 'E'},
+               {'7', 'E'}, {'8', kNoClass}, {'0', kNoClass}, {'\0', kNoClass}};
+  for (const Case& c : cases) EXPECT_EQ(accountClass(ledger_, c.first), c.cls) << "'" << c.first << "'";
+}
+
+TEST_F(PostingTest, AccountClassReadsTheDefinitionAtEveryCall) {
+  makeLedger({});
+  EXPECT_EQ(accountClass(ledger_, '8'), kNoClass);
+  const std::string widened = fields({"1", "1", "2", "2", "3", "3", "4", "4", "5", "8", "4"});
+  ASSERT_EQ(ledger_.replace(10, "", 1, widened.data(), static_cast<int>(widened.size())), kOk);
+  EXPECT_EQ(accountClass(ledger_, '8'), 'E');
+}
+
+TEST_F(PostingTest, PostingMovesBothAmountsByClassAndSide) {
+  struct Case {
+    const char* account;
+    const char* code;
+    const char* amount;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"1010", "D", "100.00", "600.00", "1600.00"},  // asset
+      {"1010", "C", "100.00", "400.00", "1400.00"},
+      {"2010", "C", "100.00", "600.00", "1600.00"},  // liability
+      {"2010", "D", "100.00", "400.00", "1400.00"},
+      {"3010", "C", "100.00", "600.00", "1600.00"},  // equity
+      {"4010", "C", "100.00", "600.00", "1600.00"},  // income
+      {"4010", "D", "100.00", "400.00", "1400.00"},
+      {"5010", "D", "100.00", "600.00", "1600.00"},  // expense
+      {"7010", "C", "0.05", "499.95", "1499.95"},
+      {"1010", "D", "-12.5", "487.50", "1487.50"},
+      {"4010", "D", "600.00", "-100.00", "900.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.account) + " " + c.code + " " + c.amount);
+    makeLedger({{accountKey("OAKS", c.account), accountRecord("500.00", "1500.00")}}, kDefinition,
+               "ledger" + std::to_string(&c - cases) + ".fle");
+    EXPECT_EQ(postToAccount(ledger_, c.account, c.amount, "OAKS", c.code), kOk);
+    std::string want = accountRecord(c.first, c.second);
+    replaceField(want, 29, kToday);
+    EXPECT_EQ(account("OAKS", c.account), want);
+  }
+}
+
+TEST_F(PostingTest, PostingDatesTheRecordAndAddsMissingFields) {
+  // A posting of 0.00 still dates the record; a record of fewer than 29
+  // fields gets the fields up to 29.
+  makeLedger({{accountKey("OAKS", "1010"), accountRecord("500.00", "1500.00")},
+              {accountKey("OAKS", "1020"), fields({"75", "80.5"})},
+              {accountKey("OAKS", "1030"), ""}});
+  EXPECT_EQ(postToAccount(ledger_, "1010", "0.00", "OAKS", "D"), kOk);
+  std::string want = accountRecord("500.00", "1500.00");
+  replaceField(want, 29, kToday);
+  EXPECT_EQ(account("OAKS", "1010"), want);
+
+  EXPECT_EQ(postToAccount(ledger_, "1020", "10.00", "OAKS", "D"), kOk);
+  EXPECT_EQ(account("OAKS", "1020"), fields({"85.00", "90.50"}) + std::string(26, '\0') + fields({kToday}));
+
+  EXPECT_EQ(postToAccount(ledger_, "1030", "10.00", "OAKS", "C"), kOk);
+  EXPECT_EQ(account("OAKS", "1030"), fields({"-10.00", "-10.00"}) + std::string(26, '\0') + fields({kToday}));
+}
+
+TEST_F(PostingTest, PostingKeepsALongRecordWhole) {
+  // Fields 3 to 28 belong to other programs of the suite and may make the
+  // record longer than any buffer of this one; the rewrite keeps them all.
+  std::string record = fields({"500.00", "1500.00"});
+  for (int n = 3; n <= 28; ++n) record += fields({std::string(60, static_cast<char>('a' + n % 26))});
+  record += fields({"010195", "field 30"});
+  ASSERT_GT(record.size(), 1600u);
+  makeLedger({{accountKey("OAKS", "1010"), record}});
+  EXPECT_EQ(postToAccount(ledger_, "1010", "100.00", "OAKS", "D"), kOk);
+  std::string want = record;
+  replaceField(want, 2, "1600.00");
+  replaceField(want, 1, "600.00");
+  replaceField(want, 29, kToday);
+  EXPECT_EQ(account("OAKS", "1010"), want);
+}
+
+TEST_F(PostingTest, AnAccountInNoClassIsLeftAsItWas) {
+  makeLedger({{accountKey("OAKS", "9010"), accountRecord("500.00", "1500.00")}});
+  EXPECT_EQ(postToAccount(ledger_, "9010", "100.00", "OAKS", "D"), kNotFound);
+  EXPECT_EQ(account("OAKS", "9010"), accountRecord("500.00", "1500.00"));
+}
+
+TEST_F(PostingTest, PostingUsesThePropertyPassedAndTheBalanceTheCurrentOne) {
+  makeLedger({{accountKey("ELMS", "1010"), accountRecord("300.00", "700.00")},
+              {accountKey("OAKS", "1010"), accountRecord("500.00", "1500.00")}});
+  EXPECT_EQ(postToAccount(ledger_, "1010", "100.00", "ELMS", "D"), kOk);
+  EXPECT_EQ(fieldAt(account("ELMS", "1010"), 2), "800.00");
+  EXPECT_EQ(account("OAKS", "1010"), accountRecord("500.00", "1500.00"));
+
+  EXPECT_DOUBLE_EQ(accountBalance(ledger_, "1010"), 1500.00);
+  gChain.currentProperty = "ELMS";
+  EXPECT_DOUBLE_EQ(accountBalance(ledger_, "1010"), 800.00);
+}
+
+// ---------------------------------------------------------------------------
+// Transactions and check histories.
+
+TEST_F(PostingTest, TransactionsAreAppendedWithTheirPropertyKey) {
+  KeyedFile trans(&env_);
+  ASSERT_EQ(trans.create("trans.fle"), kOk);
+  EXPECT_EQ(addTransaction(trans, "1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234",
+                           "100.00", "250.00"),
+            kOk);
+  EXPECT_EQ(addTransaction(trans, "5010", "CD", "ACME PLUMBING", "D", "Repairs", kToday, "RIVERSIDE-PARK",
+                           "1234", "150.00", "250.00"),
+            kOk);
+
+  const std::vector<Entry> records = entries(trans, 1);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_LT(records[0].id, records[1].id);
+  EXPECT_EQ(records[0], (Entry{"", records[0].id,
+                               fields({"1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234",
+                                       "100.00", "250.00"})}));
+  EXPECT_EQ(records[1].key, "");
+  EXPECT_EQ(fieldAt(records[1].data, 7), "RIVERSIDE-PARK");
+  EXPECT_EQ(entries(trans, 3), (std::vector<Entry>{{"OAKS      1010      950315", records[0].id, ""},
+                                                   {"RIVERSIDE-5010      950315", records[1].id, ""}}));
+  EXPECT_TRUE(entries(trans, 2).empty());
+}
+
+TEST_F(PostingTest, VendorCheckIsKeyedByVendorAndDateAndByNumber) {
+  KeyedFile vchecks(&env_);
+  ASSERT_EQ(vchecks.create("vchecks.fle"), kOk);
+  EXPECT_EQ(addVendorCheck(vchecks, "ACMEPLUMB", "022895", "250.00", "12"), kOk);
+
+  const std::vector<Entry> records = entries(vchecks, 1);
+  ASSERT_EQ(records.size(), 1u);
+  const std::int32_t id = records[0].id;
+  EXPECT_EQ(records[0], (Entry{"ACMEP950228", id, fields({"ACMEPLUMB", "022895", "250.00", "12", "N"})}));
+  const std::string link("ACMEP950228\0", 12);
+  EXPECT_EQ(entries(vchecks, 2), (std::vector<Entry>{{"0000000012", id, link}}));
+}
+
+TEST_F(PostingTest, TenantCheckIsKeyedByPropertyNameAndReceipt) {
+  KeyedFile tchecks(&env_);
+  ASSERT_EQ(tchecks.create("tchecks.fle"), kOk);
+  EXPECT_EQ(addTenantCheck(tchecks, "OAKS", "SMITH, JOHN", kToday, "500.00", "1234", 42), kOk);
+  EXPECT_EQ(addTenantCheck(tchecks, "OAKS", "SMITH, JOHN", kToday, "80.00", "1235", 43), kOk);
+
+  const std::vector<Entry> records = entries(tchecks, 1);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].key, "OAKS      SMITH   J0000000042950315");
+  EXPECT_EQ(records[0].data, fields({"OAKS", "SMITH, JOHN", kToday, "500.00", "1234", ""}));
+  EXPECT_EQ(records[1].key, "OAKS      SMITH   J0000000043950315");
+  EXPECT_NE(records[0].id, records[1].id);
+  EXPECT_TRUE(entries(tchecks, 2).empty());
+}
+
+// ---------------------------------------------------------------------------
+// Fatal reports.
+
+TEST_F(PostingTest, MissingRecordsEndTheRunWithTheReport) {
+  struct Case {
+    const char* name;
+    std::string definition;
+    std::function<void(KeyedFile&)> call;
+    std::string report;
+  } cases[] = {
+      {"account past the last one", kDefinition,
+       [](KeyedFile& l) { postToAccount(l, "4000", "1.00", "OAKS", "C"); },
+       reportText("finding account record to post to", "Account", "4000", kNotFound)},
+      {"account before another one", kDefinition,
+       [](KeyedFile& l) { postToAccount(l, "1010", "1.00", "ELMS", "D"); },
+       reportText("finding account record to post to", "Account", "1010", 2)},
+      {"ledger definition", "", [](KeyedFile& l) { postToAccount(l, "1010", "1.00", "OAKS", "D"); },
+       reportText("locating ledger definition", "", "", kNotFound)},
+      {"ledger definition of another record id", "",
+       [](KeyedFile& l) {
+         const std::string d = kDefinition;
+         if (l.add(10, "", 2, d.data(), static_cast<int>(d.size())) != kOk) std::abort();
+         accountClass(l, '1');
+       },
+       reportText("locating ledger definition", "", "", 1)},
+      {"account total", kDefinition, [](KeyedFile& l) { accountBalance(l, "3999"); },
+       reportText("locating account total", "Account", "3999", kNotFound)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeLedger({{accountKey("OAKS", "1010"), accountRecord("500.00", "1500.00")}}, c.definition,
+               "ledger" + std::to_string(&c - cases) + ".fle");
+    EXPECT_EXIT(
+        {
+          prepareReportProcess();
+          c.call(ledger_);
+        },
+        testing::ExitedWithCode(kProgramExit),
+        literally(c.report) + ".*" + literally("Please copy error message and call Tarnhollow immediately!!"));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Failed writes: every counted I/O of the operation fails in turn, on a
+// fresh disk each time. The file then holds the operation wholly or not at
+// all, in the open handle and after reopening.
+
+struct FailedIoRun {
+  long failingIo;
+  MaybeFault fault;
+};
+
+// Runs `operation` on a file that `prepare` made, once for each I/O it does,
+// with that I/O failing; `check` looks at the file after each run (twice:
+// through the handle and after reopening). Returns the runs that failed.
+std::vector<FailedIoRun> failEachIo(const std::function<void(KeyedFile&)>& prepare,
+                                    const std::function<MaybeFault(KeyedFile&)>& operation,
+                                    const std::function<void(KeyedFile&, const MaybeFault&)>& check) {
+  std::vector<FailedIoRun> runs;
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE("failing I/O " + std::to_string(n));
+    kf::FaultEnv env;
+    KeyedFile file(&env);
+    EXPECT_EQ(file.create("file.fle"), kOk);
+    prepare(file);
+    const long before = env.ioCount();
+    env.failIoAt(n, n % 2 == 0 ? EIO : ENOSPC);
+    MaybeFault fault = operation(file);
+    const bool failureMet = env.ioCount() - before >= n;
+    env.failIoAt(0, 0);
+    // Some I/O may fail without failing the operation (work the engine
+    // can do again later); a fault, though, needs a failed I/O.
+    if (fault) {
+      EXPECT_TRUE(failureMet);
+    }
+    check(file, fault);
+    EXPECT_EQ(file.close(), kOk);
+    EXPECT_EQ(file.open("file.fle"), kOk);
+    check(file, fault);
+    EXPECT_EQ(file.close(), kOk);
+    kf::closeAllFiles();
+    if (!failureMet) break;
+    if (fault) runs.push_back({n, std::move(fault)});
+  }
+  return runs;
+}
+
+// The first run whose fault has the step; fails the test when none has.
+const FailedIoRun* firstWithStep(const std::vector<FailedIoRun>& runs, std::string_view step) {
+  for (const FailedIoRun& r : runs) {
+    if (r.fault->step == step) return &r;
+  }
+  ADD_FAILURE() << "no failed I/O gave \"" << step << "\"";
+  return nullptr;
+}
+
+const TransactionFields kTransaction{"1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday,
+                                     "OAKS", "1234", "100.00", "250.00"};
+
+void addEarlierTransaction(KeyedFile& trans) {
+  ASSERT_FALSE(tryAddTransaction(trans, {"2010", "CD", "ACME", "D", "x", kToday, "OAKS", "1233", "1.00", "1.00"}));
+}
+
+TEST_F(PostingTest, AFailedTransactionWriteLeavesNeitherRecordNorKey) {
+  const std::vector<FailedIoRun> runs = failEachIo(
+      addEarlierTransaction, [](KeyedFile& t) { return tryAddTransaction(t, kTransaction); },
+      [](KeyedFile& t, const MaybeFault& fault) {
+        const std::size_t want = fault ? 1 : 2;
+        EXPECT_EQ(entries(t, 1).size(), want);
+        EXPECT_EQ(entries(t, 3).size(), want);
+        if (!fault) return;
+        EXPECT_TRUE(fault->step == "adding transaction record" || fault->step == "adding transaction key")
+            << fault->step;
+        EXPECT_EQ(fault->keyName, "Source+chkno");
+        EXPECT_EQ(fault->keyValue, "CD+1234");
+        EXPECT_LT(fault->status, kNotFound);
+      });
+  const FailedIoRun* keyFailure = firstWithStep(runs, "adding transaction key");
+  ASSERT_NE(keyFailure, nullptr);
+
+  // The same failure through addTransaction ends the run with its report.
+  EXPECT_EXIT(
+      {
+        KeyedFile trans(&env_);
+        if (trans.create("file.fle") != kOk) std::abort();
+        addEarlierTransaction(trans);
+        prepareReportProcess();
+        env_.failIoAt(keyFailure->failingIo, keyFailure->failingIo % 2 == 0 ? EIO : ENOSPC);
+        addTransaction(trans, "1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234", "100.00",
+                       "250.00");
+      },
+      testing::ExitedWithCode(kProgramExit),
+      literally(reportText("adding transaction key", "Source+chkno", "CD+1234", keyFailure->fault->status)));
+}
+
+TEST_F(PostingTest, AFailedVendorCheckWriteLeavesNeitherEntry) {
+  const std::vector<FailedIoRun> runs = failEachIo(
+      [](KeyedFile& v) { ASSERT_FALSE(tryAddVendorCheck(v, "ACME", "022895", "5.00", "11")); },
+      [](KeyedFile& v) { return tryAddVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
+      [](KeyedFile& v, const MaybeFault& fault) {
+        const std::size_t want = fault ? 1 : 2;
+        EXPECT_EQ(entries(v, 1).size(), want);
+        EXPECT_EQ(entries(v, 2).size(), want);
+        if (!fault) return;
+        EXPECT_TRUE(fault->step == "adding vendor check" || fault->step == "adding vendor check key")
+            << fault->step;
+        EXPECT_EQ(fault->keyName, "Vendor+chkno");
+        EXPECT_EQ(fault->keyValue, "ACMEPLUMB+12");
+      });
+  EXPECT_NE(firstWithStep(runs, "adding vendor check key"), nullptr);
+}
+
+TEST_F(PostingTest, AFailedTenantCheckWriteLeavesNothing) {
+  const std::vector<FailedIoRun> runs = failEachIo(
+      [](KeyedFile&) {}, [](KeyedFile& t) { return tryAddTenantCheck(t, "OAKS", "SMITH, JOHN", kToday, "5.00", "77", 42); },
+      [](KeyedFile& t, const MaybeFault& fault) {
+        EXPECT_EQ(entries(t, 1).size(), fault ? 0u : 1u);
+        if (!fault) return;
+        EXPECT_EQ(fault->step, "adding tenant check");
+        EXPECT_EQ(fault->keyValue, "SMITH, JOHN+77");
+      });
+  EXPECT_FALSE(runs.empty());
+}
+
+TEST_F(PostingTest, AFailedAccountRewriteLeavesTheRecordAsItWas) {
+  const std::string record = accountRecord("500.00", "1500.00");
+  const std::vector<FailedIoRun> runs = failEachIo(
+      [&](KeyedFile& l) {
+        ASSERT_EQ(l.add(10, "", 1, kDefinition.data(), static_cast<int>(kDefinition.size())), kOk);
+        ASSERT_EQ(l.add(2, accountKey("OAKS", "1010"), 0, record.data(), static_cast<int>(record.size())), kOk);
+      },
+      [](KeyedFile& l) {
+        Status result = kOk;
+        return tryPostToAccount(l, "1010", "100.00", "OAKS", "D", &result);
+      },
+      [&](KeyedFile& l, const MaybeFault& fault) {
+        const std::string now = dataOf(l, 2, accountKey("OAKS", "1010"), 0);
+        EXPECT_EQ(fieldAt(now, 1), fault ? "500.00" : "600.00");
+        if (!fault) return;
+        EXPECT_EQ(now, record);
+        EXPECT_EQ(fault->step, "updating account");
+        EXPECT_EQ(fault->keyValue, "1010");
+      });
+  EXPECT_FALSE(runs.empty());
+}
+
+}  // namespace
