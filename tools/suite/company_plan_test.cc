@@ -219,33 +219,36 @@ Shape shapeOf(const std::vector<fle::Entry>& entries) {
   return shape;
 }
 
-TEST(DemoCompany, HasTheShapeOfTheSampleDataSetRecordForRecord) {
-  Json description;
-  std::string problem;
-  ASSERT_TRUE(parseDescription(kDemoDescription, description, problem)) << problem;
-  suitetest::TempDir dir;
-  makeDataSet(description, dir.path());
+// The demo company's data set, made on 01/01/26.
+class DemoCompany : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Json description;
+    std::string problem;
+    ASSERT_TRUE(parseDescription(kDemoDescription, description, problem)) << problem;
+    makeDataSet(description, dir_.path());
+  }
+
+  suitetest::TempDir dir_;
+};
+
+TEST_F(DemoCompany, HasTheShapeOfTheSampleDataSetRecordForRecord) {
   for (const char* name : {"chain.fle", "system.fle", "proprtya.fle", "ledgera.fle", "transa.fle",
                            "checksa.fle", "vchecksa.fle", "vendora.fle", "ownera.fle",
                            "tenanta.fle", "tchecksa.fle"}) {
-    EXPECT_EQ(shapeOf(readEntries(dir.file(name))), shapeOf(readEntries(kSamples + name))) << name;
+    EXPECT_EQ(shapeOf(readEntries(dir_.file(name))), shapeOf(readEntries(kSamples + name))) << name;
   }
   // Both groups, one of each kind; the demo shows today.
-  std::vector<fle::Entry> system = readEntries(dir.file("system.fle"));
+  std::vector<fle::Entry> system = readEntries(dir_.file("system.fle"));
   EXPECT_EQ(fieldsOf(findEntry(system, 4, "a")->data).at(1), "R");
   EXPECT_EQ(fieldsOf(findEntry(system, 4, "b")->data).at(1), "C");
-  EXPECT_EQ(findEntry(readEntries(dir.file("chain.fle")), 1, "DATE")->data,
+  EXPECT_EQ(findEntry(readEntries(dir_.file("chain.fle")), 1, "DATE")->data,
             std::string("010126\0", 7));
 }
 
-TEST(DemoCompany, CoversEveryAccountClassAndSetting) {
-  Json description;
-  std::string problem;
-  ASSERT_TRUE(parseDescription(kDemoDescription, description, problem)) << problem;
-  suitetest::TempDir dir;
-  makeDataSet(description, dir.path());
+TEST_F(DemoCompany, CoversEveryAccountClassAndSetting) {
   for (const char* ledgerFile : {"ledgera.fle", "ledgerb.fle"}) {
-    std::vector<fle::Entry> ledger = readEntries(dir.file(ledgerFile));
+    std::vector<fle::Entry> ledger = readEntries(dir_.file(ledgerFile));
     std::set<char> firstDigits;
     for (const fle::Entry& entry : ledger) {
       if (entry.index == 1) firstDigits.insert(entry.key.front());

@@ -1,6 +1,7 @@
 #include "tools/suite/group_plan.h"
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "keyedfile/keyed_file.h"
@@ -97,6 +98,12 @@ class GroupPlanner {
   bool plan(const Json& group, char letter, DataSetPlan& plan, GroupSummary& summary);
 
  private:
+  // The records of the list `member` of `parent`, each under the key keyOf
+  // makes of its fields, with record id 0; a key given twice is a problem.
+  bool planKeyedList(const Json& parent, const char* member, const char* kind,
+                     const char* nameMember, const RecordLayout& layout, KeyRegister& keys,
+                     const std::function<std::string(const RecordFields&)>& keyOf,
+                     std::vector<PlannedEntry>& entries);
   bool planVendors(const Json& group);
   bool planProperties(const Json& group);
   bool planProperty(const Json& property, std::size_t position);
@@ -160,20 +167,30 @@ bool GroupPlanner::plan(const Json& group, char letter, DataSetPlan& plan,
   return reader_.ok();
 }
 
-bool GroupPlanner::planVendors(const Json& group) {
-  if (!reader_.expectArray(group, "vendors")) return false;
-  const Json* vendors = DescriptionReader::member(group, "vendors");
-  if (vendors == nullptr) return true;
-  for (std::size_t i = 0; i < vendors->size(); ++i) {
-    const Json& vendor = (*vendors)[i];
-    std::string place = entryPlace("vendor", i, vendor, "id");
+bool GroupPlanner::planKeyedList(const Json& parent, const char* member, const char* kind,
+                                 const char* nameMember, const RecordLayout& layout,
+                                 KeyRegister& keys,
+                                 const std::function<std::string(const RecordFields&)>& keyOf,
+                                 std::vector<PlannedEntry>& entries) {
+  if (!reader_.expectArray(parent, member)) return false;
+  const Json* list = DescriptionReader::member(parent, member);
+  if (list == nullptr) return true;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const Json& object = (*list)[i];
+    std::string place = entryPlace(kind, i, object, nameMember);
     DescriptionPlace inPlace(reader_, place);
-    RecordFields fields = defaultRecord(vendorLayout());
-    if (!readRecordFields(reader_, vendor, vendorLayout(), {}, fields)) return false;
-    if (!vendorKeys_.add(reader_, fields[1], place)) return false;
-    vendors_.push_back({1, fields[1], 0, packRecordFields(fields)});
+    RecordFields fields = defaultRecord(layout);
+    if (!readRecordFields(reader_, object, layout, {}, fields)) return false;
+    std::string key = keyOf(fields);
+    if (!keys.add(reader_, key, place)) return false;
+    entries.push_back({1, key, 0, packRecordFields(fields)});
   }
   return true;
+}
+
+bool GroupPlanner::planVendors(const Json& group) {
+  return planKeyedList(group, "vendors", "vendor", "id", vendorLayout(), vendorKeys_,
+                       [](const RecordFields& fields) { return fields[1]; }, vendors_);
 }
 
 bool GroupPlanner::planProperties(const Json& group) {
@@ -210,20 +227,12 @@ bool GroupPlanner::planProperty(const Json& property, std::size_t position) {
 }
 
 bool GroupPlanner::planOwners(const Json& property, const std::string& id) {
-  if (!reader_.expectArray(property, "owners")) return false;
-  const Json* owners = DescriptionReader::member(property, "owners");
-  if (owners == nullptr) return true;
-  for (std::size_t i = 0; i < owners->size(); ++i) {
-    const Json& owner = (*owners)[i];
-    std::string place = entryPlace("owner", i, owner, "name");
-    DescriptionPlace inPlace(reader_, place);
-    RecordFields fields = defaultRecord(ownerLayout());
-    if (!readRecordFields(reader_, owner, ownerLayout(), {}, fields)) return false;
-    std::string key = padKeyText(id, kPropertyKeyWidth) + nameKey(fields[1]);
-    if (!ownerKeys_.add(reader_, key, place)) return false;
-    owners_.push_back({1, key, 0, packRecordFields(fields)});
-  }
-  return true;
+  return planKeyedList(
+      property, "owners", "owner", "name", ownerLayout(), ownerKeys_,
+      [&id](const RecordFields& fields) {
+        return padKeyText(id, kPropertyKeyWidth) + nameKey(fields[1]);
+      },
+      owners_);
 }
 
 bool GroupPlanner::planTenants(const Json& property, const RecordFields& propertyFields) {

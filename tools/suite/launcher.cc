@@ -109,6 +109,8 @@ void chooseGroup(MenuState& state) {
     std::string answer;
     promptField("Enter Group to be Current or <Return> for no change: ", "", answer, 1);
     if (answer.empty()) return;
+    // Group letters are lower case; a capital is taken for its letter.
+    if (answer[0] >= 'A' && answer[0] <= 'Z') answer[0] = static_cast<char>(answer[0] - 'A' + 'a');
     for (const GroupRecord& g : state.groups) {
       if (g.letter != answer.front()) continue;
       if (state.handOver.group != answer) {

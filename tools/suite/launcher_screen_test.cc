@@ -103,7 +103,7 @@ TEST_F(Launcher, StoresTheChosenDateAndGroupInTheHandOverFile) {
   session_.send(keys::kReturn);
   ASSERT_TRUE(session_.waitForText(">> Group x is not in the system file. Please re-enter.", 23))
       << session_.screen().text();
-  session_.send("b");
+  session_.send("B");  // taken for b
   session_.send(keys::kReturn);
   // The group's first property becomes current with it.
   ASSERT_TRUE(session_.waitForText("Property  LAKEVIEW", 2)) << session_.screen().text();
