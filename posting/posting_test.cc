@@ -407,6 +407,9 @@ TEST_F(PostingTest, MissingRecordsEndTheRunWithTheReport) {
 // fresh disk each time. The file then holds the operation wholly or not at
 // all, in the open handle and after reopening.
 
+// The error the n-th I/O fails with: a full disk and a failed write in turn.
+int errorForIo(long n) { return n % 2 == 0 ? EIO : ENOSPC; }
+
 struct FailedIoRun {
   long failingIo;
   MaybeFault fault;
@@ -426,7 +429,7 @@ std::vector<FailedIoRun> failEachIo(const std::function<void(KeyedFile&)>& prepa
     EXPECT_EQ(file.create("file.fle"), kOk);
     prepare(file);
     const long before = env.ioCount();
-    env.failIoAt(n, n % 2 == 0 ? EIO : ENOSPC);
+    env.failIoAt(n, errorForIo(n));
     MaybeFault fault = operation(file);
     const bool failureMet = env.ioCount() - before >= n;
     env.failIoAt(0, 0);
@@ -456,60 +459,69 @@ const FailedIoRun* firstWithStep(const std::vector<FailedIoRun>& runs, std::stri
   return nullptr;
 }
 
-const TransactionFields kTransaction{"1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday,
-                                     "OAKS", "1234", "100.00", "250.00"};
+// The two adds that write a record and then a second key.
+struct TwoEntryAdd {
+  const char* name;
+  int keyIndex;                                   // where the second key goes
+  std::function<MaybeFault(KeyedFile&)> earlier;  // one add that succeeds
+  std::function<MaybeFault(KeyedFile&)> add;      // the add whose I/O fails
+  std::function<void(KeyedFile&)> fatalAdd;       // the same through posting.h
+  const char* recordStep;
+  const char* keyStep;
+  const char* keyName;
+  const char* keyValue;
+};
 
-void addEarlierTransaction(KeyedFile& trans) {
-  ASSERT_FALSE(tryAddTransaction(trans, {"2010", "CD", "ACME", "D", "x", kToday, "OAKS", "1233", "1.00", "1.00"}));
-}
+const TwoEntryAdd kTwoEntryAdds[] = {
+    {"transaction", 3,
+     [](KeyedFile& t) {
+       return tryAddTransaction(t, {"2010", "CD", "ACME", "D", "x", kToday, "OAKS", "1233", "1.00", "1.00"});
+     },
+     [](KeyedFile& t) {
+       return tryAddTransaction(t, {"1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234",
+                                    "100.00", "250.00"});
+     },
+     [](KeyedFile& t) {
+       addTransaction(t, "1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234", "100.00",
+                      "250.00");
+     },
+     "adding transaction record", "adding transaction key", "Source+chkno", "CD+1234"},
+    {"vendor check", 2, [](KeyedFile& v) { return tryAddVendorCheck(v, "ACME", "022895", "5.00", "11"); },
+     [](KeyedFile& v) { return tryAddVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
+     [](KeyedFile& v) { addVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); }, "adding vendor check",
+     "adding vendor check key", "Vendor+chkno", "ACMEPLUMB+12"},
+};
 
-TEST_F(PostingTest, AFailedTransactionWriteLeavesNeitherRecordNorKey) {
-  const std::vector<FailedIoRun> runs = failEachIo(
-      addEarlierTransaction, [](KeyedFile& t) { return tryAddTransaction(t, kTransaction); },
-      [](KeyedFile& t, const MaybeFault& fault) {
-        const std::size_t want = fault ? 1 : 2;
-        EXPECT_EQ(entries(t, 1).size(), want);
-        EXPECT_EQ(entries(t, 3).size(), want);
-        if (!fault) return;
-        EXPECT_TRUE(fault->step == "adding transaction record" || fault->step == "adding transaction key")
-            << fault->step;
-        EXPECT_EQ(fault->keyName, "Source+chkno");
-        EXPECT_EQ(fault->keyValue, "CD+1234");
-        EXPECT_LT(fault->status, kNotFound);
-      });
-  const FailedIoRun* keyFailure = firstWithStep(runs, "adding transaction key");
-  ASSERT_NE(keyFailure, nullptr);
+TEST_F(PostingTest, AFailedAddLeavesNeitherTheRecordNorItsKey) {
+  for (const TwoEntryAdd& c : kTwoEntryAdds) {
+    SCOPED_TRACE(c.name);
+    const std::vector<FailedIoRun> runs = failEachIo(
+        [&](KeyedFile& f) { ASSERT_FALSE(c.earlier(f)); }, c.add,
+        [&](KeyedFile& f, const MaybeFault& fault) {
+          const std::size_t want = fault ? 1 : 2;
+          EXPECT_EQ(entries(f, 1).size(), want);
+          EXPECT_EQ(entries(f, c.keyIndex).size(), want);
+          if (!fault) return;
+          EXPECT_TRUE(fault->step == c.recordStep || fault->step == c.keyStep) << fault->step;
+          EXPECT_EQ(fault->keyName, c.keyName);
+          EXPECT_EQ(fault->keyValue, c.keyValue);
+          EXPECT_LT(fault->status, kNotFound);
+        });
+    const FailedIoRun* keyFailure = firstWithStep(runs, c.keyStep);
+    ASSERT_NE(keyFailure, nullptr);
 
-  // The same failure through addTransaction ends the run with its report.
-  EXPECT_EXIT(
-      {
-        KeyedFile trans(&env_);
-        if (trans.create("file.fle") != kOk) std::abort();
-        addEarlierTransaction(trans);
-        prepareReportProcess();
-        env_.failIoAt(keyFailure->failingIo, keyFailure->failingIo % 2 == 0 ? EIO : ENOSPC);
-        addTransaction(trans, "1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234", "100.00",
-                       "250.00");
-      },
-      testing::ExitedWithCode(kProgramExit),
-      literally(reportText("adding transaction key", "Source+chkno", "CD+1234", keyFailure->fault->status)));
-}
-
-TEST_F(PostingTest, AFailedVendorCheckWriteLeavesNeitherEntry) {
-  const std::vector<FailedIoRun> runs = failEachIo(
-      [](KeyedFile& v) { ASSERT_FALSE(tryAddVendorCheck(v, "ACME", "022895", "5.00", "11")); },
-      [](KeyedFile& v) { return tryAddVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
-      [](KeyedFile& v, const MaybeFault& fault) {
-        const std::size_t want = fault ? 1 : 2;
-        EXPECT_EQ(entries(v, 1).size(), want);
-        EXPECT_EQ(entries(v, 2).size(), want);
-        if (!fault) return;
-        EXPECT_TRUE(fault->step == "adding vendor check" || fault->step == "adding vendor check key")
-            << fault->step;
-        EXPECT_EQ(fault->keyName, "Vendor+chkno");
-        EXPECT_EQ(fault->keyValue, "ACMEPLUMB+12");
-      });
-  EXPECT_NE(firstWithStep(runs, "adding vendor check key"), nullptr);
+    // The same failure through posting.h ends the run with its report.
+    EXPECT_EXIT(
+        {
+          KeyedFile file(&env_);
+          if (file.create("file.fle") != kOk || c.earlier(file)) std::abort();
+          prepareReportProcess();
+          env_.failIoAt(keyFailure->failingIo, errorForIo(keyFailure->failingIo));
+          c.fatalAdd(file);
+        },
+        testing::ExitedWithCode(kProgramExit),
+        literally(reportText(c.keyStep, c.keyName, c.keyValue, keyFailure->fault->status)));
+  }
 }
 
 TEST_F(PostingTest, AFailedTenantCheckWriteLeavesNothing) {
