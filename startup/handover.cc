@@ -5,14 +5,16 @@
 
 #include "startup/chain_state.h"
 
+std::string copiedText(const char* buffer, int copied) {
+  const size_t size = copied > 0 ? static_cast<size_t>(copied) : 0;
+  const void* end = std::memchr(buffer, '\0', size);
+  return std::string(buffer, end == nullptr ? size
+                                            : static_cast<size_t>(static_cast<const char*>(end) -
+                                                                  buffer));
+}
+
 std::string readHandOverEntry(std::string_view key, int size, bool* found) {
   std::vector<char> buffer(static_cast<size_t>(size), '\0');
-  Status s = gChainFile.find(kHandOverIndex, key, 0, buffer.data(), size);
-  *found = s == kfstatus::kOk;
-  if (!*found) return "";
-  const size_t copied = static_cast<size_t>(gChainFile.bytesRead());
-  const void* end = std::memchr(buffer.data(), '\0', copied);
-  const size_t length = end == nullptr ? copied : static_cast<size_t>(
-                                                      static_cast<const char*>(end) - buffer.data());
-  return std::string(buffer.data(), length);
+  *found = gChainFile.find(kHandOverIndex, key, 0, buffer.data(), size) == kfstatus::kOk;
+  return *found ? copiedText(buffer.data(), gChainFile.bytesRead()) : std::string();
 }

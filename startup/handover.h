@@ -29,6 +29,10 @@ inline constexpr int kGroupSize = 2;
 inline constexpr int kPropertySize = 20;
 inline constexpr int kDateSize = 7;
 
+// The text in the first `copied` bytes of a buffer that a read filled, up
+// to its first zero byte (a text that fills the buffer has none).
+std::string copiedText(const char* buffer, int copied);
+
 // The text of the hand-over entry `key` of gChainFile, cut at its first zero
 // byte and at `size` bytes; empty, with *found false, unless the entry is
 // there exactly.

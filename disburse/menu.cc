@@ -1,0 +1,68 @@
+#include "disburse/menu.h"
+
+#include <iterator>
+
+#include "console/input.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "startup/header.h"
+#include "startup/property_select.h"
+
+bool permanentOnly = false;
+
+namespace {
+
+constexpr std::string_view kTitle = "CASH DISBURSEMENTS";
+constexpr std::string_view kPrompt = "Enter Desired Choice or <Return> to End: ";
+constexpr int kMenuColumn = 22;
+
+struct MenuChoice {
+  const char* text;
+  void (*run)();       // nullptr: not built yet, the choice comes back to the menu
+  bool permanentOnly;  // the value of permanentOnly while it runs
+};
+
+// Choice n has the letter 'A' + n and stands on body line n + 1.
+const MenuChoice kChoices[] = {
+    {"Enter Disbursements", nullptr, false},          // not built yet: enterDisbursements
+    {"Change/Delete Disbursements", nullptr, false},  // not built yet: change and delete
+    {"Change/Delete Permanent", nullptr, true},       // not built yet: change and delete
+    {"Disbursement Reports", nullptr, false},         // not built yet: the report menu
+    {"Post Accounts Payable", nullptr, false},        // not built yet: posting, mode A
+    {"Print Checks", nullptr, false},                 // not built yet: check printing
+    {"Post Checks", nullptr, false},                  // not built yet: posting, mode C
+    {"Special Checks", nullptr, false},               // not built yet: special checks
+    {"Reconcile Bank Statement", nullptr, false},     // not built yet: reconcileBank
+    {"Check Journal Maintenance", nullptr, false},    // not built yet: maintainJournal
+    {"Set Current Property", runSetCurrentProperty, false},
+    {"Set Current Date", setCurrentDate, false},
+};
+constexpr int kChoiceCount = static_cast<int>(std::size(kChoices));
+constexpr char kLastLetter = static_cast<char>('A' + kChoiceCount - 1);
+
+int showMenuAndAsk() {
+  showModuleMainScreen(kTitle);
+  clearWorkArea();
+  for (int n = 0; n < kChoiceCount; ++n) {
+    gotoXY(kMenuColumn, bodyRow(n + 1));
+    putChar('<');
+    putChar(static_cast<char>('A' + n));
+    putText(">  ");
+    putText(kChoices[n].text);
+  }
+  return promptChoice(kPrompt, 'A', kLastLetter);
+}
+
+}  // namespace
+
+void runDisbursementMenu() {
+  for (;;) {
+    const int answer = showMenuAndAsk();
+    if (answer == kReturnKey) return;
+    permanentOnly = false;
+    if (answer < 'A' || answer > kLastLetter) continue;  // a blank or "?": no choice
+    const MenuChoice& choice = kChoices[answer - 'A'];
+    permanentOnly = choice.permanentOnly;
+    if (choice.run != nullptr) choice.run();
+  }
+}

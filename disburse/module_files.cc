@@ -1,0 +1,81 @@
+#include "disburse/module_files.h"
+
+#include <string_view>
+
+#include "console/input.h"
+#include "console/screen.h"
+#include "startup/chain_state.h"
+#include "startup/handover.h"
+
+KeyedFile gChecksFile;
+KeyedFile gVendorChecksFile;
+KeyedFile gVendorFile;
+KeyedFile gTransFile;
+KeyedFile gLedgerFile;
+std::string gCashAccount;
+std::string gPayablesAccount;
+
+namespace {
+
+constexpr int kWriteMode = 3;
+constexpr int kSettingsIndex = 11;
+constexpr int kAccountSize = 20;
+
+struct ModuleFile {
+  KeyedFile* file;
+  const char* baseName;
+  std::string_view missing;  // shown when the file does not open
+};
+
+const ModuleFile kModuleFiles[] = {
+    {&gChecksFile, "checks", ">> Disbursement file not found. Cannot continue!"},
+    {&gVendorChecksFile, "vchecks", ">> Check file not found. Cannot continue!"},
+    {&gVendorFile, "vendor", ">> Vendor file not found. Cannot continue!"},
+    {&gTransFile, "trans", ">> Transaction file not found. Cannot continue!"},
+    {&gLedgerFile, "ledger", ">> Ledger file not found. Cannot continue!"},
+};
+
+// The account number of a setting; false when it is not there exactly.
+bool readSetting(std::string_view name, std::string& account) {
+  char data[kAccountSize] = {};
+  if (gLedgerFile.find(kSettingsIndex, name, 0, data, sizeof data) != kfstatus::kOk) return false;
+  account = copiedText(data, gLedgerFile.bytesRead());
+  return true;
+}
+
+bool settingMissing(std::string_view message) {
+  closeModuleFiles();
+  showMessage(message);
+  waitForKey();
+  return false;
+}
+
+}  // namespace
+
+int openModuleFiles() {
+  for (const ModuleFile& m : kModuleFiles) {
+    const std::string path = dataFilePath(gChain.dataDrive, m.baseName, gChain.groupLetter);
+    if (openDataFile(*m.file, path, kWriteMode) != kfstatus::kOk) {
+      showError(m.missing);
+      waitForKey();
+      return -1;
+    }
+  }
+  return 0;
+}
+
+void closeModuleFiles() {
+  for (KeyedFile* file : {&gVendorFile, &gChecksFile, &gVendorChecksFile, &gLedgerFile, &gTransFile}) {
+    file->close();
+  }
+}
+
+bool readAccountSettings() {
+  if (!readSetting("CASH", gCashAccount)) {
+    return settingMissing("Common Cash Account not set. Set Through Maintain System.");
+  }
+  if (!readSetting("ACTP", gPayablesAccount)) {
+    return settingMissing("Accounts Payable Account not set. Set Through Maintain System.");
+  }
+  return true;
+}

@@ -1,0 +1,37 @@
+// The five keyed files that the disbursement functions work on, open from
+// the start of the menu loop to the end of the run, and the two account
+// settings read when they open.
+#ifndef DISBURSE_MODULE_FILES_H_
+#define DISBURSE_MODULE_FILES_H_
+
+#include <string>
+
+#include "keyedfile/keyed_file.h"
+
+extern KeyedFile gChecksFile;        // "checks": disbursements and the "NEXT" counter
+extern KeyedFile gVendorChecksFile;  // "vchecks": vendor check history
+extern KeyedFile gVendorFile;        // "vendor": vendors
+extern KeyedFile gTransFile;         // "trans": transaction journal
+extern KeyedFile gLedgerFile;        // "ledger": accounts, definition, settings
+
+// The account numbers of the settings "CASH" (common cash) and "ACTP"
+// (accounts payable), read by readAccountSettings.
+extern std::string gCashAccount;
+extern std::string gPayablesAccount;
+
+// Opens checks, vchecks, vendor, trans and ledger of the current group on
+// the data drive, in that order. At the first that does not open, shows its
+// message highlighted on the message line, waits for a key and returns -1
+// without trying the others; 0 when all five are open.
+int openModuleFiles();
+
+// Closes vendor, checks, vchecks, ledger and trans, in that order. Files
+// that are not open are passed over.
+void closeModuleFiles();
+
+// Reads "CASH" and "ACTP" from index 11 of the ledger file. When one is not
+// set: closes the module files, names the missing setting on the message
+// line, waits for a key and returns false.
+bool readAccountSettings();
+
+#endif  // DISBURSE_MODULE_FILES_H_

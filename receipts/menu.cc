@@ -1,0 +1,73 @@
+#include "receipts/menu.h"
+
+#include <iterator>
+#include <string_view>
+
+#include "console/input.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "receipts/wording.h"
+#include "startup/chain_state.h"
+#include "startup/header.h"
+#include "startup/property_select.h"
+
+namespace {
+
+constexpr std::string_view kTitle = "CASH RECEIPTS";
+constexpr std::string_view kPrompt = "Enter Desired Selection or <Return> to end: ";
+constexpr int kMenuColumn = 22;
+
+struct MenuChoice {
+  std::string_view text;
+  // When set, the text comes from the wording of the run instead.
+  std::string_view ReceiptWording::*worded;
+  void (*run)();  // nullptr: not built yet, the choice comes back to the menu
+};
+
+// Choice n has the letter 'A' + n and stands on body line n + 1.
+const MenuChoice kChoices[] = {
+    {"", &ReceiptWording::enterReceiptsItem, nullptr},  // not built yet: enterTenantReceipts
+    {"", &ReceiptWording::enterNsfItem, nullptr},       // not built yet: enterNsfChecks
+    {"Enter Miscellaneous Receipts", nullptr, nullptr},         // not built yet: enterMiscReceipts
+    {"NSF Checks - Miscellaneous Receipts", nullptr, nullptr},  // not built yet: enterNsfMiscReceipts
+    {"Set Current Property", nullptr, runSetCurrentProperty},
+    {"Set Current Date", nullptr, setCurrentDate},
+};
+constexpr int kChoiceCount = static_cast<int>(std::size(kChoices));
+constexpr char kLastLetter = static_cast<char>('A' + kChoiceCount - 1);
+
+// After a function: the header again (the property or the date may have
+// changed) and a clean work area for the items.
+void redrawAfterChoice() {
+  clearMessageLine();
+  clearPromptLine();
+  clearBodyRows(kFirstBodyLine, kLastBodyLine);
+  showModuleHeader(gChain.currentDate, kTitle);
+  showCurrentProperty(gChain.currentProperty);
+}
+
+int showItemsAndAsk() {
+  for (int n = 0; n < kChoiceCount; ++n) {
+    gotoXY(kMenuColumn, bodyRow(n + 1));
+    putChar('<');
+    putChar(static_cast<char>('A' + n));
+    putText(">  ");
+    const MenuChoice& choice = kChoices[n];
+    putText(choice.worded != nullptr ? receiptWording().*choice.worded : choice.text);
+  }
+  return askChoice(kPrompt, 0, kPromptRow, 'A', kLastLetter);
+}
+
+}  // namespace
+
+void runReceiptsMenu() {
+  showModuleMainScreen(kTitle);
+  for (;;) {
+    const int answer = showItemsAndAsk();
+    if (answer == kReturnKey) return;
+    if (answer >= 'A' && answer <= kLastLetter && kChoices[answer - 'A'].run != nullptr) {
+      kChoices[answer - 'A'].run();
+    }
+    redrawAfterChoice();
+  }
+}

@@ -1,0 +1,28 @@
+// paydesk, the cash-disbursements module: takes the group, property and
+// date over from chain.fle, keeps its five module files open while its menu
+// runs, and hands the (possibly changed) values on when the user leaves.
+#include "disburse/menu.h"
+#include "disburse/module_files.h"
+#include "startup/chain_state.h"
+#include "startup/run_end.h"
+#include "startup/startup_steps.h"
+
+int main() {
+  if (!beginRun({"Velmark", 0}, closeModuleFiles)) return kCannotStartStatus;
+  runSharedStartUp();
+
+  if (gChain.groupLetter != 'n') {
+    const LedgerDefinitionRead ledger = readLedgerDefinition();
+    if (ledger.found != kfstatus::kOk) {
+      reportFileError("finding ledger definition record", "", "", ledger.found);
+    }
+  }
+
+  if (openModuleFiles() != 0) {
+    closeModuleFiles();
+  } else if (readAccountSettings()) {
+    runDisbursementMenu();
+    closeModuleFiles();
+  }
+  return endRun();
+}
