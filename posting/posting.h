@@ -18,9 +18,12 @@
 
 #include "keyedfile/keyed_file.h"
 
+// What accountClass gives for a character that lies in no class range.
+inline constexpr char kNoClass = '\0';
+
 // The class letter 'A', 'L', 'Q', 'I' or 'E' of an account number whose
 // first character is `first`, by the ranges of the ledger definition read
-// now; '\0' when it lies in none. Ends the run when the definition is
+// now; kNoClass when it lies in none. Ends the run when the definition is
 // missing ("locating ledger definition").
 char accountClass(KeyedFile& ledger, char first);
 

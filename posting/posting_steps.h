@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "keyedfile/keyed_file.h"
+#include "posting/posting.h"
 
 // A keyed-file operation of a posting that failed: what the fatal report
 // shows of it.
@@ -36,7 +37,6 @@ using MaybeFault = std::optional<FileFault>;
 // 'L', 'Q', 'I' or 'E' by the ranges of the ledger definition (ledger index
 // 10, empty key, record id 1), or kNoClass when it lies in none of them.
 // The definition is read at every call. Fault: "locating ledger definition".
-inline constexpr char kNoClass = '\0';
 MaybeFault tryAccountClass(KeyedFile& ledger, char first, char* accountClassOut);
 
 // Adds the amount (two-decimal text), signed by the account's class and by
