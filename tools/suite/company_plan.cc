@@ -115,7 +115,7 @@ void planSystemSetting(DescriptionReader& reader, const Json& description, std::
 // The current group and property of the hand-over file.
 bool planHandOver(DescriptionReader& reader, const Json& description, const std::string& date,
                   const std::vector<GroupSummary>& groups, PlannedFile& chain) {
-  std::optional<std::string> group = reader.text(description, "current_group", 1);
+  std::optional<std::string> group = reader.text(description, "current_group", 20);
   const GroupSummary* current = group ? nullptr : &groups.front();
   for (const GroupSummary& g : groups) {
     if (group && group->size() == 1 && (*group)[0] == g.letter) current = &g;

@@ -328,6 +328,10 @@ TEST(BadDescription, IsRefusedWithTheRecordAndTheField) {
       {maple + "/fee_terms", "\"seven percent\"",
        "group a: property 1 (MAPLE): field \"fee_terms\": not fee terms (a percentage such as "
        "6%, an amount such as $50.00, or both: 5% + $25)"},
+      {maple + "/extra_fields", R"({"27": "PO BOX 1"})",
+       "group a: property 1 (MAPLE): field \"extra_fields\": field 27: already given as field "
+       "\"management\""},
+      {"/current_group", "\"ab\"", "field \"current_group\": not the letter of a group"},
       {maple + "/item_rates", "[1, 2, 3, 4, 5, 6]",
        "group a: property 1 (MAPLE): field \"item_rates\": not a list of at most 5 values"},
       {maple + "/share_basis", nullptr,

@@ -8,6 +8,10 @@
 
 namespace {
 
+constexpr const char* kNotAnAmount = "not an amount";
+constexpr const char* kTooLarge = "too large (at most 21474836.47)";
+constexpr const char* kTooManyDecimals = "more than two decimals";
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "-1234.50" from a signed number of cents.
@@ -41,7 +45,7 @@ bool stripThousands(std::string_view digits, std::string& plain) {
 
 // Cents of an amount text: [-][$]digits[,ddd...][.d[d]], or false.
 bool centsFromText(std::string_view text, std::int64_t& cents, std::string& why) {
-  why = "not an amount";
+  why = kNotAnAmount;
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && text[i] == '-') {
@@ -53,10 +57,7 @@ bool centsFromText(std::string_view text, std::int64_t& cents, std::string& why)
   std::string_view whole = text.substr(i, point == std::string_view::npos ? text.npos : point - i);
   std::string_view fraction =
       point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if (point != std::string_view::npos && (fraction.empty() || fraction.size() > 2)) {
-    if (fraction.size() > 2) why = "more than two decimals";
-    return false;
-  }
+  if (point != std::string_view::npos && fraction.empty()) return false;
   if (whole.empty() && fraction.empty()) return false;
   std::string digits;
   if (!stripThousands(whole, digits)) return false;
@@ -66,10 +67,14 @@ bool centsFromText(std::string_view text, std::int64_t& cents, std::string& why)
   for (char c : fraction) {
     if (!isDigit(c)) return false;
   }
+  if (fraction.size() > 2) {
+    why = kTooManyDecimals;
+    return false;
+  }
   // More digits than the limit has cannot fit; the check keeps the sum
   // below from overflowing.
   if (digits.size() > 12) {
-    why = "too large (at most 21474836.47)";
+    why = kTooLarge;
     return false;
   }
   std::int64_t value = 0;
@@ -83,31 +88,39 @@ bool centsFromText(std::string_view text, std::int64_t& cents, std::string& why)
   return true;
 }
 
-// Cents of a JSON number, or false.
+// Cents of a JSON number, or false. Numbers far beyond the limit are
+// refused before they are scaled, so nothing overflows; the limit itself is
+// the caller's check.
 bool centsFromNumber(const Json& value, std::int64_t& cents, std::string& why) {
-  if (value.is_number_integer()) {
-    // Unsigned values above the signed range are far beyond the limit anyway.
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > 100000000000ULL) {
-      why = "too large (at most 21474836.47)";
+  constexpr std::int64_t kFarBeyond = 100000000000LL;
+  if (value.is_number_unsigned()) {
+    if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(kFarBeyond)) {
+      why = kTooLarge;
       return false;
     }
+    cents = static_cast<std::int64_t>(value.get<std::uint64_t>()) * 100;
+    return true;
+  }
+  if (value.is_number_integer()) {
     std::int64_t whole = value.get<std::int64_t>();
-    if (whole > 100000000000LL || whole < -100000000000LL) {
-      why = "too large (at most 21474836.47)";
+    if (whole > kFarBeyond || whole < -kFarBeyond) {
+      why = kTooLarge;
       return false;
     }
     cents = whole * 100;
     return true;
   }
   double amount = value.get<double>();
-  if (!std::isfinite(amount) || std::fabs(amount) > 1e12) {
-    why = "too large (at most 21474836.47)";
+  if (!std::isfinite(amount) || std::fabs(amount) > static_cast<double>(kFarBeyond)) {
+    why = kTooLarge;
     return false;
   }
+  // Binary fractions carry noise far below a cent; more than that is a
+  // third decimal.
   double scaled = amount * 100;
   double rounded = std::round(scaled);
   if (std::fabs(scaled - rounded) > 1e-4) {
-    why = "more than two decimals";
+    why = kTooManyDecimals;
     return false;
   }
   cents = static_cast<std::int64_t>(rounded);
@@ -156,11 +169,11 @@ bool amountFromJson(const Json& value, std::string& text, std::string& why) {
   } else if (value.is_string()) {
     if (!centsFromText(value.get_ref<const std::string&>(), cents, why)) return false;
   } else {
-    why = "not an amount";
+    why = kNotAnAmount;
     return false;
   }
   if (cents > kMaxAmountCents || cents < -kMaxAmountCents) {
-    why = "too large (at most 21474836.47)";
+    why = kTooLarge;
     return false;
   }
   text = centsToText(cents);

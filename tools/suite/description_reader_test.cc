@@ -34,6 +34,7 @@ TEST(AmountFromJson, WritesTwoDecimalTextTheRecordParserReadsBackExactly) {
       {"\"12,34.00\"", nullptr, "not an amount"},
       {"\"1 000\"", nullptr, "not an amount"},
       {"\"12.\"", nullptr, "not an amount"},
+      {"\"12.abc\"", nullptr, "not an amount"},
       {"\"\"", nullptr, "not an amount"},
       {"\"-\"", nullptr, "not an amount"},
       {"\"abc\"", nullptr, "not an amount"},

@@ -214,6 +214,17 @@ bool GroupPlanner::planProperty(const Json& property, std::size_t position) {
   const Json* management = DescriptionReader::member(property, "management");
   if (management == nullptr) management = context_.management;
   if (management != nullptr) {
+    // The management payee fills its fields whole; extra fields may not
+    // give them as well.
+    const Json* extra = DescriptionReader::member(property, "extra_fields");
+    for (const FieldSpec& spec : managementLayout().fields) {
+      if (extra != nullptr &&
+          DescriptionReader::member(*extra, std::to_string(spec.field)) != nullptr) {
+        reader_.fail(fieldLabel("extra_fields") + ": field " + std::to_string(spec.field) +
+                     ": already given as " + fieldLabel("management"));
+        return false;
+      }
+    }
     DescriptionPlace inManagement(reader_, fieldLabel("management"));
     if (!readRecordFields(reader_, *management, managementLayout(), {}, fields)) return false;
   }

@@ -209,7 +209,8 @@ bool planSettings(DescriptionReader& reader, const Json& group, const LedgerChar
                             : reader.textValue(element, label, kItemNameLength);
       if (!name) return false;
       std::string key = itemKey(static_cast<int>(i) + 1);
-      if (!name->empty() && given[key].empty()) {
+      auto account = given.find(key);
+      if (!name->empty() && (account == given.end() || account->second.empty())) {
         reader.fail(label + " (\"" + *name + "\") needs an account under \"" + key +
                     "\" in \"settings\"");
         return false;
