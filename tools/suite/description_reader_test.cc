@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/suite/name_key.h"
-
 namespace {
 
 TEST(AmountFromJson, WritesTwoDecimalTextTheRecordParserReadsBackExactly) {
@@ -115,25 +113,6 @@ TEST(DescriptionReader, RefusesTextsTheScreensCannotShow) {
     reader.keyText(Json::parse(c.json), "v", 10);
     EXPECT_EQ(reader.problem(), c.problem == nullptr ? "" : c.problem) << c.json;
   }
-}
-
-TEST(NameKey, FollowsTheCommaRules) {
-  struct Case {
-    const char* name;
-    const char* key;
-  };
-  const Case cases[] = {
-      {"SMITH, JOHN", "SMITH   J"},
-      {"ABERNATHY-JONES, MARY", "ABERNATHM"},  // comma past the ninth character
-      {"CAMPBELL, MATTHEW", "CAMPBELLM"},
-      {"VANDERSLOOT, CAROL", "VANDERSLC"},
-      {"CHER", "CHER     "},
-      {"DOE, ", "DOE      "},  // nothing after the comma and its blank
-      {"DOE,X", "DOE      "},  // one character after the comma is not enough
-      {"LONGERTHANNINE", "LONGERTHA"},
-      {"", "         "},
-  };
-  for (const Case& c : cases) EXPECT_EQ(nameKey(c.name), c.key) << c.name;
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "keyedfile/keyed_file.h"
+#include "posting/posting_keys.h"
 #include "startup/keys.h"
 #include "tools/suite/ledger_plan.h"
-#include "tools/suite/name_key.h"
 #include "tools/suite/record_layouts.h"
 
 namespace {
@@ -241,7 +241,7 @@ bool GroupPlanner::planOwners(const Json& property, const std::string& id) {
   return planKeyedList(
       property, "owners", "owner", "name", ownerLayout(), ownerKeys_,
       [&id](const RecordFields& fields) {
-        return padKeyText(id, kPropertyKeyWidth) + nameKey(fields[1]);
+        return padKeyText(id, kPropertyKeyWidth) + tenantNameKey(fields[1]);
       },
       owners_);
 }
@@ -266,7 +266,7 @@ bool GroupPlanner::planTenants(const Json& property, const RecordFields& propert
       }
     }
     // Tenants with the same key stay apart by their record ids.
-    tenants_.push_back({1, padKeyText(id, kPropertyKeyWidth) + nameKey(fields[2]),
+    tenants_.push_back({1, padKeyText(id, kPropertyKeyWidth) + tenantNameKey(fields[2]),
                         nextTenantId_++, packRecordFields(fields)});
   }
   return true;

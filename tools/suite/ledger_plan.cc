@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "startup/keys.h"
+#include "posting/posting_keys.h"
 #include "tools/suite/record_layouts.h"
 
 namespace {
@@ -13,7 +13,6 @@ constexpr int kMaxLedgerDigits = 10;     // the account column of a distribution
 constexpr int kItemCount = 5;
 constexpr int kAccountRecordFields = 29;
 constexpr int kPostingDateField = 29;
-constexpr int kPropertyKeyWidth = 10;
 
 struct AccountClass {
   std::string_view name;
@@ -276,7 +275,7 @@ bool planAccountRecords(DescriptionReader& reader, const Json& property,
       fields[2] = found->second.second;
     }
     fields[kPostingDateField] = date;
-    entries.push_back({kAccountRecordIndex, padKeyText(propertyId, kPropertyKeyWidth) + number, 0,
+    entries.push_back({kAccountRecordIndex, accountKey(propertyId, number), 0,
                        packRecordFields(fields)});
   }
   return true;
