@@ -160,6 +160,44 @@ TEST_F(Launcher, HandsTheTerminalToAModuleAndReadsWhatItHandsBack) {
   endWithReturn();
 }
 
+TEST_F(Launcher, RunsTheModulesAndShowsWhatTheyHandBack) {
+  start();
+  // paydesk takes over the screen with the demo's group and property, and
+  // a date set there comes back to the menu.
+  session_.send("A");
+  ASSERT_TRUE(session_.waitForText("CASH DISBURSEMENTS", 0)) << session_.screen().text();
+  ASSERT_TRUE(session_.waitForText("Enter Desired Choice or <Return> to End:", 21));
+  EXPECT_EQ(session_.screen().reversedText(2), " a  ELMWOOD ")
+      << session_.screen().text();
+  session_.send("L");
+  ASSERT_TRUE(session_.waitForText("Enter new date or <Return> for no change:", 21))
+      << session_.screen().text();
+  session_.send("070495");
+  session_.send(keys::kReturn);
+  ASSERT_TRUE(session_.waitForText("Enter Desired Choice or <Return> to End:", 21));
+  session_.send(keys::kReturn);
+  ASSERT_TRUE(session_.waitForText("MAIN MENU", 0)) << session_.screen().text();
+  ASSERT_TRUE(session_.waitForText("Tuesday Jul 4 1995", 0)) << session_.screen().text();
+  EXPECT_EQ(handOver(dir_.path()), (std::vector<std::string>{"a", "ELMWOOD", "070495"}));
+
+  // cashdesk likewise, on the group chosen here.
+  session_.send("C");
+  ASSERT_TRUE(session_.waitForText("Enter Group to be Current or <Return> for no change:", 21));
+  session_.send("b");
+  session_.send(keys::kReturn);
+  ASSERT_TRUE(session_.waitForText("Property  LAKEVIEW", 2)) << session_.screen().text();
+  session_.send("B");
+  ASSERT_TRUE(session_.waitForText("CASH RECEIPTS", 0)) << session_.screen().text();
+  ASSERT_TRUE(session_.waitForText("Enter Desired Selection or <Return> to end:", 21))
+      << session_.screen().text();
+  EXPECT_TRUE(session_.screen().contains("Condominium")) << session_.screen().text();
+  session_.send(keys::kReturn);
+  ASSERT_TRUE(session_.waitForText("MAIN MENU", 0)) << session_.screen().text();
+  ASSERT_TRUE(session_.waitForText("Enter Desired Choice or <Return> to End:", 21));
+  EXPECT_EQ(handOver(dir_.path()), (std::vector<std::string>{"b", "LAKEVIEW", "070495"}));
+  endWithReturn();
+}
+
 TEST(LauncherOutsideADataSet, SaysWhatIsMissing) {
   suitetest::TempDir dir;
   ScreenSession session;
