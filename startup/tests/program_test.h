@@ -1,0 +1,76 @@
+// The frame of the programs' screen tests: a data set, the program running
+// on it in a pseudo-terminal, and the checks of how it ended.
+#ifndef STARTUP_TESTS_PROGRAM_TEST_H_
+#define STARTUP_TESTS_PROGRAM_TEST_H_
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "startup/tests/data_set.h"
+#include "tests/harness/screen_session.h"
+
+namespace startuptest {
+
+inline constexpr int kPromptRow = 21;
+inline constexpr int kRow22 = 22;
+inline constexpr int kMessageRow = 23;
+inline constexpr std::string_view kPaydeskMenuPrompt = "Enter Desired Choice or <Return> to End:";
+inline constexpr std::string_view kCashdeskMenuPrompt =
+    "Enter Desired Selection or <Return> to end:";
+inline constexpr int kPaydeskStatus = 0;
+inline constexpr int kCashdeskStatus = 1;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  // Makes the data set from a description of the fixtures folder.
+  void makeData(std::string_view description) {
+    data_ = std::make_unique<DataSet>(description);
+    ASSERT_TRUE(data_->ok()) << data_->why();
+  }
+  DataSet& data() { return *data_; }
+
+  // Starts the program on the data set and waits for the text on the row.
+  void startProgram(const std::string& program, std::string_view text, int row) {
+    ASSERT_TRUE(data_->start(session_, program)) << session_.error();
+    ASSERT_TRUE(session_.waitForText(text, row)) << "waiting for \"" << text << "\"\n"
+                                                 << session_.screen().text();
+  }
+
+  // Sends keys and waits for the text on the row.
+  void sendAndWait(std::string_view keys, std::string_view text, int row) {
+    session_.send(keys);
+    ASSERT_TRUE(session_.waitForText(text, row)) << "waiting for \"" << text << "\"\n"
+                                                 << session_.screen().text();
+  }
+
+  // Waits until the row reads exactly `text` (trailing blanks aside).
+  void expectRow(int row, const std::string& text) {
+    EXPECT_TRUE(session_.waitUntil([&](const screentest::Screen& s) {
+      return s.trimmedRow(row) == text;
+    })) << "row " << row << " should read \"" << text << "\"\n"
+        << session_.screen().text();
+  }
+
+  // Waits for the end of the program: ended by exit with the code, and,
+  // when the terminal is still there, given back as it was.
+  void expectEnd(int code, bool terminalStillThere = true) {
+    auto status = session_.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end\n" << session_.screen().text();
+    EXPECT_TRUE(status->exited) << "killed by signal " << status->signal;
+    EXPECT_EQ(status->code, code);
+    if (terminalStillThere) {
+      std::string why;
+      EXPECT_TRUE(session_.terminalRestored(&why)) << why;
+    }
+  }
+
+  std::unique_ptr<DataSet> data_;
+  screentest::ScreenSession session_;
+};
+
+}  // namespace startuptest
+
+#endif  // STARTUP_TESTS_PROGRAM_TEST_H_
