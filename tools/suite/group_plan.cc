@@ -217,10 +217,10 @@ bool GroupPlanner::planProperty(const Json& property, std::size_t position) {
     // The management payee fills its fields whole; extra fields may not
     // give them as well.
     const Json* extra = DescriptionReader::member(property, "extra_fields");
-    for (const FieldSpec& spec : managementLayout().fields) {
+    for (const NamedField& named : managementLayout().fields) {
       if (extra != nullptr &&
-          DescriptionReader::member(*extra, std::to_string(spec.field)) != nullptr) {
-        reader_.fail(fieldLabel("extra_fields") + ": field " + std::to_string(spec.field) +
+          DescriptionReader::member(*extra, std::to_string(named.field)) != nullptr) {
+        reader_.fail(fieldLabel("extra_fields") + ": field " + std::to_string(named.field) +
                      ": already given as " + fieldLabel("management"));
         return false;
       }

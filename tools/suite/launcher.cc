@@ -82,7 +82,7 @@ void drawHeader(const MenuState& state) {
   }
 }
 
-bool saveHandOver(const HandOver& handOver) {
+bool storeHandOver(const HandOver& handOver) {
   std::string problem;
   if (writeHandOver(handOver, problem)) return true;
   showProblem(">> " + problem);
@@ -118,7 +118,7 @@ void chooseGroup(MenuState& state) {
         changed.group = answer;
         // The property of another group means nothing here.
         changed.property = firstPropertyOf(state.drive, g.letter);
-        if (saveHandOver(changed)) state.handOver = changed;
+        if (storeHandOver(changed)) state.handOver = changed;
       }
       clearMessageLine();
       return;
@@ -135,7 +135,7 @@ void chooseDate(MenuState& state) {
   if (promptDate("Enter new date or <Return> for no change: ", date) != 6) return;
   HandOver changed = state.handOver;
   changed.date = date;
-  if (saveHandOver(changed)) state.handOver = changed;
+  if (storeHandOver(changed)) state.handOver = changed;
 }
 
 void startModule(const char* name) {

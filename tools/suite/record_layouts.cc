@@ -57,78 +57,78 @@ std::optional<std::string> readCharge(DescriptionReader& reader, const Json& val
 
 // One named member of the object into the fields; returns false after a
 // problem.
-bool readNamedField(DescriptionReader& reader, const Json& object, const FieldSpec& spec,
+bool readNamedField(DescriptionReader& reader, const Json& object, const NamedField& named,
                     RecordFields& fields) {
-  const Json* value = DescriptionReader::member(object, spec.name);
+  const Json* value = DescriptionReader::member(object, named.name);
   if (value == nullptr) {
-    if (spec.required) reader.failField(spec.name, "missing");
+    if (named.required) reader.failField(named.name, "missing");
     return reader.ok();
   }
   std::optional<std::string> text;
-  switch (spec.kind) {
+  switch (named.kind) {
     case FieldKind::kText:
-      text = reader.text(object, spec.name, spec.maxLength);
+      text = reader.text(object, named.name, named.maxLength);
       break;
     case FieldKind::kKeyText:
-      text = reader.keyText(object, spec.name, spec.maxLength);
+      text = reader.keyText(object, named.name, named.maxLength);
       break;
     case FieldKind::kAmount:
-      text = reader.amount(object, spec.name);
+      text = reader.amount(object, named.name);
       break;
     case FieldKind::kDate:
-      text = reader.date(object, spec.name);
+      text = reader.date(object, named.name);
       break;
     case FieldKind::kNumber:
-      text = reader.number(object, spec.name);
+      text = reader.number(object, named.name);
       break;
     case FieldKind::kFeeTerms:
-      text = reader.text(object, spec.name, spec.maxLength);
+      text = reader.text(object, named.name, named.maxLength);
       if (text && !text->empty() && !isFeeTerms(*text)) {
-        reader.failField(spec.name,
+        reader.failField(named.name,
                          "not fee terms (a percentage such as 6%, an amount such as $50.00, or "
                          "both: 5% + $25)");
         return false;
       }
       break;
     case FieldKind::kPendingFlag: {
-      std::optional<bool> pending = reader.flag(object, spec.name);
+      std::optional<bool> pending = reader.flag(object, named.name);
       if (pending) text = *pending ? "N" : "Y";
       break;
     }
     case FieldKind::kAmountList:
     case FieldKind::kChargeList: {
-      if (!value->is_array() || static_cast<int>(value->size()) > spec.count) {
-        reader.failField(spec.name,
-                         "not a list of at most " + std::to_string(spec.count) + " values");
+      if (!value->is_array() || static_cast<int>(value->size()) > named.count) {
+        reader.failField(named.name,
+                         "not a list of at most " + std::to_string(named.count) + " values");
         return false;
       }
       for (std::size_t i = 0; i < value->size(); ++i) {
         const Json& element = (*value)[i];
         if (element.is_null()) continue;  // keeps the default
-        std::string label = fieldLabel(spec.name) + ": item " + std::to_string(i + 1);
+        std::string label = fieldLabel(named.name) + ": item " + std::to_string(i + 1);
         std::optional<std::string> item =
-            spec.kind == FieldKind::kAmountList
+            named.kind == FieldKind::kAmountList
                 ? (element.is_string() && element.get_ref<const std::string&>().empty()
                        ? std::optional<std::string>("")
                        : reader.amountValue(element, label))
                 : readCharge(reader, element, label);
         if (!item) return false;
-        fields[static_cast<std::size_t>(spec.field) + i] = *item;
+        fields[static_cast<std::size_t>(named.field) + i] = *item;
       }
       return true;
     }
   }
   if (!text) return false;
-  fields[static_cast<std::size_t>(spec.field)] = *text;
+  fields[static_cast<std::size_t>(named.field)] = *text;
   return true;
 }
 
 // Whether field n is filled by a member the object names.
 std::string_view namedFieldOf(const Json& object, const RecordLayout& layout, int n) {
-  for (const FieldSpec& spec : layout.fields) {
-    if (n >= spec.field && n < spec.field + spec.count &&
-        DescriptionReader::member(object, spec.name) != nullptr) {
-      return spec.name;
+  for (const NamedField& named : layout.fields) {
+    if (n >= named.field && n < named.field + named.count &&
+        DescriptionReader::member(object, named.name) != nullptr) {
+      return named.name;
     }
   }
   return {};
@@ -283,12 +283,12 @@ bool readRecordFields(DescriptionReader& reader, const Json& object, const Recor
   if (!reader.expectObject(object, "the entry")) return false;
   std::vector<std::string_view> known = alsoKnown;
   known.push_back("extra_fields");
-  for (const FieldSpec& spec : layout.fields) known.push_back(spec.name);
+  for (const NamedField& named : layout.fields) known.push_back(named.name);
   reader.checkKnown(object, known);
-  for (const FieldSpec& spec : layout.fields) {
-    std::size_t last = static_cast<std::size_t>(spec.field + spec.count - 1);
+  for (const NamedField& named : layout.fields) {
+    std::size_t last = static_cast<std::size_t>(named.field + named.count - 1);
     if (fields.size() <= last) fields.resize(last + 1);
-    if (!readNamedField(reader, object, spec, fields)) return false;
+    if (!readNamedField(reader, object, named, fields)) return false;
   }
   readExtraFields(reader, object, layout, fields);
   return reader.ok();

@@ -23,7 +23,7 @@ enum class FieldKind {
   kChargeList,   // up to `count` item charges: amount, "12.5%" or a share "1/1"
 };
 
-struct FieldSpec {
+struct NamedField {
   std::string_view name;
   int field;
   FieldKind kind;
@@ -39,7 +39,7 @@ struct DefaultField {
 
 struct RecordLayout {
   int fieldCount;  // fields every record of the kind has
-  std::vector<FieldSpec> fields;
+  std::vector<NamedField> fields;
   std::vector<DefaultField> defaults;
   int maxRecordLength;  // the buffer the programs read the record with; 0: none
 };
