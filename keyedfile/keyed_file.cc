@@ -25,12 +25,23 @@ struct KeyedFile::Position {
   State state = State::kNone;
   std::string key;
   std::int32_t recordId = 0;
+  // Where the entry's first and last chunks were read, valid while the
+  // pager's version is `version`: a walk goes on from there without a
+  // descent from the root.
+  bool hinted = false;
+  std::uint64_t version = 0;
+  int firstLeaf = 0;
+  int firstSlot = 0;
+  int lastLeaf = 0;
+  int lastSlot = 0;
 
   void set(State s, std::string k = {}, std::int32_t id = 0) {
     state = s;
     key = std::move(k);
     recordId = id;
+    hinted = false;
   }
+  EntryKey entryKey(int index) const { return EntryKey{index, key, recordId, 0}; }
 };
 
 namespace {
@@ -67,7 +78,8 @@ Status runOperation(kf::Pager* pager, Change change) {
 
 KeyedFile::KeyedFile() : KeyedFile(kf::Env::posix()) {}
 
-KeyedFile::KeyedFile(kf::Env* env) : env_(env), positions_(new Position[kMaxIndex + 1]) {}
+KeyedFile::KeyedFile(kf::Env* env)
+    : env_(env), positions_(new Position[kMaxIndex + 1]), nodeCache_(new kf::NodeCache) {}
 
 KeyedFile::~KeyedFile() { close(); }
 
@@ -101,6 +113,7 @@ Status KeyedFile::create(const std::string& path) {
 
 Status KeyedFile::close() {
   pager_.reset();
+  nodeCache_->clear();  // versions count per pager
   path_.clear();
   for (int i = 0; i <= kMaxIndex; ++i) positions_[i].set(Position::State::kNone);
   return kfstatus::kOk;
@@ -126,14 +139,26 @@ Status KeyedFile::checkRead(int index, int size) const {
 Status KeyedFile::deliver(int index, const RecordRef& ref, void* buffer, int size) {
   int copied = 0;
   int length = 0;
-  const Status s = Tree(pager_.get()).readRecord(ref, buffer, size, &copied, &length);
+  kf::Cursor last;
+  const Status s = Tree(pager_.get(), nodeCache_.get()).readRecord(ref, buffer, size, &copied, &length, &last);
   if (s != kfstatus::kOk) return s;
-  positions_[index].set(Position::State::kOn, ref.key, ref.recordId);
+  Position& pos = positions_[index];
+  pos.set(Position::State::kOn, ref.key, ref.recordId);
+  pos.hinted = true;
+  pos.version = pager_->version();
+  pos.firstLeaf = ref.start.leaf;
+  pos.firstSlot = ref.start.slot;
+  pos.lastLeaf = last.leaf;
+  pos.lastSlot = last.slot;
   currentKey_ = ref.key;
   currentRecordId_ = ref.recordId;
   bytesRead_ = copied;
   dataLength_ = length;
   return kfstatus::kOk;
+}
+
+bool KeyedFile::hintHolds(const Position& pos) const {
+  return pos.state == Position::State::kOn && pos.hinted && pos.version == pager_->version();
 }
 
 Status KeyedFile::missed() {
@@ -148,7 +173,7 @@ Status KeyedFile::find(int index, std::string_view key, std::int32_t recordId, v
   if (s != kfstatus::kOk) return s;
   if (!validKey(key)) return kfstatus::kBadArgument;
   RecordRef ref;
-  s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, key, recordId, 0}, &ref);
+  s = Tree(pager_.get(), nodeCache_.get()).recordAtOrAfter(EntryKey{index, key, recordId, 0}, &ref);
   if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
     positions_[index].set(Position::State::kPastEnd);
     return missed();
@@ -163,7 +188,7 @@ Status KeyedFile::first(int index, void* buffer, int size) {
   Status s = checkRead(index, size);
   if (s != kfstatus::kOk) return s;
   RecordRef ref;
-  s = Tree(pager_.get()).recordAtOrAfter(startOf(index), &ref);
+  s = Tree(pager_.get(), nodeCache_.get()).recordAtOrAfter(startOf(index), &ref);
   if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
     positions_[index].set(Position::State::kNone);
     return missed();
@@ -178,8 +203,14 @@ Status KeyedFile::next(int index, void* buffer, int size) {
   Position& pos = positions_[index];
   if (pos.state == Position::State::kNone) return first(index, buffer, size);
   if (pos.state == Position::State::kPastEnd) return missed();
+  const Tree tree(pager_.get(), nodeCache_.get());
   RecordRef ref;
-  s = Tree(pager_.get()).recordAfter(EntryKey{index, pos.key, pos.recordId, 0}, &ref);
+  kf::Cursor last;
+  if (hintHolds(pos) && tree.holds(pos.lastLeaf, pos.lastSlot, pos.entryKey(index), &last)) {
+    s = tree.recordAfterLast(last, &ref);
+  } else {
+    s = tree.recordAfter(pos.entryKey(index), &ref);
+  }
   if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
     pos.set(Position::State::kPastEnd);
     return missed();
@@ -194,11 +225,15 @@ Status KeyedFile::previous(int index, void* buffer, int size) {
   Position& pos = positions_[index];
   if (pos.state == Position::State::kNone) return missed();
   // Past the end, the last entry is the one before the next index starts.
-  const EntryKey from = pos.state == Position::State::kPastEnd
-                            ? startOf(index + 1)
-                            : EntryKey{index, pos.key, pos.recordId, 0};
+  const EntryKey from = pos.state == Position::State::kPastEnd ? startOf(index + 1) : pos.entryKey(index);
+  const Tree tree(pager_.get(), nodeCache_.get());
   RecordRef ref;
-  s = Tree(pager_.get()).recordBefore(from, &ref);
+  kf::Cursor first;
+  if (hintHolds(pos) && tree.holds(pos.firstLeaf, pos.firstSlot, from, &first)) {
+    s = tree.recordBeforeFirst(first, from, &ref);
+  } else {
+    s = tree.recordBefore(from, &ref);
+  }
   if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
     pos.set(Position::State::kNone);
     return missed();
@@ -213,7 +248,7 @@ Status KeyedFile::readCurrent(int index, void* buffer, int size) {
   const Position& pos = positions_[index];
   if (pos.state != Position::State::kOn) return missed();
   RecordRef ref;
-  s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, pos.key, pos.recordId, 0}, &ref);
+  s = Tree(pager_.get(), nodeCache_.get()).recordAtOrAfter(EntryKey{index, pos.key, pos.recordId, 0}, &ref);
   // Another handle may have deleted the entry since.
   if (s == kfstatus::kNotFound ||
       (s == kfstatus::kOk && (ref.index != index || ref.key != pos.key || ref.recordId != pos.recordId))) {

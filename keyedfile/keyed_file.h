@@ -33,6 +33,7 @@ namespace kf {
 class Env;
 class Pager;
 struct RecordRef;
+class NodeCache;
 }  // namespace kf
 
 using Status = std::int16_t;
@@ -140,6 +141,8 @@ class KeyedFile {
   Status deliver(int index, const kf::RecordRef& ref, void* buffer, int size);
   // The status of a positioning that found nothing in the index.
   Status missed();
+  // Are the cursors kept in the position still those of its entry?
+  bool hintHolds(const Position& pos) const;
   // add, store and replace: one operation of the pager.
   Status writeRecord(WriteKind kind, int index, std::string_view key, std::int32_t recordId,
                      const void* data, int length);
@@ -149,6 +152,7 @@ class KeyedFile {
   kf::Env* env_;
   std::shared_ptr<kf::Pager> pager_;
   std::unique_ptr<Position[]> positions_;  // one per index, 1 to kMaxIndex
+  std::unique_ptr<kf::NodeCache> nodeCache_;  // inner nodes parsed by this handle's reads
   std::string path_;
   std::string currentKey_;
   std::int32_t currentRecordId_ = 0;

@@ -91,9 +91,11 @@ Status NodeView::parse(const Block& block) {
     // for the record id and the chunk byte inside the entry.
     const int keyStart = offset + 2;
     const int terminatorLimit = end - kRecordIdBytes - 1;  // first offset too late for it
-    const void* zero = std::memchr(area + keyStart, 0, static_cast<std::size_t>(terminatorLimit - keyStart));
-    if (zero == nullptr) return refuse("an entry's key has no terminator");
-    const int keyLength = static_cast<int>(static_cast<const std::uint8_t*>(zero) - (area + keyStart));
+    // Keys are short, so a plain loop beats a library call here.
+    int terminator = keyStart;
+    while (terminator < terminatorLimit && area[terminator] != 0) ++terminator;
+    if (terminator == terminatorLimit) return refuse("an entry's key has no terminator");
+    const int keyLength = terminator - keyStart;
     const int payloadLength = length - keyLength - kEntryOverhead;
     if (level_ != 0 && payloadLength != kChildBytes) {
       return refuse("an inner entry without exactly a child number");

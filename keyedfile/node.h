@@ -51,6 +51,9 @@ class NodeView {
   // key terminator, or an entry of an inner node does not carry exactly a
   // child number. Never reads outside the block.
   Status parse(const Block& block);
+  // Points the view at `block`, a copy of the block it was parsed from
+  // whose bytes are unchanged since.
+  void rebind(const Block& block) { block_ = &block; }
   // Why the last parse returned kDamaged (empty after a successful one).
   const char* damage() const { return damage_; }
 

@@ -73,19 +73,40 @@ Status Tree::checkHeader() const {
 // ---- Reading ----
 
 Status Tree::loadNode(int n, int expectedLevel, NodeView* view) const {
+  const NodeView* parsed = nullptr;
+  const Status s = findNode(n, expectedLevel, view, &parsed);
+  if (s == kfstatus::kOk && parsed != view) *view = *parsed;
+  return s;
+}
+
+Status Tree::findNode(int n, int expectedLevel, NodeView* scratch, const NodeView** out) const {
   if (n < 0 || n >= nodeCount()) return kfstatus::kDamaged;
   const Block* block = nullptr;
   Status s = pager_->node(n, &block);
   if (s != kfstatus::kOk) return s;
-  s = view->parse(*block);
-  if (s != kfstatus::kOk) return s;
-  if (view->level() != expectedLevel) return kfstatus::kDamaged;
+  NodeCache::Slot* slot = cache_ != nullptr && expectedLevel > 0 ? &cache_->slotFor(n, nodeCount()) : nullptr;
+  if (slot != nullptr && slot->node == n && slot->version == pager_->version()) {
+    slot->view.rebind(*block);
+    *out = &slot->view;
+  } else if (slot != nullptr) {
+    slot->node = kNoNode;
+    s = slot->view.parse(*block);
+    if (s != kfstatus::kOk) return s;
+    slot->node = n;
+    slot->version = pager_->version();
+    *out = &slot->view;
+  } else {
+    s = scratch->parse(*block);
+    if (s != kfstatus::kOk) return s;
+    *out = scratch;
+  }
+  if ((*out)->level() != expectedLevel) return kfstatus::kDamaged;
   return kfstatus::kOk;
 }
 
 Status Tree::loadLeaf(int n, NodeView* view) const { return loadNode(n, 0, view); }
 
-Status Tree::descend(const EntryKey& target, std::vector<PathStep>* path, int* leaf) const {
+Status Tree::descend(const EntryKey& target, std::vector<PathStep>* path, Cursor* leaf) const {
   const int levels = height();
   if (levels < 1) return kfstatus::kDamaged;
   if (path != nullptr) path->clear();
@@ -93,53 +114,48 @@ Status Tree::descend(const EntryKey& target, std::vector<PathStep>* path, int* l
   // Each node must have the level its depth gives it, so the walk ends at a
   // leaf after `levels` nodes at most, whatever the child numbers say.
   for (int depth = 0; depth < levels; ++depth) {
-    NodeView view;
-    const Status s = loadNode(n, levels - 1 - depth, &view);
+    const NodeView* view = nullptr;
+    const Status s = findNode(n, levels - 1 - depth, &leaf->view, &view);
     if (s != kfstatus::kOk) return s;
-    if (view.isLeaf()) {
-      *leaf = n;
+    if (view->isLeaf()) {
+      if (view != &leaf->view) leaf->view = *view;
+      leaf->leaf = n;
+      leaf->slot = 0;
       return kfstatus::kOk;
     }
     int slot = -1;
-    const int child = view.childFor(target, &slot);
+    const int child = view->childFor(target, &slot);
     if (path != nullptr) path->push_back(PathStep{n, slot});
     n = child;
   }
   return kfstatus::kDamaged;
 }
 
-Status Tree::walkRight(int from, Cursor* at) const {
-  NodeView view;
-  Status s = loadLeaf(from, &view);
-  if (s != kfstatus::kOk) return s;
-  int n = view.nextLeaf();
+Status Tree::walkRight(Cursor* at) const {
   // A sound chain visits each node at most once.
-  for (int steps = 0; n != kNoNode; ++steps) {
-    if (steps >= nodeCount()) return kfstatus::kDamaged;
-    s = loadLeaf(n, &view);
+  const int limit = nodeCount();
+  for (int steps = 0, n = at->view.nextLeaf(); n != kNoNode; ++steps) {
+    if (steps >= limit) return kfstatus::kDamaged;
+    const Status s = loadLeaf(n, &at->view);
     if (s != kfstatus::kOk) return s;
-    if (view.count() > 0) {
-      *at = Cursor{n, 0};
-      return kfstatus::kOk;
-    }
-    from = n;
-    n = view.nextLeaf();
+    at->leaf = n;
+    at->slot = 0;
+    if (at->view.count() > 0) return kfstatus::kOk;
+    n = at->view.nextLeaf();
   }
-  *at = Cursor{from, view.count()};
+  at->slot = at->view.count();
   return kfstatus::kNotFound;
 }
 
-Status Tree::walkLeft(int from, Cursor* at) const {
+Status Tree::walkLeft(Cursor* at) const {
+  const int limit = nodeCount();
   NodeView view;
-  Status s = loadLeaf(from, &view);
-  if (s != kfstatus::kOk) return s;
-  int n = view.prevLeaf();
-  for (int steps = 0; n != kNoNode; ++steps) {
-    if (steps >= nodeCount()) return kfstatus::kDamaged;
-    s = loadLeaf(n, &view);
+  for (int steps = 0, n = at->view.prevLeaf(); n != kNoNode; ++steps) {
+    if (steps >= limit) return kfstatus::kDamaged;
+    const Status s = loadLeaf(n, &view);
     if (s != kfstatus::kOk) return s;
     if (view.count() > 0) {
-      *at = Cursor{n, view.count() - 1};
+      *at = Cursor{n, view.count() - 1, view};
       return kfstatus::kOk;
     }
     n = view.prevLeaf();
@@ -148,16 +164,12 @@ Status Tree::walkLeft(int from, Cursor* at) const {
 }
 
 Status Tree::seek(const EntryKey& target, Cursor* at, bool* found) const {
-  int leaf = kNoNode;
-  Status s = descend(target, nullptr, &leaf);
+  Status s = descend(target, nullptr, at);
   if (s != kfstatus::kOk) return s;
-  NodeView view;
-  s = loadLeaf(leaf, &view);
-  if (s != kfstatus::kOk) return s;
-  *at = Cursor{leaf, view.lowerBound(target)};
+  at->slot = at->view.lowerBound(target);
   *found = true;
-  if (at->slot < view.count()) return kfstatus::kOk;
-  s = walkRight(leaf, at);
+  if (at->slot < at->view.count()) return kfstatus::kOk;
+  s = walkRight(at);
   if (s == kfstatus::kNotFound) {
     *found = false;
     return kfstatus::kOk;
@@ -166,46 +178,46 @@ Status Tree::seek(const EntryKey& target, Cursor* at, bool* found) const {
 }
 
 Status Tree::stepForward(Cursor* at) const {
-  NodeView view;
-  const Status s = loadLeaf(at->leaf, &view);
-  if (s != kfstatus::kOk) return s;
-  if (at->slot + 1 < view.count()) {
+  if (at->slot + 1 < at->view.count()) {
     ++at->slot;
     return kfstatus::kOk;
   }
-  return walkRight(at->leaf, at);
+  return walkRight(at);
 }
 
 Status Tree::stepBack(Cursor* at) const {
-  NodeView view;
-  const Status s = loadLeaf(at->leaf, &view);
-  if (s != kfstatus::kOk) return s;
-  const int slot = std::min(at->slot, view.count()) - 1;
+  const int slot = std::min(at->slot, at->view.count()) - 1;
   if (slot >= 0) {
     at->slot = slot;
     return kfstatus::kOk;
   }
-  return walkLeft(at->leaf, at);
+  return walkLeft(at);
 }
 
-Status Tree::entryAt(const Cursor& at, NodeView* view, EntryView* entry) const {
-  const Status s = loadLeaf(at.leaf, view);
-  if (s != kfstatus::kOk) return s;
-  if (at.slot < 0 || at.slot >= view->count()) return kfstatus::kDamaged;
-  *entry = view->entry(at.slot);
+Status Tree::entryAt(const Cursor& at, EntryView* entry) const {
+  if (at.slot < 0 || at.slot >= at.view.count()) return kfstatus::kDamaged;
+  *entry = at.view.entry(at.slot);
   return kfstatus::kOk;
 }
 
 Status Tree::makeRef(const Cursor& at, RecordRef* out) const {
-  NodeView view;
   EntryView entry;
-  const Status s = entryAt(at, &view, &entry);
+  const Status s = entryAt(at, &entry);
   if (s != kfstatus::kOk) return s;
   out->index = entry.key.index;
   out->key.assign(entry.key.key);
   out->recordId = entry.key.recordId;
   out->start = at;
   return kfstatus::kOk;
+}
+
+bool Tree::holds(int leaf, int slot, const EntryKey& key, Cursor* at) const {
+  if (leaf < 0 || loadLeaf(leaf, &at->view) != kfstatus::kOk) return false;
+  if (slot < 0 || slot >= at->view.count()) return false;
+  if (compareRecords(at->view.entry(slot).key, key) != 0) return false;
+  at->leaf = leaf;
+  at->slot = slot;
+  return true;
 }
 
 Status Tree::recordAtOrAfter(const EntryKey& target, RecordRef* out) const {
@@ -232,9 +244,8 @@ Status Tree::recordAfter(const EntryKey& key, RecordRef* out) const {
   if (s != kfstatus::kOk) return s;
   if (!found) return kfstatus::kNotFound;
   for (int steps = 0; steps <= kMaxChunks; ++steps) {
-    NodeView view;
     EntryView entry;
-    s = entryAt(at, &view, &entry);
+    s = entryAt(at, &entry);
     if (s != kfstatus::kOk) return s;
     const int c = compareRecords(entry.key, first);
     if (c > 0) return makeRef(at, out);
@@ -245,31 +256,57 @@ Status Tree::recordAfter(const EntryKey& key, RecordRef* out) const {
   return kfstatus::kDamaged;
 }
 
+Status Tree::recordAfterLast(Cursor last, RecordRef* out) const {
+  EntryView entry;
+  Status s = entryAt(last, &entry);
+  if (s != kfstatus::kOk) return s;
+  const std::string key(entry.key.key);
+  const EntryKey current{entry.key.index, key, entry.key.recordId, 0};
+  s = stepForward(&last);
+  if (s != kfstatus::kOk) return s;
+  s = makeRef(last, out);
+  if (s != kfstatus::kOk) return s;
+  if (compareRecords(out->entryKey(), current) <= 0) return kfstatus::kDamaged;
+  return kfstatus::kOk;
+}
+
 Status Tree::recordBefore(const EntryKey& key, RecordRef* out) const {
   EntryKey first = key;
   first.chunk = 0;
   Cursor at;
   bool found = false;
-  Status s = seek(first, &at, &found);
+  const Status s = seek(first, &at, &found);
   if (s != kfstatus::kOk) return s;
-  s = stepBack(&at);
+  return recordBeforeFirst(at, first, out);
+}
+
+Status Tree::recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out) const {
+  // The entry before is the previous record's last chunk; its first chunk
+  // lies at most kMaxChunks - 1 entries further back.
+  Status s = stepBack(&first);
   if (s != kfstatus::kOk) return s;
-  RecordRef last;
-  s = makeRef(at, &last);
+  s = makeRef(first, out);
   if (s != kfstatus::kOk) return s;
-  if (compareRecords(last.entryKey(), first) >= 0) return kfstatus::kDamaged;
-  // `at` is the record's last chunk; its first one is found from the top.
-  s = seek(last.entryKey(), &at, &found);
-  if (s != kfstatus::kOk) return s;
-  if (!found) return kfstatus::kDamaged;
-  s = makeRef(at, out);
-  if (s != kfstatus::kOk) return s;
-  if (compareRecords(out->entryKey(), last.entryKey()) != 0) return kfstatus::kDamaged;
+  // Leaves out of order would make a walk go round in circles.
+  if (compareRecords(out->entryKey(), key) >= 0) return kfstatus::kDamaged;
+  const EntryKey previous = out->entryKey();
+  for (int steps = 0; steps < kMaxChunks; ++steps) {
+    Cursor earlier = first;
+    s = stepBack(&earlier);
+    if (s == kfstatus::kNotFound) break;
+    if (s != kfstatus::kOk) return s;
+    EntryView entry;
+    s = entryAt(earlier, &entry);
+    if (s != kfstatus::kOk) return s;
+    if (compareRecords(entry.key, previous) != 0) break;
+    first = earlier;
+  }
+  out->start = first;
   return kfstatus::kOk;
 }
 
-Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copied,
-                        int* length) const {
+Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copied, int* length,
+                        Cursor* last) const {
   const EntryKey id = ref.entryKey();
   auto* out = static_cast<std::uint8_t*>(buffer);
   const int room = buffer == nullptr ? 0 : std::max(size, 0);
@@ -282,9 +319,8 @@ Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copie
       if (s == kfstatus::kNotFound) return kfstatus::kDamaged;
       if (s != kfstatus::kOk) return s;
     }
-    NodeView view;
     EntryView entry;
-    const Status s = entryAt(at, &view, &entry);
+    const Status s = entryAt(at, &entry);
     if (s != kfstatus::kOk) return s;
     if (compareRecords(entry.key, id) != 0 || entry.key.chunk != chunk) return kfstatus::kDamaged;
     const int take = std::min(entry.payloadLength, room - done);
@@ -296,6 +332,7 @@ Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copie
     if (entry.lastChunk()) {
       *copied = done;
       *length = total;
+      if (last != nullptr) *last = at;
       return kfstatus::kOk;
     }
   }
@@ -395,9 +432,10 @@ Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int ent
   Status s = ensureSpareNodes();
   if (s != kfstatus::kOk) return s;
   std::vector<PathStep> path;
-  int leaf = kNoNode;
-  s = descend(key, &path, &leaf);
+  Cursor found;
+  s = descend(key, &path, &found);
   if (s != kfstatus::kOk) return s;
+  const int leaf = found.leaf;
 
   Block block;
   s = copyNode(leaf, &block);

@@ -25,12 +25,14 @@
 
 namespace kf {
 
-// An entry in the leaf level: entry `slot` of leaf `leaf`. A cursor past
-// the last entry of the tree keeps the last leaf it looked at, with slot
-// equal to that leaf's entry count.
+// An entry in the leaf level: entry `slot` of leaf `leaf`, with the leaf
+// parsed. A cursor past the last entry of the tree keeps the last leaf it
+// looked at, with slot equal to that leaf's entry count. The view is valid
+// until the pager's blocks change; only leaf and slot outlast that.
 struct Cursor {
   int leaf = kNoNode;
   int slot = 0;
+  NodeView view;
 };
 
 // A record found in the tree: its identity and the cursor at its first
@@ -44,10 +46,41 @@ struct RecordRef {
   EntryKey entryKey() const { return EntryKey{index, key, recordId, 0}; }
 };
 
+// Inner nodes parsed by earlier reads of a handle, each for the pager
+// version it was parsed at: a descent through a cached node reads only
+// the entries its binary search compares. Used by reads outside a pager
+// operation only, where a version names one content of every block. The
+// slots grow with the file, up to kMaxSlots.
+class NodeCache {
+ public:
+  void clear() { slots_.clear(); }
+
+ private:
+  friend class Tree;
+  struct Slot {
+    int node = kNoNode;
+    std::uint64_t version = 0;
+    NodeView view;
+  };
+  static constexpr std::size_t kMaxSlots = 2048;
+
+  // The slot for node n of a file of `nodes` nodes; about one slot for
+  // every four nodes, as most nodes are leaves.
+  Slot& slotFor(int n, int nodes) {
+    std::size_t wanted = 16;
+    while (wanted < kMaxSlots && wanted * 4 < static_cast<std::size_t>(nodes)) wanted *= 2;
+    if (slots_.size() < wanted) slots_.assign(wanted, Slot{});
+    return slots_[static_cast<std::size_t>(n) % slots_.size()];
+  }
+
+  std::vector<Slot> slots_;
+};
+
 class Tree {
  public:
-  // The pager must outlive the tree.
-  explicit Tree(Pager* pager) : pager_(pager) {}
+  // The pager (and the cache, if any) must outlive the tree. Changing
+  // operations need a tree without a cache.
+  explicit Tree(Pager* pager, NodeCache* cache = nullptr) : pager_(pager), cache_(cache) {}
 
   // Header fields as they stand now.
   int root() const;
@@ -69,11 +102,22 @@ class Tree {
   // The last record before the record `key` names; kNotFound at the start.
   Status recordBefore(const EntryKey& key, RecordRef* out) const;
   // Copies at most `size` data bytes (none when buffer is null or size 0) of
-  // the record starting at `ref` and sets the bytes copied and the record's
-  // full data length. kDamaged when its chunks are not 0, 1, 2 ... with
-  // bit 7 on the last.
-  Status readRecord(const RecordRef& ref, void* buffer, int size, int* copied,
-                    int* length) const;
+  // the record starting at `ref` and sets the bytes copied, the record's
+  // full data length and the cursor at its last chunk. kDamaged when its
+  // chunks are not 0, 1, 2 ... with bit 7 on the last.
+  Status readRecord(const RecordRef& ref, void* buffer, int size, int* copied, int* length,
+                    Cursor* last) const;
+
+  // Cursors kept from an earlier read, while the pager's version shows no
+  // change since: is entry `slot` of leaf `leaf` still a chunk of the record
+  // `key`? Then `at` is set there.
+  bool holds(int leaf, int slot, const EntryKey& key, Cursor* at) const;
+  // The record after the one whose last chunk `last` is on; kNotFound at
+  // the end.
+  Status recordAfterLast(Cursor last, RecordRef* out) const;
+  // The record before the place `first` (the first chunk of the record
+  // `key`, or the end of the tree); kNotFound at the start.
+  Status recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out) const;
 
   // Writes the header and nodes of a new empty file into a pager that holds
   // block 0 only.
@@ -92,21 +136,28 @@ class Tree {
     int slot;  // the entry whose child was followed, -1 for the leftmost child
   };
 
+  // Node n parsed into `view`; kDamaged unless it has the expected level.
   Status loadNode(int n, int expectedLevel, NodeView* view) const;
+  // The same, leaving `out` at the cached view of an inner node or at
+  // `scratch`, parsed there.
+  Status findNode(int n, int expectedLevel, NodeView* scratch, const NodeView** out) const;
   Status loadLeaf(int n, NodeView* view) const;
-  // Descends to the leaf for `target`, recording the inner nodes passed.
-  Status descend(const EntryKey& target, std::vector<PathStep>* path, int* leaf) const;
+  // Descends to the leaf for `target`, recording the inner nodes passed,
+  // and leaves the leaf parsed in `leaf`.
+  Status descend(const EntryKey& target, std::vector<PathStep>* path, Cursor* leaf) const;
   // Cursor at the first entry at or after target; *found false when none.
   Status seek(const EntryKey& target, Cursor* at, bool* found) const;
-  // The first entry of the leaves after leaf `from` along the chain; at
-  // the end, kNotFound with the cursor past the last leaf's entries.
-  Status walkRight(int from, Cursor* at) const;
-  // The last entry of the leaves before leaf `from`; kNotFound at the start.
-  Status walkLeft(int from, Cursor* at) const;
+  // The first entry of the leaves after the cursor's leaf along the chain;
+  // at the end, kNotFound with the cursor past the last leaf's entries.
+  Status walkRight(Cursor* at) const;
+  // The last entry of the leaves before the cursor's leaf; kNotFound at
+  // the start.
+  Status walkLeft(Cursor* at) const;
   // Moves to the next or the previous entry; kNotFound at either end.
   Status stepForward(Cursor* at) const;
   Status stepBack(Cursor* at) const;
-  Status entryAt(const Cursor& at, NodeView* view, EntryView* entry) const;
+  // The entry under the cursor; kDamaged when it is past its leaf's end.
+  Status entryAt(const Cursor& at, EntryView* entry) const;
   Status makeRef(const Cursor& at, RecordRef* out) const;
 
   Status ensureSpareNodes();
@@ -124,6 +175,7 @@ class Tree {
   void setHeader16(int offset, int value);
 
   Pager* pager_;
+  NodeCache* cache_;
 };
 
 }  // namespace kf

@@ -4,6 +4,7 @@
 #define KEYEDFILE_TREE_TEST_SUPPORT_H_
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,12 +21,14 @@
 namespace kf::testing {
 
 // A fresh directory under the system's temporary directory, removed with
-// everything in it when the test ends.
+// everything in it when the test ends. Named after the test and the
+// process, as several builds may run the tests at once.
 class ScratchDir {
  public:
   ScratchDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kftree-") + info->test_suite_name() + "-" + info->name();
+    std::string name = std::string("kftree-") + info->test_suite_name() + "-" + info->name() + "-" +
+                       std::to_string(::getpid());
     for (char& c : name) {
       if (c == '/') c = '_';
     }
