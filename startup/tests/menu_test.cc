@@ -1,6 +1,7 @@
 // The two menus: their entries, the keys they refuse, the wording of a
 // condominium group, and every way a run can end.
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,8 @@ struct Ending {
   char dateChoice;
   int status;
 };
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 class OtherEndings : public ProgramTest, public ::testing::WithParamInterface<Ending> {
  protected:

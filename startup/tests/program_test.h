@@ -22,6 +22,7 @@ inline constexpr std::string_view kCashdeskMenuPrompt =
     "Enter Desired Selection or <Return> to end:";
 inline constexpr int kPaydeskStatus = 0;
 inline constexpr int kCashdeskStatus = 1;
+inline constexpr int kCannotStartStatus = 2;  // a terminal smaller than 80 by 25
 
 class ProgramTest : public ::testing::Test {
  protected:

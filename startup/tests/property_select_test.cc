@@ -1,5 +1,6 @@
 // "Set Current Property" and "Set Current Date": the paged property list,
 // unknown ids, the new values in the header and in the hand-over.
+#include <ostream>
 #include <string>
 
 #include "startup/tests/program_test.h"
@@ -109,6 +110,8 @@ struct Program {
   char dateChoice;
   int status;
 };
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 class ChangedValues : public ProgramTest, public ::testing::WithParamInterface<Program> {};
 

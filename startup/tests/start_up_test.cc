@@ -1,5 +1,6 @@
 // The start of both programs on small data sets: what the hand-over and
 // system files say, what is missing, and the fatal report at start-up.
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,15 @@ TEST_F(StartUp, NoGroupOrPropertyInTheHandOver) {
   EXPECT_EQ(data().handOver("DATE"), "122226");
 }
 
+TEST_F(StartUp, TooSmallATerminalIsRefusedBeforeAnythingOpens) {
+  makeData("two_groups.json");
+  ASSERT_TRUE(session_.start({.program = PAYDESK_PROGRAM, .workingDirectory = data().path(),
+                              .columns = 80, .rows = 24}))
+      << session_.error();
+  EXPECT_TRUE(session_.waitForText("0 columns and 24 rows.", 1)) << session_.screen().text();
+  expectEnd(kCannotStartStatus);
+}
+
 TEST_F(StartUp, MissingDateBecomesToday) {
   makeData("two_groups.json");
   ASSERT_TRUE(data().removeEntry("chain.fle", 1, "DATE"));
@@ -102,6 +112,10 @@ struct DriveCase {
   const char* expected;
   int row;
 };
+
+void PrintTo(const DriveCase& c, std::ostream* os) {
+  *os << (c.drive == nullptr ? "no DRIVE" : c.drive);
+}
 
 class DataDrive : public ProgramTest, public ::testing::WithParamInterface<DriveCase> {};
 
@@ -156,6 +170,8 @@ struct CashdeskStop {
   const char* message;
 };
 
+void PrintTo(const CashdeskStop& c, std::ostream* os) { *os << c.name; }
+
 class CashdeskLedger : public ProgramTest, public ::testing::WithParamInterface<CashdeskStop> {};
 
 TEST_P(CashdeskLedger, ShowsWhyItCannotGoOn) {
@@ -188,6 +204,8 @@ struct PaydeskStop {
   const char* message;
   bool highlighted;
 };
+
+void PrintTo(const PaydeskStop& c, std::ostream* os) { *os << c.name; }
 
 class PaydeskFiles : public ProgramTest, public ::testing::WithParamInterface<PaydeskStop> {};
 
