@@ -1,7 +1,6 @@
 // The two menus: their entries, the keys they refuse, the wording of a
 // condominium group, and every way a run can end.
 #include <csignal>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -91,23 +90,13 @@ TEST_F(Menus, CondominiumGroupSpeaksOfMembers) {
 }
 
 // A run that ends without Return at the menu still hands its values on.
-struct Ending {
-  const char* name;
-  const char* program;
-  const char* menuPrompt;
-  char dateChoice;
-  int status;
-};
-
-void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
-
-class OtherEndings : public ProgramTest, public ::testing::WithParamInterface<Ending> {
+class OtherEndings : public ProgramTest, public ::testing::WithParamInterface<ProgramCase> {
  protected:
   // The program at its menu with the date changed to 01/01/27.
   void startAndChangeDate() {
-    const Ending& e = GetParam();
+    const ProgramCase& e = GetParam();
     makeData("two_groups.json");
-    startProgram(e.program, e.menuPrompt, kPromptRow);
+    startProgram(e.path, e.menuPrompt, kPromptRow);
     sendAndWait(std::string(1, e.dateChoice), "Enter new date", kPromptRow);
     sendAndWait("010127\r", "Friday Jan 1 2027", 0);
     ASSERT_TRUE(session_.waitForText(e.menuPrompt, kPromptRow));
@@ -135,20 +124,15 @@ TEST_P(OtherEndings, TerminalGoesAway) {
 }
 
 TEST_P(OtherEndings, KeysRunOutWithoutATerminal) {
-  const Ending& e = GetParam();
+  const ProgramCase& e = GetParam();
   makeData("two_groups.json");
-  EXPECT_EQ(data().runWithoutTerminal(e.program, std::string(1, e.dateChoice) + "010127\r"),
+  EXPECT_EQ(data().runWithoutTerminal(e.path, std::string(1, e.dateChoice) + "010127\r"),
             e.status);
   expectHandedOn();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, OtherEndings,
-    ::testing::Values(Ending{"Paydesk", PAYDESK_PROGRAM, "Enter Desired Choice or <Return> to End:",
-                             'L', kPaydeskStatus},
-                      Ending{"Cashdesk", CASHDESK_PROGRAM,
-                             "Enter Desired Selection or <Return> to end:", 'F', kCashdeskStatus}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, OtherEndings, ::testing::Values(kPaydesk, kCashdesk),
+                         programName);
 
 }  // namespace
 }  // namespace startuptest

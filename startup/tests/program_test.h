@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,30 @@ inline constexpr std::string_view kCashdeskMenuPrompt =
 inline constexpr int kPaydeskStatus = 0;
 inline constexpr int kCashdeskStatus = 1;
 inline constexpr int kCannotStartStatus = 2;  // a terminal smaller than 80 by 25
+
+// What the tests that run on both programs need to know of each.
+struct ProgramCase {
+  const char* name;
+  const char* path;
+  const char* menuPrompt;
+  char propertyChoice;  // "Set Current Property"
+  char dateChoice;      // "Set Current Date"
+  int status;
+};
+
+inline const ProgramCase kPaydesk{"Paydesk", PAYDESK_PROGRAM,
+                                  "Enter Desired Choice or <Return> to End:", 'K', 'L',
+                                  kPaydeskStatus};
+inline const ProgramCase kCashdesk{"Cashdesk", CASHDESK_PROGRAM,
+                                   "Enter Desired Selection or <Return> to end:", 'E', 'F',
+                                   kCashdeskStatus};
+
+inline void PrintTo(const ProgramCase& p, std::ostream* os) { *os << p.name; }
+
+// Names the instances of a test run on both programs.
+inline std::string programName(const ::testing::TestParamInfo<ProgramCase>& info) {
+  return info.param.name;
+}
 
 class ProgramTest : public ::testing::Test {
  protected:

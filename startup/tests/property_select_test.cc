@@ -1,6 +1,5 @@
 // "Set Current Property" and "Set Current Date": the paged property list,
 // unknown ids, the new values in the header and in the hand-over.
-#include <ostream>
 #include <string>
 
 #include "startup/tests/program_test.h"
@@ -102,21 +101,10 @@ TEST_F(PropertySelect, UnknownIdThenEmptyAnswerKeepsTheProperty) {
 }
 
 // Both programs hand a changed property and date on at a normal end.
-struct Program {
-  const char* name;
-  const char* path;
-  const char* menuPrompt;
-  char propertyChoice;
-  char dateChoice;
-  int status;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
-
-class ChangedValues : public ProgramTest, public ::testing::WithParamInterface<Program> {};
+class ChangedValues : public ProgramTest, public ::testing::WithParamInterface<ProgramCase> {};
 
 TEST_P(ChangedValues, ShowInTheHeaderAndReachTheHandOver) {
-  const Program& p = GetParam();
+  const ProgramCase& p = GetParam();
   makeData("two_groups.json");
   startProgram(p.path, p.menuPrompt, kPromptRow);
   sendAndWait(std::string(1, p.propertyChoice), kAskCurrent, kPromptRow);
@@ -139,14 +127,8 @@ TEST_P(ChangedValues, ShowInTheHeaderAndReachTheHandOver) {
   EXPECT_EQ(data().handOver("DATE"), "010127");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, ChangedValues,
-    ::testing::Values(
-        Program{"Paydesk", PAYDESK_PROGRAM, "Enter Desired Choice or <Return> to End:", 'K', 'L',
-                kPaydeskStatus},
-        Program{"Cashdesk", CASHDESK_PROGRAM, "Enter Desired Selection or <Return> to end:", 'E',
-                'F', kCashdeskStatus}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, ChangedValues, ::testing::Values(kPaydesk, kCashdesk),
+                         programName);
 
 }  // namespace
 }  // namespace startuptest
