@@ -167,6 +167,16 @@ Status KeyedFile::missed() {
   return kfstatus::kNotFound;
 }
 
+Status KeyedFile::arrive(int index, Status found, const RecordRef& ref, bool pastEnd, void* buffer,
+                         int size) {
+  if (found == kfstatus::kNotFound || (found == kfstatus::kOk && ref.index != index)) {
+    positions_[index].set(pastEnd ? Position::State::kPastEnd : Position::State::kNone);
+    return missed();
+  }
+  if (found != kfstatus::kOk) return found;
+  return deliver(index, ref, buffer, size);
+}
+
 Status KeyedFile::find(int index, std::string_view key, std::int32_t recordId, void* buffer,
                        int size) {
   Status s = checkRead(index, size);
@@ -174,14 +184,9 @@ Status KeyedFile::find(int index, std::string_view key, std::int32_t recordId, v
   if (!validKey(key)) return kfstatus::kBadArgument;
   RecordRef ref;
   s = Tree(pager_.get(), nodeCache_.get()).recordAtOrAfter(EntryKey{index, key, recordId, 0}, &ref);
-  if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
-    positions_[index].set(Position::State::kPastEnd);
-    return missed();
-  }
+  s = arrive(index, s, ref, true, buffer, size);
   if (s != kfstatus::kOk) return s;
-  const Status result = ref.key != key ? 2 : ref.recordId != recordId ? 1 : 0;
-  s = deliver(index, ref, buffer, size);
-  return s != kfstatus::kOk ? s : result;
+  return ref.key != key ? 2 : ref.recordId != recordId ? 1 : 0;
 }
 
 Status KeyedFile::first(int index, void* buffer, int size) {
@@ -189,12 +194,7 @@ Status KeyedFile::first(int index, void* buffer, int size) {
   if (s != kfstatus::kOk) return s;
   RecordRef ref;
   s = Tree(pager_.get(), nodeCache_.get()).recordAtOrAfter(startOf(index), &ref);
-  if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
-    positions_[index].set(Position::State::kNone);
-    return missed();
-  }
-  if (s != kfstatus::kOk) return s;
-  return deliver(index, ref, buffer, size);
+  return arrive(index, s, ref, false, buffer, size);
 }
 
 Status KeyedFile::next(int index, void* buffer, int size) {
@@ -211,12 +211,7 @@ Status KeyedFile::next(int index, void* buffer, int size) {
   } else {
     s = tree.recordAfter(pos.entryKey(index), &ref);
   }
-  if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
-    pos.set(Position::State::kPastEnd);
-    return missed();
-  }
-  if (s != kfstatus::kOk) return s;
-  return deliver(index, ref, buffer, size);
+  return arrive(index, s, ref, true, buffer, size);
 }
 
 Status KeyedFile::previous(int index, void* buffer, int size) {
@@ -234,12 +229,7 @@ Status KeyedFile::previous(int index, void* buffer, int size) {
   } else {
     s = tree.recordBefore(from, &ref);
   }
-  if (s == kfstatus::kNotFound || (s == kfstatus::kOk && ref.index != index)) {
-    pos.set(Position::State::kNone);
-    return missed();
-  }
-  if (s != kfstatus::kOk) return s;
-  return deliver(index, ref, buffer, size);
+  return arrive(index, s, ref, false, buffer, size);
 }
 
 Status KeyedFile::readCurrent(int index, void* buffer, int size) {

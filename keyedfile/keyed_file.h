@@ -141,6 +141,11 @@ class KeyedFile {
   Status deliver(int index, const kf::RecordRef& ref, void* buffer, int size);
   // The status of a positioning that found nothing in the index.
   Status missed();
+  // Ends a positioning whose search gave `found` and `ref`: reads the
+  // record, or, when the search left the index, leaves it past its end
+  // (pastEnd) or without a position.
+  Status arrive(int index, Status found, const kf::RecordRef& ref, bool pastEnd, void* buffer,
+                int size);
   // Are the cursors kept in the position still those of its entry?
   bool hintHolds(const Position& pos) const;
   // add, store and replace: one operation of the pager.

@@ -163,18 +163,13 @@ Status Tree::walkLeft(Cursor* at) const {
   return kfstatus::kNotFound;
 }
 
-Status Tree::seek(const EntryKey& target, Cursor* at, bool* found) const {
-  Status s = descend(target, nullptr, at);
+Status Tree::seek(const EntryKey& key, Cursor* at) const {
+  const EntryKey target = EntryKey{key.index, key.key, key.recordId, 0};
+  const Status s = descend(target, nullptr, at);
   if (s != kfstatus::kOk) return s;
   at->slot = at->view.lowerBound(target);
-  *found = true;
   if (at->slot < at->view.count()) return kfstatus::kOk;
-  s = walkRight(at);
-  if (s == kfstatus::kNotFound) {
-    *found = false;
-    return kfstatus::kOk;
-  }
-  return s;
+  return walkRight(at);
 }
 
 Status Tree::stepForward(Cursor* at) const {
@@ -221,33 +216,25 @@ bool Tree::holds(int leaf, int slot, const EntryKey& key, Cursor* at) const {
 }
 
 Status Tree::recordAtOrAfter(const EntryKey& target, RecordRef* out) const {
-  EntryKey first = target;
-  first.chunk = 0;
   Cursor at;
-  bool found = false;
-  Status s = seek(first, &at, &found);
+  Status s = seek(target, &at);
   if (s != kfstatus::kOk) return s;
-  if (!found) return kfstatus::kNotFound;
   s = makeRef(at, out);
   if (s != kfstatus::kOk) return s;
   // Leaves out of order would make a walk go round in circles.
-  if (compareRecords(out->entryKey(), first) < 0) return kfstatus::kDamaged;
+  if (compareRecords(out->entryKey(), target) < 0) return kfstatus::kDamaged;
   return kfstatus::kOk;
 }
 
 Status Tree::recordAfter(const EntryKey& key, RecordRef* out) const {
-  EntryKey first = key;
-  first.chunk = 0;
   Cursor at;
-  bool found = false;
-  Status s = seek(first, &at, &found);
+  Status s = seek(key, &at);
   if (s != kfstatus::kOk) return s;
-  if (!found) return kfstatus::kNotFound;
   for (int steps = 0; steps <= kMaxChunks; ++steps) {
     EntryView entry;
     s = entryAt(at, &entry);
     if (s != kfstatus::kOk) return s;
-    const int c = compareRecords(entry.key, first);
+    const int c = compareRecords(entry.key, key);
     if (c > 0) return makeRef(at, out);
     if (c < 0) return kfstatus::kDamaged;
     s = stepForward(&at);
@@ -271,13 +258,10 @@ Status Tree::recordAfterLast(Cursor last, RecordRef* out) const {
 }
 
 Status Tree::recordBefore(const EntryKey& key, RecordRef* out) const {
-  EntryKey first = key;
-  first.chunk = 0;
   Cursor at;
-  bool found = false;
-  const Status s = seek(first, &at, &found);
-  if (s != kfstatus::kOk) return s;
-  return recordBeforeFirst(at, first, out);
+  const Status s = seek(key, &at);
+  if (s != kfstatus::kOk && s != kfstatus::kNotFound) return s;
+  return recordBeforeFirst(at, key, out);
 }
 
 Status Tree::recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out) const {
@@ -549,17 +533,14 @@ Status Tree::splitInner(int node, const NodeView& view, const PackedEntries& pac
 }
 
 Status Tree::eraseRecord(const EntryKey& key) {
-  EntryKey first = key;
-  first.chunk = 0;
   bool erased = false;
   // Each round removes the record's entries from one leaf; a record spans
   // at most as many leaves as it has chunks.
   for (int round = 0; round < kMaxChunks; ++round) {
     Cursor at;
-    bool found = false;
-    Status s = seek(first, &at, &found);
+    Status s = seek(key, &at);
+    if (s == kfstatus::kNotFound) break;
     if (s != kfstatus::kOk) return s;
-    if (!found) break;
     Block block;
     s = copyNode(at.leaf, &block);
     if (s != kfstatus::kOk) return s;
@@ -567,7 +548,7 @@ Status Tree::eraseRecord(const EntryKey& key) {
     s = view.parse(block);
     if (s != kfstatus::kOk) return s;
     int end = at.slot;
-    while (end < view.count() && compareRecords(view.entry(end).key, first) == 0) ++end;
+    while (end < view.count() && compareRecords(view.entry(end).key, key) == 0) ++end;
     if (end == at.slot) break;
     erased = true;
     const bool last = view.entry(end - 1).lastChunk();

@@ -145,8 +145,9 @@ class Tree {
   // Descends to the leaf for `target`, recording the inner nodes passed,
   // and leaves the leaf parsed in `leaf`.
   Status descend(const EntryKey& target, std::vector<PathStep>* path, Cursor* leaf) const;
-  // Cursor at the first entry at or after target; *found false when none.
-  Status seek(const EntryKey& target, Cursor* at, bool* found) const;
+  // Cursor at the first entry at or after the first chunk of the record
+  // `key` names; kNotFound, with the cursor past the end, when none.
+  Status seek(const EntryKey& key, Cursor* at) const;
   // The first entry of the leaves after the cursor's leaf along the chain;
   // at the end, kNotFound with the cursor past the last leaf's entries.
   Status walkRight(Cursor* at) const;
