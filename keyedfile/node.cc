@@ -177,7 +177,7 @@ int encodeEntry(const EntryKey& key, std::uint8_t chunkByte, const std::uint8_t*
                 int payloadLength, std::uint8_t* out) {
   const int keyLength = static_cast<int>(key.key.size());
   const int length = keyLength + kEntryOverhead + payloadLength;
-  assert(keyLength <= kMaxKeyLength && length <= 255 && length + 1 <= kMaxEntryBytes);
+  assert(length <= 255 && length + 1 <= kMaxEntryBytes);
   out[0] = static_cast<std::uint8_t>(length);
   out[1] = static_cast<std::uint8_t>(key.index);
   if (keyLength > 0) std::memcpy(out + 2, key.key.data(), static_cast<std::size_t>(keyLength));

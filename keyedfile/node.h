@@ -104,8 +104,9 @@ class NodeView {
 inline constexpr int kMaxEntryBytes = 256;
 
 // Packs an entry (length byte first) into `out`, which holds at least
-// kMaxEntryBytes. Requires key.size() <= kMaxKeyLength and a payload that
-// keeps L within one byte. Returns the bytes written.
+// kMaxEntryBytes. Requires a key and payload that keep L within one byte
+// (new entries also keep the key within kMaxKeyLength: the callers check).
+// Returns the bytes written.
 int encodeEntry(const EntryKey& key, std::uint8_t chunkByte, const std::uint8_t* payload,
                 int payloadLength, std::uint8_t* out);
 
