@@ -103,7 +103,7 @@ Status KeyedFile::create(const std::string& path) {
   s = runOperation(pager.get(), [](Tree tree) { return tree.initialize(); });
   if (s != kfstatus::kOk) {
     pager.reset();
-    env_->removeFile(path);  // best effort: the create has failed either way
+    (void)env_->removeFile(path);  // best effort: the create has failed either way
     return s;
   }
   pager_ = std::move(pager);
