@@ -33,6 +33,9 @@
 #include <string>
 #include <string_view>
 
+#include "keyedfile/keyed_file.h"
+#include "posting/posting_steps.h"
+
 inline constexpr int kCheckFieldCount = 15;
 inline constexpr int kMaxPackedCheck = 1024;
 inline constexpr int kMaxCheckLines = 9;
@@ -122,5 +125,38 @@ double cashInBank();
 // The amount that counts against cash in bank: field 3 when the post status
 // begins with "Y" or "A", else 0.
 double countedAmount(std::string_view postStatus, std::string_view amount);
+
+// The capacities of the line table's texts, terminator not counted.
+inline constexpr int kLineAccountSize = 10;
+inline constexpr int kLineNameSize = 30;
+inline constexpr int kLineAmountSize = 17;
+inline constexpr int kLineDescriptionSize = 30;
+inline constexpr int kLinePropertySize = 10;
+
+// The record of the vendor with exactly this id (vendor index 1, record id
+// 0); false, with *record empty, when there is none.
+bool findVendor(std::string_view vendorId, std::string* record);
+
+// Copies the vendor record's name, address, city and state, zip code and
+// payments to date (vendor fields 2, 3, 4, 5, 8) into fields 9 to 12 and 14.
+void copyVendorFields(std::string_view vendorRecord);
+
+// The name (field 2) of the account in the chart of accounts (ledger index
+// 1, exact key), cut to the line table's capacity; false, with *name empty,
+// when the account is not there.
+bool findAccountName(std::string_view account, std::string* name);
+
+// The sum of the amounts of the first `lineCount` lines as two-decimal text.
+std::string lineTotal(int lineCount);
+
+// The forms of add, delete and rewrite that hand a refused write back in
+// the words of the fatal report instead of ending the run, on the given
+// checks file. Each takes back what it had written before the failure, so
+// the file holds the check as it was before the call; the routines above
+// are these with the report.
+MaybeFault tryAddCheckRecord(KeyedFile& checks, int lineCount,
+                             std::optional<std::int32_t> recordId = std::nullopt);
+MaybeFault tryDeleteCheckRecord(KeyedFile& checks);
+MaybeFault tryRewriteCheckRecord(KeyedFile& checks, int lineCount);
 
 #endif  // DISBURSE_CHECK_RECORD_H_

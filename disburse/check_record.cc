@@ -1,0 +1,370 @@
+#include "disburse/check_record.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "console/format.h"
+#include "disburse/module_files.h"
+#include "posting/posting.h"
+#include "startup/chain_state.h"
+#include "startup/dates.h"
+#include "startup/keys.h"
+#include "startup/records.h"
+
+LineTable gLines;
+
+namespace {
+
+constexpr int kPayeePartWidth = 10;
+constexpr int kPayeeNameInKey = 9;
+constexpr int kCheckNumberWidth = 10;
+constexpr int kLineTexts = 4;  // account, amount, description, property
+constexpr int kAmountDecimals = 2;
+// cashInBank needs only fields 3 and 7, which lie in the first bytes.
+constexpr int kCashScanSize = 512;
+constexpr int kVendorIndex = 1;
+constexpr int kChartIndex = 1;
+constexpr int kChartNameField = 2;
+
+// Where a known vendor's fields go in the check: vendor field, check field.
+constexpr struct {
+  int vendorField;
+  int checkField;
+} kVendorCopies[] = {{2, kCheckPayeeName},
+                     {3, kCheckPayeeAddress},
+                     {4, kCheckCityState},
+                     {5, kCheckZip},
+                     {8, kCheckVendorPayments}};
+
+// The texts of a line as they stand in the record, with their capacities.
+constexpr int kLineCapacity[kLineTexts] = {kLineAccountSize, kLineAmountSize,
+                                           kLineDescriptionSize, kLinePropertySize};
+
+std::string* lineText(DistributionLine& line, int i) {
+  switch (i) {
+    case 0: return &line.account;
+    case 1: return &line.amount;
+    case 2: return &line.description;
+    default: return &line.property;
+  }
+}
+
+std::string cut(std::string_view text, int capacity) {
+  return std::string(text.substr(0, static_cast<std::size_t>(capacity)));
+}
+
+// The primary key text and its terminator: the data of every secondary entry.
+std::string secondaryData(const std::string& primaryKey) {
+  std::string data = primaryKey;
+  data.push_back('\0');
+  return data;
+}
+
+// One index entry of a check, with the words of the report for each way
+// writing it can fail.
+struct CheckEntry {
+  int index;
+  std::string key;
+  std::string data;
+  std::string_view addStep;
+  std::string_view deleteStep;
+};
+
+// The entries of a check under its primary key, built from its fields 1, 4
+// and 13 (a stored record or the working copy).
+std::vector<CheckEntry> entriesOf(const std::string& primaryKey, const std::string& packed,
+                                  std::string_view number, std::string_view entryDate,
+                                  std::string_view dueDate) {
+  std::vector<CheckEntry> entries = {
+      {kCheckPrimaryIndex, primaryKey, packed, "adding check record", "deleting primary data"},
+      {kCheckEntryIndex, dateSortForm(entryDate), secondaryData(primaryKey),
+       "adding check entry key", "deleting check entry key"},
+      {kCheckDueIndex, dateSortForm(dueDate), secondaryData(primaryKey), "adding check due key",
+       "deleting check due key"},
+  };
+  if (!number.empty()) {
+    entries.push_back({kCheckNumberIndex, zeroPadNumber(number, kCheckNumberWidth),
+                       secondaryData(primaryKey), "adding check number key",
+                       "deleting check number key"});
+  }
+  return entries;
+}
+
+std::vector<CheckEntry> entriesOfStored(const std::string& primaryKey, const std::string& record) {
+  return entriesOf(primaryKey, record, fieldAt(record, kCheckNumber),
+                   fieldAt(record, kCheckEntryDate), fieldAt(record, kCheckDueDate));
+}
+
+// One write of a change to the check's entries, and how to take it back.
+struct EntryWrite {
+  enum Kind { kAdd, kReplace, kDelete } kind;
+  int index;
+  std::string key;
+  std::string data;     // written by kAdd and kReplace
+  std::string oldData;  // put back when a kReplace or kDelete is taken back
+  std::string_view step;
+};
+
+Status perform(KeyedFile& checks, std::int32_t id, const EntryWrite& w) {
+  const int length = static_cast<int>(w.data.size());
+  switch (w.kind) {
+    case EntryWrite::kAdd: return checks.add(w.index, w.key, id, w.data.data(), length);
+    case EntryWrite::kReplace: return checks.replace(w.index, w.key, id, w.data.data(), length);
+    case EntryWrite::kDelete: return checks.deleteEntry(w.index, w.key, id);
+  }
+  return kfstatus::kBadArgument;
+}
+
+// Undoes a write that was done. A failure here cannot be helped: the report
+// that follows names the write that failed first.
+void takeBack(KeyedFile& checks, std::int32_t id, const EntryWrite& w) {
+  const int length = static_cast<int>(w.oldData.size());
+  switch (w.kind) {
+    case EntryWrite::kAdd: (void)checks.deleteEntry(w.index, w.key, id); break;
+    case EntryWrite::kReplace:
+      (void)checks.replace(w.index, w.key, id, w.oldData.data(), length);
+      break;
+    case EntryWrite::kDelete: (void)checks.add(w.index, w.key, id, w.oldData.data(), length); break;
+  }
+}
+
+// Does the writes in order; at the first that is refused, takes back those
+// done, newest first, and hands the failure back.
+MaybeFault applyWrites(KeyedFile& checks, std::int32_t id, const std::vector<EntryWrite>& writes) {
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    const Status s = perform(checks, id, writes[i]);
+    if (s == kfstatus::kOk) continue;
+    const FileFault fault{writes[i].step, "", "", s};
+    while (i-- > 0) takeBack(checks, id, writes[i]);
+    return fault;
+  }
+  return std::nullopt;
+}
+
+// The fields of a known vendor are read from the vendor file, never stored.
+void emptyVendorFields() {
+  if (gFields.text(kCheckVendorId).empty()) return;
+  for (const auto& copy : kVendorCopies) gFields.set(copy.checkField, "");
+}
+
+// The current index-1 entry of checks, read again whole: its key, record id
+// and data.
+struct StoredCheck {
+  std::string key;
+  std::int32_t id = 0;
+  std::string record;
+};
+
+MaybeFault readStoredCheck(KeyedFile& checks, StoredCheck* stored) {
+  stored->record.assign(static_cast<std::size_t>(kMaxDataLength), '\0');
+  const Status s = checks.readCurrent(kCheckPrimaryIndex, stored->record.data(), kMaxDataLength);
+  if (s != kfstatus::kOk) return FileFault{"regetting data", "", "", s};
+  stored->record.resize(static_cast<std::size_t>(checks.bytesRead()));
+  stored->key = checks.currentKey();
+  stored->id = checks.currentRecordId();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string checkPrimaryKey(std::string_view vendorId, std::string_view payeeName,
+                            std::string_view entryDate) {
+  std::string payee = vendorId.empty() ? " " + padKeyText(payeeName, kPayeeNameInKey)
+                                       : padKeyText(vendorId, kPayeePartWidth);
+  return payee + dateSortForm(entryDate);
+}
+
+std::string packCheckRecord(std::string* key, int lineCount) {
+  lineCount = std::clamp(lineCount, 0, kMaxCheckLines);
+  *key = checkPrimaryKey(gFields.text(kCheckVendorId), gFields.text(kCheckPayeeName),
+                         gFields.text(kCheckEntryDate));
+  std::string record = packFields(1, kCheckFieldCount);
+  record.push_back(static_cast<char>(lineCount));
+  for (int n = 1; n <= lineCount; ++n) {
+    DistributionLine& line = gLines.line[n];
+    for (int i = 0; i < kLineTexts; ++i) {
+      const std::string* text = lineText(line, i);
+      record.append(text->substr(0, text->find('\0')));
+      record.push_back('\0');
+    }
+  }
+  return record;
+}
+
+void unpackCheckRecord(std::string_view packed) {
+  unpackRecord(packed, kCheckFieldCount);
+  const std::string vendorId(gFields.text(kCheckVendorId));
+  std::string vendor;
+  if (!vendorId.empty() && findVendor(vendorId, &vendor)) copyVendorFields(vendor);
+
+  // The count byte follows the 15th terminator; a record that ends before
+  // it has no lines.
+  std::size_t pos = 0;
+  for (int n = 0; n < kCheckFieldCount && pos != std::string_view::npos; ++n) {
+    pos = packed.find('\0', pos);
+    if (pos != std::string_view::npos) ++pos;
+  }
+  int count = 0;
+  if (pos != std::string_view::npos && pos < packed.size()) {
+    count = std::min(static_cast<int>(static_cast<unsigned char>(packed[pos])), kMaxCheckLines);
+    ++pos;
+  }
+  std::string_view rest = pos < packed.size() ? packed.substr(pos) : std::string_view{};
+
+  // A line is there when its account text begins inside the record; texts
+  // the record lacks are empty.
+  int lines = 0;
+  while (lines < count && !rest.empty()) {
+    DistributionLine& line = gLines.line[++lines];
+    for (int i = 0; i < kLineTexts; ++i) {
+      const std::size_t end = rest.find('\0');
+      *lineText(line, i) = cut(rest.substr(0, end), kLineCapacity[i]);
+      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+    findAccountName(line.account, &line.accountName);
+  }
+  for (int n = lines + 1; n <= kMaxCheckLines; ++n) gLines.line[n] = DistributionLine{};
+  gLines.count = lines;
+}
+
+bool findVendor(std::string_view vendorId, std::string* record) {
+  record->assign(static_cast<std::size_t>(kMaxDataLength), '\0');
+  if (gVendorFile.find(kVendorIndex, vendorId, 0, record->data(), kMaxDataLength) != kfstatus::kOk) {
+    record->clear();
+    return false;
+  }
+  record->resize(static_cast<std::size_t>(gVendorFile.bytesRead()));
+  return true;
+}
+
+void copyVendorFields(std::string_view vendorRecord) {
+  for (const auto& copy : kVendorCopies) {
+    gFields.set(copy.checkField, fieldAt(vendorRecord, copy.vendorField));
+  }
+}
+
+bool findAccountName(std::string_view account, std::string* name) {
+  name->clear();
+  if (account.empty()) return false;
+  std::string record(static_cast<std::size_t>(kMaxDataLength), '\0');
+  if (gLedgerFile.find(kChartIndex, account, 0, record.data(), kMaxDataLength) != kfstatus::kOk) {
+    return false;
+  }
+  record.resize(static_cast<std::size_t>(gLedgerFile.bytesRead()));
+  *name = cut(fieldAt(record, kChartNameField), kLineNameSize);
+  return true;
+}
+
+std::string lineTotal(int lineCount) {
+  double total = 0;
+  for (int n = 1; n <= std::min(lineCount, kMaxCheckLines); ++n) {
+    total += textToAmount(gLines.line[n].amount);
+  }
+  return amountToText(total, kAmountDecimals);
+}
+
+MaybeFault tryAddCheckRecord(KeyedFile& checks, int lineCount,
+                             std::optional<std::int32_t> recordId) {
+  if (!recordId) {
+    const Status s = checks.newRecordId();
+    if (s != kfstatus::kOk) return FileFault{"adding check record", "", "", s};
+    recordId = checks.newId();
+  }
+  emptyVendorFields();
+  std::string key;
+  const std::string packed = packCheckRecord(&key, lineCount);
+  std::vector<EntryWrite> writes;
+  for (CheckEntry& e : entriesOf(key, packed, gFields.text(kCheckNumber),
+                                 gFields.text(kCheckEntryDate), gFields.text(kCheckDueDate))) {
+    writes.push_back({EntryWrite::kAdd, e.index, std::move(e.key), std::move(e.data), {}, e.addStep});
+  }
+  return applyWrites(checks, *recordId, writes);
+}
+
+MaybeFault tryDeleteCheckRecord(KeyedFile& checks) {
+  StoredCheck stored;
+  if (MaybeFault fault = readStoredCheck(checks, &stored)) return fault;
+  std::vector<EntryWrite> writes;
+  for (CheckEntry& e : entriesOfStored(stored.key, stored.record)) {
+    writes.push_back({EntryWrite::kDelete, e.index, std::move(e.key), {}, std::move(e.data),
+                      e.deleteStep});
+  }
+  return applyWrites(checks, stored.id, writes);
+}
+
+MaybeFault tryRewriteCheckRecord(KeyedFile& checks, int lineCount) {
+  StoredCheck stored;
+  if (MaybeFault fault = readStoredCheck(checks, &stored)) return fault;
+  gFields.set(kCheckLastUpdate, gChain.currentDate);
+  emptyVendorFields();
+  std::string key;
+  const std::string packed = packCheckRecord(&key, lineCount);
+  const std::vector<CheckEntry> before = entriesOfStored(stored.key, stored.record);
+  const std::vector<CheckEntry> after =
+      entriesOf(key, packed, gFields.text(kCheckNumber), gFields.text(kCheckEntryDate),
+                gFields.text(kCheckDueDate));
+  auto entryAt = [](const std::vector<CheckEntry>& entries, int index) -> const CheckEntry* {
+    for (const CheckEntry& e : entries) {
+      if (e.index == index) return &e;
+    }
+    return nullptr;
+  };
+
+  // New keys first, then the record itself, then the old keys that no
+  // longer apply: at every step the stored check is whole under its old or
+  // its new keys, and a refused write can be taken back.
+  std::vector<EntryWrite> secondary, primary, removals;
+  for (const CheckEntry& n : after) {
+    const CheckEntry* o = entryAt(before, n.index);
+    std::vector<EntryWrite>& list = n.index == kCheckPrimaryIndex ? primary : secondary;
+    if (o != nullptr && o->key == n.key) {
+      if (o->data != n.data || n.index == kCheckPrimaryIndex) {
+        list.push_back({EntryWrite::kReplace, n.index, n.key, n.data, o->data, n.addStep});
+      }
+    } else {
+      list.push_back({EntryWrite::kAdd, n.index, n.key, n.data, {}, n.addStep});
+    }
+  }
+  for (const CheckEntry& o : before) {
+    const CheckEntry* n = entryAt(after, o.index);
+    if (n == nullptr || n->key != o.key) {
+      removals.push_back({EntryWrite::kDelete, o.index, o.key, {}, o.data, o.deleteStep});
+    }
+  }
+  std::vector<EntryWrite> writes = std::move(secondary);
+  writes.insert(writes.end(), primary.begin(), primary.end());
+  writes.insert(writes.end(), removals.begin(), removals.end());
+  if (MaybeFault fault = applyWrites(checks, stored.id, writes)) return fault;
+
+  // Leave index 1 on the check, as callers read it again from there.
+  if (key != stored.key) (void)checks.find(kCheckPrimaryIndex, key, stored.id, nullptr, 0);
+  return std::nullopt;
+}
+
+void addCheckRecord(int lineCount, std::optional<std::int32_t> recordId) {
+  if (MaybeFault fault = tryAddCheckRecord(gChecksFile, lineCount, recordId)) reportFault(*fault);
+}
+
+void deleteCheckRecord() {
+  if (MaybeFault fault = tryDeleteCheckRecord(gChecksFile)) reportFault(*fault);
+}
+
+void rewriteCheckRecord(int lineCount) {
+  if (MaybeFault fault = tryRewriteCheckRecord(gChecksFile, lineCount)) reportFault(*fault);
+}
+
+double countedAmount(std::string_view postStatus, std::string_view amount) {
+  if (postStatus.empty() || (postStatus.front() != 'Y' && postStatus.front() != 'A')) return 0;
+  return textToAmount(amount);
+}
+
+double cashInBank() {
+  double cash = accountBalance(gLedgerFile, gCashAccount);
+  char buffer[kCashScanSize];
+  for (Status s = gChecksFile.first(kCheckPrimaryIndex, buffer, kCashScanSize); s == kfstatus::kOk;
+       s = gChecksFile.next(kCheckPrimaryIndex, buffer, kCashScanSize)) {
+    const std::string_view record(buffer, static_cast<std::size_t>(gChecksFile.bytesRead()));
+    cash -= countedAmount(fieldAt(record, kCheckPostStatus), fieldAt(record, kCheckAmount));
+  }
+  return cash;
+}
