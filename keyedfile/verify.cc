@@ -63,8 +63,6 @@ class Checker {
   }
 
  private:
-  bool full() const { return report_->problems.size() >= kMaxProblems; }
-
   void add(int node, std::string text) {
     if (stopped_) return;
     if (report_->problems.size() + 1 >= kMaxProblems) {
