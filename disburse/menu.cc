@@ -5,6 +5,8 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "disburse/posting_run.h"
+#include "disburse/reports.h"
 #include "startup/header.h"
 #include "startup/property_select.h"
 
@@ -27,10 +29,10 @@ const MenuChoice kChoices[] = {
     {"Enter Disbursements", nullptr, false},          // not built yet: enterDisbursements
     {"Change/Delete Disbursements", nullptr, false},  // not built yet: change and delete
     {"Change/Delete Permanent", nullptr, true},       // not built yet: change and delete
-    {"Disbursement Reports", nullptr, false},         // not built yet: the report menu
-    {"Post Accounts Payable", nullptr, false},        // not built yet: posting, mode A
+    {"Disbursement Reports", runDisbursementReports, false},
+    {"Post Accounts Payable", postAccountsPayable, false},
     {"Print Checks", nullptr, false},                 // not built yet: check printing
-    {"Post Checks", nullptr, false},                  // not built yet: posting, mode C
+    {"Post Checks", postChecks, false},
     {"Special Checks", nullptr, false},               // not built yet: special checks
     {"Reconcile Bank Statement", nullptr, false},     // not built yet: reconcileBank
     {"Check Journal Maintenance", nullptr, false},    // not built yet: maintainJournal

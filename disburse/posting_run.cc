@@ -1,0 +1,176 @@
+#include "disburse/posting_run.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/format.h"
+#include "console/input.h"
+#include "console/screen.h"
+#include "disburse/check_record.h"
+#include "disburse/module_files.h"
+#include "posting/posting.h"
+#include "startup/chain_state.h"
+#include "startup/records.h"
+#include "startup/run_end.h"
+
+namespace {
+
+constexpr std::string_view kPostingNow = "Posting. Do Not Interrupt!!";
+constexpr std::string_view kDonePosting = "Done Posting.";
+constexpr std::string_view kSource = "CD";
+constexpr std::string_view kDebit = "D";
+constexpr std::string_view kCredit = "C";
+
+constexpr int kVendorIndex = 1;
+constexpr int kVendorReadSize = 256;  // a vendor record longer than this is read again whole
+constexpr int kVendorPayments = 8;
+constexpr int kVendorLastPayment = 10;
+
+constexpr std::string_view kUpdatingVendor = "updating vendor file";
+constexpr std::string_view kVendorKeyName = "Vendor";
+constexpr std::string_view kUpdatingCheck = "updating check record";
+constexpr std::string_view kLocatingCheck = "locating disbursement";
+
+char firstOf(std::string_view status) { return status.empty() ? '\0' : status.front(); }
+
+// Does the mode post a check with these statuses?
+bool takes(char mode, char printStatus, char postStatus) {
+  if (mode == kPayablesPosting) return postStatus == 'Y' && printStatus == 'Y';
+  return printStatus != 'Y' && (postStatus == 'Y' || postStatus == 'A');
+}
+
+void showVendorGone(std::string_view vendorId) {
+  showError(">> Vendor ID " + std::string(vendorId) + " is not in system. Vendor not updated.");
+  waitForKey();
+  showError(kPostingNow);
+}
+
+// The vendor's payments to date raised by the check amount, its last payment
+// dated today, and the check added to its history. Only the record found
+// under exactly this id is changed; without one nothing is, and the user is
+// told.
+MaybeFault tryUpdateVendor(std::string_view vendorId) {
+  std::string record(kVendorReadSize, '\0');
+  Status found = gVendorFile.find(kVendorIndex, vendorId, 0, record.data(), kVendorReadSize);
+  if (found != kfstatus::kOk) {
+    showVendorGone(vendorId);
+    return std::nullopt;
+  }
+  if (gVendorFile.dataLength() > kVendorReadSize) {
+    // Fields the suite's other programs keep behind the first 256 bytes go
+    // back as they were.
+    record.assign(static_cast<size_t>(gVendorFile.dataLength()), '\0');
+    found = gVendorFile.readCurrent(kVendorIndex, record.data(), gVendorFile.dataLength());
+    if (found != kfstatus::kOk) {
+      return FileFault{kUpdatingVendor, kVendorKeyName, std::string(vendorId), found};
+    }
+  }
+  record.resize(static_cast<size_t>(gVendorFile.bytesRead()));
+
+  const FieldTable& f = gFields;
+  const double payments = textToAmount(fieldAt(record, kVendorPayments)) +
+                          textToAmount(f.text(kCheckAmount));
+  replaceField(record, kVendorPayments, amountToText(payments, 2));
+  replaceField(record, kVendorLastPayment, gChain.currentDate);
+  const Status updated =
+      gVendorFile.updateCurrent(kVendorIndex, record.data(), static_cast<int>(record.size()));
+  if (updated != kfstatus::kOk) {
+    return FileFault{kUpdatingVendor, kVendorKeyName, std::string(vendorId), updated};
+  }
+  return tryAddVendorCheck(gVendorChecksFile, vendorId, f.text(kCheckEntryDate),
+                           f.text(kCheckAmount), f.text(kCheckNumber));
+}
+
+// One posting: the account record, then its transaction.
+MaybeFault tryPost(std::string_view account, std::string_view side, std::string_view description,
+                   const DistributionLine& line) {
+  Status refused = 0;  // an account in no class is not posted; its transaction still is
+  if (MaybeFault fault =
+          tryPostToAccount(gLedgerFile, account, line.amount, line.property, side, &refused)) {
+    return fault;
+  }
+  const FieldTable& f = gFields;
+  return tryAddTransaction(
+      gTransFile, TransactionFields{.account = account,
+                                    .source = kSource,
+                                    .name = f.text(kCheckPayeeName),
+                                    .side = side,
+                                    .description = description,
+                                    .date = gChain.currentDate,
+                                    .property = line.property,
+                                    .checkNumber = f.text(kCheckNumber),
+                                    .amount = line.amount,
+                                    .checkAmount = f.text(kCheckAmount)});
+}
+
+}  // namespace
+
+MaybeFault tryPostOneCheck(char mode) {
+  const FieldTable& f = gFields;
+  const std::string_view vendorId = f.text(kCheckVendorId);
+  if (mode == kCheckPosting && !vendorId.empty()) {
+    if (MaybeFault fault = tryUpdateVendor(vendorId)) return fault;
+  }
+
+  const std::string_view credit = mode == kPayablesPosting ? gPayablesAccount : gCashAccount;
+  const bool debitPayables = mode == kCheckPosting && firstOf(f.text(kCheckPostStatus)) == 'A';
+  for (int i = 1; i <= gLines.count; ++i) {
+    const DistributionLine& line = gLines.line[i];
+    if (MaybeFault fault = tryPost(credit, kCredit, vendorId, line)) return fault;
+    MaybeFault fault = debitPayables ? tryPost(gPayablesAccount, kDebit, vendorId, line)
+                                     : tryPost(line.account, kDebit, line.description, line);
+    if (fault) return fault;
+  }
+  return std::nullopt;
+}
+
+void postOneCheck(char mode) {
+  if (MaybeFault fault = tryPostOneCheck(mode)) reportFault(*fault);
+}
+
+void postDisbursements(char mode) {
+  showError(kPostingNow);
+  FieldTable& f = gFields;
+  char record[kMaxPackedCheck];
+  Status read = gChecksFile.first(kCheckPrimaryIndex, record, sizeof record);
+  while (read == kfstatus::kOk) {
+    const std::string_view packed(record, static_cast<size_t>(gChecksFile.bytesRead()));
+    if (takes(mode, firstOf(fieldAt(packed, kCheckPrintStatus)),
+              firstOf(fieldAt(packed, kCheckPostStatus)))) {
+      unpackCheckRecord(packed);
+      postOneCheck(mode);
+
+      const std::string& today = gChain.currentDate;
+      f.set(kCheckPostStatus, mode == kPayablesPosting ? "A" + today : today);
+      f.set(kCheckLastUpdate, today);
+      if (!f.text(kCheckVendorId).empty()) {
+        // A known vendor's name, address and payments are read from the
+        // vendor file, never stored in the check.
+        for (int field : {kCheckPayeeName, kCheckPayeeAddress, kCheckCityState, kCheckZip,
+                          kCheckVendorPayments}) {
+          f.set(field, "");
+        }
+      }
+      std::string key;
+      const std::string rewritten = packCheckRecord(&key, gLines.count);
+      const Status updated = gChecksFile.updateCurrent(kCheckPrimaryIndex, rewritten.data(),
+                                                       static_cast<int>(rewritten.size()));
+      if (updated != kfstatus::kOk) reportFileError(kUpdatingCheck, "", "", updated);
+    }
+    read = gChecksFile.next(kCheckPrimaryIndex, record, sizeof record);
+  }
+  if (read != kfstatus::kNotFound) reportFileError(kLocatingCheck, "", "", read);
+
+  showMessage(kDonePosting);
+  waitForKey();
+}
+
+void postAccountsPayable() {
+  showScreenTitle("POST ACCOUNTS PAYABLE");
+  postDisbursements(kPayablesPosting);
+}
+
+void postChecks() {
+  showScreenTitle("POST CHECKS");
+  postDisbursements(kCheckPosting);
+}
