@@ -43,7 +43,9 @@ DataSet::DataSet(std::string_view description) {
     why_ = "no temporary directory";
     return;
   }
-  const std::string from = std::string(FIXTURES_DIR "/") + std::string(description);
+  const std::string from = description.starts_with('/')
+                               ? std::string(description)
+                               : std::string(FIXTURES_DIR "/") + std::string(description);
   const int status = runProgram({SUITE_PROGRAM, "init", dir_.path(), "--from", from}, ".", -1);
   ok_ = status == 0;
   if (!ok_) why_ = "suite init " + from + " ended with status " + std::to_string(status);

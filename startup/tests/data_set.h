@@ -17,8 +17,9 @@ namespace startuptest {
 
 class DataSet {
  public:
-  // Runs suite init with the description (a file name in the fixtures
-  // folder). ok() tells whether it worked, why() what went wrong.
+  // Runs suite init with the description: a file name in startup's
+  // fixtures folder, or an absolute path. ok() tells whether it worked,
+  // why() what went wrong.
   explicit DataSet(std::string_view description);
 
   bool ok() const { return ok_; }
