@@ -22,7 +22,6 @@ constexpr std::string_view kDebit = "D";
 constexpr std::string_view kCredit = "C";
 
 constexpr int kVendorIndex = 1;
-constexpr int kVendorReadSize = 256;  // a vendor record longer than this is read again whole
 constexpr int kVendorPayments = 8;
 constexpr int kVendorLastPayment = 10;
 
@@ -47,26 +46,15 @@ void showVendorGone(std::string_view vendorId) {
 
 // The vendor's payments to date raised by the check amount, its last payment
 // dated today, and the check added to its history. Only the record found
-// under exactly this id is changed; without one nothing is, and the user is
-// told.
+// under exactly this id is changed (read whole, so the fields the suite's
+// other programs keep go back as they were); without one nothing is, and
+// the user is told.
 MaybeFault tryUpdateVendor(std::string_view vendorId) {
-  std::string record(kVendorReadSize, '\0');
-  Status found = gVendorFile.find(kVendorIndex, vendorId, 0, record.data(), kVendorReadSize);
-  if (found != kfstatus::kOk) {
+  std::string record;
+  if (!findVendor(vendorId, &record)) {
     showVendorGone(vendorId);
     return std::nullopt;
   }
-  if (gVendorFile.dataLength() > kVendorReadSize) {
-    // Fields the suite's other programs keep behind the first 256 bytes go
-    // back as they were.
-    record.assign(static_cast<size_t>(gVendorFile.dataLength()), '\0');
-    found = gVendorFile.readCurrent(kVendorIndex, record.data(), gVendorFile.dataLength());
-    if (found != kfstatus::kOk) {
-      return FileFault{kUpdatingVendor, kVendorKeyName, std::string(vendorId), found};
-    }
-  }
-  record.resize(static_cast<size_t>(gVendorFile.bytesRead()));
-
   const FieldTable& f = gFields;
   const double payments = textToAmount(fieldAt(record, kVendorPayments)) +
                           textToAmount(f.text(kCheckAmount));

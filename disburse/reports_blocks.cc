@@ -203,16 +203,14 @@ void writeDetailBlock(ReportDevice device) {
                  text(f.text(kCheckType).starts_with('P') ? "Permanent" : "One Time")});
   writeReportLine(device, kLinesHeader);
 
-  double sum = 0.0;
   for (int i = 1; i <= gLines.count; ++i) {
     const DistributionLine& l = gLines.line[i];
     writeTemplate(device, kDistributionLine,
                   {text(l.account), text(l.accountName), money(l.amount), text(l.description),
                    text(l.property)});
-    sum += textToAmount(l.amount);
   }
   writeReportLine(device, kAmountRule);
-  writeTemplate(device, kCheckAmountLine, {money(sum)});
+  writeTemplate(device, kCheckAmountLine, {money(lineTotal(gLines.count))});
   writeReportLine(device, kSingleRule);
 }
 
