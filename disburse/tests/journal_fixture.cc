@@ -1,0 +1,101 @@
+#include "disburse/tests/journal_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "keyedfile/keyed_file.h"
+#include "startup/records.h"
+
+namespace disbursetest {
+
+DistributionLine line(std::string account, std::string amount, std::string description,
+                      std::string property) {
+  return {std::move(account), "", std::move(amount), std::move(description), std::move(property)};
+}
+
+std::string writeChecks(const std::string& path, const std::vector<CheckSpec>& checks) {
+  KeyedFile file;
+  const Status opened = file.open(path);
+  if (opened != kfstatus::kOk) return path + ": open gave " + std::to_string(opened);
+  for (const CheckSpec& c : checks) {
+    gFields.clear();
+    gLines = LineTable{};
+    for (size_t i = 0; i < c.lines.size(); ++i) gLines.line[i + 1] = c.lines[i];
+    gLines.count = static_cast<int>(c.lines.size());
+    gFields.set(kCheckNumber, c.number);
+    gFields.set(kCheckType, c.type);
+    gFields.set(kCheckAmount, lineTotal(gLines.count));
+    gFields.set(kCheckEntryDate, c.entered);
+    gFields.set(kCheckLastUpdate, c.entered);
+    gFields.set(kCheckPrintStatus, c.print);
+    gFields.set(kCheckPostStatus, c.post);
+    gFields.set(kCheckVendorId, c.vendor);
+    gFields.set(kCheckPayeeName, c.payee);
+    gFields.set(kCheckPayeeAddress, c.address);
+    gFields.set(kCheckCityState, c.city);
+    gFields.set(kCheckZip, c.zip);
+    gFields.set(kCheckDueDate, c.due);
+    gFields.set(kCheckCleared, c.cleared);
+    if (MaybeFault fault = tryAddCheckRecord(file, gLines.count)) {
+      return std::string(fault->step) + " gave " + std::to_string(fault->status);
+    }
+  }
+  return file.close() == kfstatus::kOk ? "" : path + ": close failed";
+}
+
+std::vector<Entry> readIndex(const std::string& path, int index) {
+  std::vector<Entry> entries;
+  KeyedFile file;
+  if (file.open(path) != kfstatus::kOk) return entries;
+  std::string data(kMaxDataLength, '\0');
+  for (Status s = file.first(index, data.data(), kMaxDataLength); s == kfstatus::kOk;
+       s = file.next(index, data.data(), kMaxDataLength)) {
+    entries.push_back({file.currentKey(), file.currentRecordId(),
+                       data.substr(0, static_cast<size_t>(file.bytesRead()))});
+  }
+  return entries;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string printedText(const std::string& bytes) {
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      text.push_back('\n');
+      ++i;
+    } else if (c == '\n' || c == '\r') {
+      ADD_FAILURE() << "a line end other than CR LF at byte " << i;
+      text.push_back(c);
+    } else if (c == '\f') {
+      text.append("<FF>");
+    } else {
+      text.push_back(c);
+    }
+  }
+  return text;
+}
+
+void expectGolden(const std::string& printedBytes, std::string_view goldenName) {
+  const std::string path = std::string(GOLDEN_DIR "/") + std::string(goldenName);
+  const std::string actual = printedText(printedBytes);
+  const char* update = std::getenv("UPDATE_GOLDEN");
+  if (update != nullptr && std::string_view(update) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  const std::string expected = readFile(path);
+  ASSERT_FALSE(expected.empty()) << "no golden file " << path << "; the output was:\n" << actual;
+  EXPECT_EQ(expected, actual) << "printed output differs from " << path;
+}
+
+}  // namespace disbursetest

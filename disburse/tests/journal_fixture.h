@@ -1,0 +1,67 @@
+// What the screen tests of the disbursement journal share: checks written
+// into a data set that suite init made (it makes no checks), the entries of
+// an index read back in order, and printed output held against a golden
+// file.
+#ifndef DISBURSE_TESTS_JOURNAL_FIXTURE_H_
+#define DISBURSE_TESTS_JOURNAL_FIXTURE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disburse/check_record.h"
+
+namespace disbursetest {
+
+// One check as the entry screens leave it. The amount is the sum of the
+// lines; the last update is the entry date.
+struct CheckSpec {
+  std::string number{};
+  std::string type = "O";
+  std::string entered{};
+  std::string due{};
+  std::string print = "Y";
+  std::string post = "Y";
+  std::string vendor{};  // empty: the payee fields below are stored
+  std::string payee{};
+  std::string address{};
+  std::string city{};
+  std::string zip{};
+  std::string cleared{};
+  std::vector<DistributionLine> lines{};
+};
+
+// A distribution line (the account name is looked up, never stored).
+DistributionLine line(std::string account, std::string amount, std::string description,
+                      std::string property);
+
+// Adds the checks, in order and under new record ids, to the checks file
+// at `path` with the check record routines. Empty, or what went wrong.
+std::string writeChecks(const std::string& path, const std::vector<CheckSpec>& checks);
+
+struct Entry {
+  std::string key;
+  std::int32_t recordId = 0;
+  std::string data;
+};
+
+// Every entry of the index of the keyed file at `path`, in index order;
+// empty when the file does not open.
+std::vector<Entry> readIndex(const std::string& path, int index);
+
+// The whole content of a file; empty when there is none.
+std::string readFile(const std::string& path);
+
+// Printed bytes as a golden file holds them: "\r\n" line ends as "\n", a
+// form feed as "<FF>". Adds a failure when a line does not end in "\r\n".
+std::string printedText(const std::string& bytes);
+
+// Compares printed bytes with the golden file of that name. With
+// UPDATE_GOLDEN=1 in the environment the file is written instead (only
+// after the new output was checked by eye).
+void expectGolden(const std::string& printedBytes, std::string_view goldenName);
+
+}  // namespace disbursetest
+
+#endif  // DISBURSE_TESTS_JOURNAL_FIXTURE_H_
