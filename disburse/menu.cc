@@ -5,6 +5,8 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "disburse/change_delete.h"
+#include "disburse/entry.h"
 #include "disburse/posting_run.h"
 #include "disburse/reports.h"
 #include "startup/header.h"
@@ -26,9 +28,9 @@ struct MenuChoice {
 
 // Choice n has the letter 'A' + n and stands on body line n + 1.
 const MenuChoice kChoices[] = {
-    {"Enter Disbursements", nullptr, false},          // not built yet: enterDisbursements
-    {"Change/Delete Disbursements", nullptr, false},  // not built yet: change and delete
-    {"Change/Delete Permanent", nullptr, true},       // not built yet: change and delete
+    {"Enter Disbursements", enterDisbursements, false},
+    {"Change/Delete Disbursements", runChangeAndDelete, false},
+    {"Change/Delete Permanent", runChangeAndDelete, true},
     {"Disbursement Reports", runDisbursementReports, false},
     {"Post Accounts Payable", postAccountsPayable, false},
     {"Print Checks", nullptr, false},                 // not built yet: check printing

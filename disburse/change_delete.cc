@@ -1,0 +1,236 @@
+#include "disburse/change_delete.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/format.h"
+#include "console/input.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "disburse/check_record.h"
+#include "disburse/entry_dialogue.h"
+#include "disburse/entry_lines.h"
+#include "disburse/entry_screen.h"
+#include "disburse/help_notes.h"
+#include "disburse/menu.h"
+#include "disburse/module_files.h"
+#include "posting/posting_steps.h"
+#include "startup/dates.h"
+#include "startup/header.h"
+#include "startup/keys.h"
+#include "startup/records.h"
+#include "startup/run_end.h"
+
+namespace {
+
+constexpr std::string_view kPermanentTitle = "CHANGE/DELETE PERMANENT";
+constexpr std::string_view kAllTitle = "CHANGE/DELETE DISBURSEMENTS";
+constexpr std::string_view kVendorPrompt = "Enter Vendor ID or <Return> to end: ";
+constexpr std::string_view kDatePrompt = "Enter date of disbursement: ";
+constexpr std::string_view kActionPrompt =
+    "Enter <N>ext, <P>rev, <C>hange, <D>elete, or <Return> to quit: ";
+constexpr std::string_view kNoMore = ">> No more records.";
+constexpr std::string_view kNoCurrent = ">> No current record.";
+constexpr std::string_view kNumberPrompt = "Enter new check number or <Return> for no change: ";
+constexpr std::string_view kPostQuestion = "Is this check to be posted? (Y/N): ";
+constexpr std::string_view kDuePrompt = "Enter new date due or <Return> for no change: ";
+constexpr std::string_view kTypePrompt = "Enter <O>netime, <P>ermanent or <Return> for no change: ";
+constexpr std::string_view kBadType = "Check type must be either 'O' or 'P'";
+constexpr std::string_view kSaveQuestion = "Enter 'Y' to save your change or 'N' to quit: ";
+constexpr std::string_view kNotSaved = ">> Note! Changes not saved!!";
+constexpr std::string_view kDeleteQuestion = "Enter 'Y' to delete record or 'N' to quit: ";
+constexpr std::string_view kNotDeleted = ">> Note! Record not deleted!!";
+
+constexpr int kSearchIdWidth = 10;
+constexpr int kCheckNumberWidth = 10;
+// A search without a date starts before every check of the payee.
+constexpr std::string_view kEarliestDate = "010101";
+
+enum class State { kSearch, kFound, kNone };
+
+// The browse: the check shown, cash in bank and whether anything changed.
+class Browse {
+ public:
+  bool run();
+
+ private:
+  // Asks where to start and shows the first check from there; false on
+  // Return at the vendor ID question.
+  bool search();
+  // Moves with next or previous (skipping one-time checks in permanent
+  // mode) and shows the check reached, or blanks the screen at the end.
+  void move(bool forward);
+  // Reads what a find or move reached and moves on past one-time checks
+  // in permanent mode; true when a check is in the working copy.
+  bool settle(Status s, bool forward);
+  void change();
+  void remove();
+  void showFound();
+  void showNone();
+
+  double cash_ = 0;
+  bool changed_ = false;
+  State state_ = State::kSearch;
+  char record_[kMaxPackedCheck] = {};
+};
+
+bool isShownHere(std::string_view type) {
+  return !permanentOnly || (!type.empty() && type.front() == 'P');
+}
+
+bool Browse::settle(Status s, bool forward) {
+  for (;;) {
+    if (s != kfstatus::kOk) return false;
+    unpackCheckRecord(std::string_view(record_, static_cast<std::size_t>(gChecksFile.bytesRead())));
+    if (isShownHere(gFields.text(kCheckType))) return true;
+    s = forward ? gChecksFile.next(kCheckPrimaryIndex, record_, kMaxPackedCheck)
+                : gChecksFile.previous(kCheckPrimaryIndex, record_, kMaxPackedCheck);
+  }
+}
+
+void Browse::showFound() {
+  state_ = State::kFound;
+  clearMessageLine();
+  showCheck(true);
+}
+
+void Browse::showNone() {
+  state_ = State::kNone;
+  clearCheck(true);
+  showMessage(kNoMore);
+}
+
+bool Browse::search() {
+  std::string id;
+  if (promptWithHelp(kVendorPrompt, id, kSearchIdWidth, HelpNote::kVendorIdNotes) <= 0) return false;
+  std::string date;
+  if (promptDate(kDatePrompt, date) == 0) date = kEarliestDate;
+  const std::string key = padKeyText(id, kSearchIdWidth) + dateSortForm(date);
+  const Status s = findAtOrAfter(gChecksFile, kCheckPrimaryIndex, key, 0, record_, kMaxPackedCheck);
+  if (settle(s, true)) {
+    showFound();
+  } else {
+    showNone();
+  }
+  return true;
+}
+
+void Browse::move(bool forward) {
+  const Status s = forward ? gChecksFile.next(kCheckPrimaryIndex, record_, kMaxPackedCheck)
+                           : gChecksFile.previous(kCheckPrimaryIndex, record_, kMaxPackedCheck);
+  if (settle(s, forward)) {
+    showFound();
+  } else {
+    showNone();
+  }
+}
+
+void Browse::change() {
+  const double before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
+  const int lines = changeLines();
+
+  std::string answer;
+  if (promptField(kNumberPrompt, "", answer, kCheckNumberWidth) > 0) {
+    gFields.set(kCheckNumber, answer);
+    showCheckNumberValue();
+  }
+  askPrintStatus();
+  const char post = askYesNo(kPostQuestion);
+  if (post == 'Y') {
+    gFields.set(kCheckPostStatus, "Y");
+  } else if (gFields.text(kCheckPostStatus) == "Y") {
+    gFields.set(kCheckPostStatus, "N");
+  }
+  showPrintAndPostStatus();
+  if (promptDate(kDuePrompt, answer) > 0) {
+    gFields.set(kCheckDueDate, answer);
+    showDueDateValue();
+  }
+  for (;;) {
+    if (promptField(kTypePrompt, "", answer, 1) <= 0) break;
+    const char type = static_cast<char>(upperCaseKey(static_cast<unsigned char>(answer[0])));
+    if (type == 'O' || type == 'P') {
+      gFields.set(kCheckType, std::string_view(&type, 1));
+      break;
+    }
+    showMessage(kBadType);
+  }
+  clearMessageLine();
+  showCheckTypeValue();
+
+  if (askYesNo(kSaveQuestion) == 'Y') {
+    changed_ = true;
+    const double after = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
+    rewriteCheckRecord(lines);
+    showLastUpdateDate(gFields.text(kCheckLastUpdate));
+    cash_ += before - after;
+    showCashInBank(cash_);
+    return;
+  }
+  showMessage(kNotSaved);
+  ringBell();
+  // The stored check again, so the screen and the working copy drop the edits.
+  const Status s = gChecksFile.readCurrent(kCheckPrimaryIndex, record_, kMaxPackedCheck);
+  if (s != kfstatus::kOk) reportFileError("regetting data", "", "", s);
+  unpackCheckRecord(std::string_view(record_, static_cast<std::size_t>(gChecksFile.bytesRead())));
+  showCheck(true);
+}
+
+void Browse::remove() {
+  const double before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
+  if (askYesNo(kDeleteQuestion) != 'Y') {
+    showMessage(kNotDeleted);
+    ringBell();
+    return;
+  }
+  changed_ = true;
+  deleteCheckRecord();
+  cash_ += before;
+  showCashInBank(cash_);
+  showNone();
+}
+
+bool Browse::run() {
+  showScreenTitle(permanentOnly ? kPermanentTitle : kAllTitle);
+  clearWorkArea();
+  showCheckLabels(true);
+  cash_ = cashInBank();
+  showCashInBank(cash_);
+  clearCheck(true);
+
+  for (;;) {
+    if (state_ == State::kSearch && !search()) return changed_;
+    switch (askKeyAmong(kActionPrompt, "NPCD")) {
+      case 'N': move(true); break;
+      case 'P': move(false); break;
+      case 'C':
+        if (state_ == State::kFound) {
+          change();
+        } else {
+          showMessage(kNoCurrent);
+        }
+        break;
+      case 'D':
+        if (state_ == State::kFound) {
+          remove();
+        } else {
+          showMessage(kNoCurrent);
+        }
+        break;
+      default:
+        clearCheck(true);
+        clearMessageLine();
+        state_ = State::kSearch;
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool changeAndDeleteChecks() {
+  Browse browse;
+  return browse.run();
+}
+
+void runChangeAndDelete() { (void)changeAndDeleteChecks(); }

@@ -1,0 +1,39 @@
+#include "disburse/check_number.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/format.h"
+#include "disburse/check_record.h"
+#include "disburse/module_files.h"
+#include "startup/run_end.h"
+
+std::int32_t nextCheckNumber = 1;
+
+namespace {
+
+constexpr std::string_view kCounterKey = "NEXT";
+constexpr int kCounterSize = 12;  // the text read, terminator included
+constexpr std::int32_t kFirstNumber = 1;
+
+}  // namespace
+
+void loadNextCheckNumber() {
+  char text[kCounterSize] = {};
+  if (gChecksFile.find(kCheckControlIndex, kCounterKey, 0, text, kCounterSize) != kfstatus::kOk) {
+    nextCheckNumber = kFirstNumber;
+    return;
+  }
+  nextCheckNumber = textToLong(std::string_view(text, static_cast<std::size_t>(gChecksFile.bytesRead())));
+}
+
+Status storeNextCheckNumber() {
+  const std::string text = longToText(nextCheckNumber);
+  return gChecksFile.store(kCheckControlIndex, kCounterKey, 0, text.c_str(),
+                           static_cast<int>(text.size()) + 1);
+}
+
+void storeNextCheckNumberOrEnd() {
+  const Status s = storeNextCheckNumber();
+  if (s != kfstatus::kOk) reportFileError("storing next check number", "", "", s);
+}

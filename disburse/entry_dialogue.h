@@ -1,0 +1,25 @@
+// The dialogue that enters one check into the working copy (field table
+// and line table) on the check screen, and the questions of it that other
+// screens ask too.
+#ifndef DISBURSE_ENTRY_DIALOGUE_H_
+#define DISBURSE_ENTRY_DIALOGUE_H_
+
+#include <cstdint>
+#include <string>
+
+// "Is this check to be printed by the system? (Y/N): " with its note on the
+// message line: Y sets field 6 to "Y"; N sets "N" when it was "Y" or empty
+// and keeps a print date.
+void askPrintStatus();
+
+// "Enter check number [offered] : " with help: the number typed, or the
+// offered one as text for an empty answer.
+std::string askCheckNumber(std::int32_t offered);
+
+// Enters one check: print status, for a manual check its number (which
+// moves nextCheckNumber on), type, due date, payee, then the lines; the
+// entry and update dates become the current date. Requires the check's
+// fields emptied by clearCheck. Returns the line count (0: nothing to add).
+int enterOneCheck();
+
+#endif  // DISBURSE_ENTRY_DIALOGUE_H_

@@ -1,0 +1,163 @@
+// The frame of the check entry, change and delete screen tests: a data set
+// made by suite init from fixtures/entry_company.json (checks can be
+// written into it first), paydesk running on it in a pseudo-terminal, the
+// steps of a dialogue, and the files read back once the program ended.
+#ifndef DISBURSE_TESTS_ENTRY_SESSION_H_
+#define DISBURSE_TESTS_ENTRY_SESSION_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disburse/check_record.h"
+#include "disburse/module_files.h"
+#include "keyedfile/keyed_file.h"
+#include "startup/records.h"
+#include "startup/tests/data_set.h"
+#include "tests/harness/screen_session.h"
+
+namespace entrytest {
+
+inline constexpr int kPromptRow = 21;
+inline constexpr int kMessageRow = 23;
+inline constexpr std::string_view kReturn = screentest::keys::kReturn;
+inline constexpr std::string_view kMenuPrompt = "Enter Desired Choice or <Return> to End:";
+inline constexpr std::string_view kToday = "031526";  // the fixture's date
+
+// A check written into the data set before the program starts: fields by
+// number and the lines.
+struct SeedCheck {
+  std::map<int, std::string> field;
+  std::vector<DistributionLine> lines;
+};
+
+inline DistributionLine line(std::string account, std::string amount, std::string description,
+                             std::string property) {
+  return {std::move(account), "", std::move(amount), std::move(description), std::move(property)};
+}
+
+struct Entry {
+  int index;
+  std::string key;
+  std::int32_t id;
+  std::string data;
+  bool operator==(const Entry&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Entry& e) {
+  return os << "{" << e.index << ", \"" << e.key << "\", " << e.id << ", "
+            << testing::PrintToString(e.data) << "}";
+}
+
+// A record of the texts, each followed by its terminator.
+inline std::string fields(std::initializer_list<std::string_view> texts) {
+  std::string record;
+  for (std::string_view t : texts) {
+    record.append(t);
+    record.push_back('\0');
+  }
+  return record;
+}
+
+class EntrySessionTest : public ::testing::Test {
+ protected:
+  void makeData() {
+    data_ = std::make_unique<startuptest::DataSet>(ENTRY_DESCRIPTION);
+    ASSERT_TRUE(data_->ok()) << data_->why();
+  }
+
+  // Adds the checks to the data set's checks file with the check record
+  // routines, under new record ids, in order.
+  void seed(const std::vector<SeedCheck>& checks) {
+    ASSERT_EQ(gChecksFile.open(data_->file("checksa.fle")), kfstatus::kOk);
+    for (const SeedCheck& c : checks) {
+      gFields.clear();
+      for (const auto& [n, text] : c.field) gFields.set(n, text);
+      gLines = LineTable{};
+      for (std::size_t i = 0; i < c.lines.size(); ++i) gLines.line[i + 1] = c.lines[i];
+      ASSERT_FALSE(tryAddCheckRecord(gChecksFile, static_cast<int>(c.lines.size())));
+    }
+    ASSERT_EQ(gChecksFile.close(), kfstatus::kOk);
+  }
+
+  void start() {
+    ASSERT_TRUE(session_.start({.program = PAYDESK_PROGRAM, .workingDirectory = data_->path()}))
+        << session_.error();
+    ASSERT_TRUE(session_.waitForText(kMenuPrompt, kPromptRow)) << session_.screen().text();
+  }
+
+  // Sends the keys, then waits until the text has been written once more
+  // than before and stands on the row (-1: anywhere).
+  void step(std::string_view keys, std::string_view text, int row = kPromptRow) {
+    const int before = timesWritten(text);
+    session_.send(keys);
+    ASSERT_TRUE(session_.waitUntil([&](const screentest::Screen& s) {
+      if (timesWritten(text) <= before) return false;
+      return row < 0 ? s.contains(text) : s.trimmedRow(row).find(text) != std::string::npos;
+    })) << "after sending " << testing::PrintToString(std::string(keys)) << ", waiting for \""
+        << text << "\"\n"
+        << session_.screen().text();
+  }
+
+  // A field of the prompt line: the typed text and Return, then the next
+  // question.
+  void answer(std::string_view typed, std::string_view next) {
+    step(std::string(typed) + std::string(kReturn), next);
+  }
+
+  int timesWritten(std::string_view text) {
+    const std::string& out = session_.output();
+    int n = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  }
+
+  // The screen text at the row from the column, `text.size()` long.
+  std::string at(int row, int column, std::size_t length) {
+    const screentest::Screen s = session_.screen();
+    if (row < 0 || row >= static_cast<int>(s.rows.size())) return {};
+    return s.rows[static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(column), length);
+  }
+  void expectAt(int row, int column, std::string_view text) {
+    EXPECT_EQ(at(row, column, text.size()), text)
+        << "row " << row << " column " << column << "\n" << session_.screen().text();
+  }
+
+  // Return at the main menu and the normal end of the run.
+  void leave() {
+    ASSERT_TRUE(session_.waitForText(kMenuPrompt, kPromptRow)) << session_.screen().text();
+    session_.send(kReturn);
+    auto status = session_.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end\n" << session_.screen().text();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+  }
+
+  // Every entry of the check indexes 1 to 4 and 10, in order.
+  std::vector<Entry> checkEntries() {
+    std::vector<Entry> out;
+    KeyedFile file;
+    EXPECT_EQ(file.open(data_->file("checksa.fle")), kfstatus::kOk);
+    std::string buffer(kMaxDataLength, '\0');
+    for (int index : {1, 2, 3, 4, 10}) {
+      Status s = file.first(index, buffer.data(), kMaxDataLength);
+      for (; s == kfstatus::kOk; s = file.next(index, buffer.data(), kMaxDataLength)) {
+        out.push_back({index, file.currentKey(), file.currentRecordId(),
+                       buffer.substr(0, static_cast<std::size_t>(file.bytesRead()))});
+      }
+    }
+    return out;
+  }
+
+  std::unique_ptr<startuptest::DataSet> data_;
+  screentest::ScreenSession session_;
+};
+
+}  // namespace entrytest
+
+#endif  // DISBURSE_TESTS_ENTRY_SESSION_H_
