@@ -142,6 +142,21 @@ TEST_F(EntryTest, ChecksAddedAndDeclinedAndTheCounter) {
   enterLine("5020", "25.5", "Inv 2", "ELMS");
   enterLine("5030", "10", "Inv 3", "");
   answer("", kLinePrompt);
+  // With three lines, 4 opens a fourth and 5 is not taken; Return at the
+  // account of the last line deletes it again.
+  session_.send("5");
+  step("4", "Enter Account # or <Return> to delete:");
+  answer("5030", kAmountPrompt);
+  answer("1", kDescriptionPrompt);
+  answer("Extra", kPropertyPrompt);
+  answer("", kLinePrompt);
+  expectAt(12, 0, "4 -     5030  UTILITIES");
+  expectAt(14, 19, "Check Amount:       $136.50");
+  step("4", "Enter Account # or <Return> to delete:");
+  step(kReturn, kLinePrompt);
+  EXPECT_EQ(session_.screen().trimmedRow(12), "                                 -------------");
+  expectAt(13, 19, "Check Amount:       $135.50");
+  EXPECT_EQ(session_.screen().trimmedRow(14), "");
   step(kReturn, kAddQuestion);
   step("Y", kMoreQuestion);
   expectAt(7, 65, "$4,864.50");
@@ -166,7 +181,13 @@ TEST_F(EntryTest, ChecksAddedAndDeclinedAndTheCounter) {
   answer("", kTypePrompt);
   answer("", kDuePrompt);
   answer("", kVendorPrompt);
+  answer("ZZZ", kVendorPrompt);
+  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow),
+            ">> Vendor ID ZZZ is not in system. Please re-enter.");
   answer("PLUMB", kAccountPrompt);
+  answer("9999", kAccountPrompt);
+  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow),
+            ">> Account number 9999 is not in system. Please re-enter.");
   enterLine("5010", "5", "x", "");
   answer("", kLinePrompt);
   step(kReturn, kAddQuestion);
