@@ -1,0 +1,203 @@
+#include "disburse/bench/journal_data.h"
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "disburse/check_record.h"
+#include "keyedfile/env.h"
+#include "keyedfile/keyed_file.h"
+#include "posting/posting_keys.h"
+#include "startup/dates.h"
+#include "startup/keys.h"
+#include "startup/records.h"
+
+namespace {
+
+constexpr int kChartIndex = 1;
+constexpr int kAccountIndex = 2;
+constexpr int kDefinitionIndex = 10;
+constexpr int kSettingsIndex = 11;
+constexpr int kVendorIndex = 1;
+constexpr int kAccountFields = 29;
+constexpr const char* kCash = "1010";
+constexpr const char* kPayables = "2010";
+
+// The posix file system with the flushes left out: the data set is written
+// once and read back by the same machine, so nothing needs to survive a
+// power loss while it is made.
+class UnflushedFile : public kf::File {
+ public:
+  explicit UnflushedFile(std::unique_ptr<kf::File> file) : file_(std::move(file)) {}
+  int readAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
+    return file_->readAt(offset, buf, n, got);
+  }
+  int writeAt(std::uint64_t offset, const void* buf, std::size_t n, std::size_t* written) override {
+    return file_->writeAt(offset, buf, n, written);
+  }
+  int size(std::uint64_t* out) override { return file_->size(out); }
+  int truncate(std::uint64_t length) override { return file_->truncate(length); }
+  int sync() override { return 0; }
+  int lockExclusive() override { return file_->lockExclusive(); }
+  int identity(kf::FileId* out) override { return file_->identity(out); }
+
+ private:
+  std::unique_ptr<kf::File> file_;
+};
+
+class UnflushedEnv : public kf::Env {
+ public:
+  int openFile(const std::string& path, kf::OpenMode mode,
+               std::unique_ptr<kf::File>* out) override {
+    std::unique_ptr<kf::File> file;
+    const int err = posix()->openFile(path, mode, &file);
+    if (err == 0) *out = std::make_unique<UnflushedFile>(std::move(file));
+    return err;
+  }
+  int removeFile(const std::string& path) override { return posix()->removeFile(path); }
+  int syncDir(const std::string&) override { return 0; }
+  int listDir(const std::string& dir, std::vector<std::string>* names) override {
+    return posix()->listDir(dir, names);
+  }
+  int fileIdOf(const std::string& path, kf::FileId* out) override {
+    return posix()->fileIdOf(path, out);
+  }
+  std::uint64_t processId() override { return posix()->processId(); }
+  void randomBytes(void* buf, std::size_t n) override { posix()->randomBytes(buf, n); }
+};
+
+std::string record(const std::vector<std::string>& fields) {
+  std::string r;
+  for (const std::string& f : fields) {
+    r.append(f);
+    r.push_back('\0');
+  }
+  return r;
+}
+
+std::string accountNumber(int n) { return std::to_string(5010 + 10 * n); }
+
+std::string vendorId(int n) { return "V" + zeroPadNumber(n + 1, 3); }
+
+// Writes one entry; the first failure is kept in *why.
+void put(KeyedFile& file, int index, const std::string& key, std::int32_t id,
+         const std::string& data, std::string* why) {
+  if (!why->empty()) return;
+  const Status s = file.add(index, key, id, data.data(), static_cast<int>(data.size()));
+  if (s != kfstatus::kOk) *why = file.path() + ": add in index " + std::to_string(index) +
+                                 " gave " + std::to_string(s);
+}
+
+std::string makeLedger(KeyedFile& ledger, const JournalShape& shape) {
+  std::string why;
+  put(ledger, kDefinitionIndex, "", 1, record({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}),
+      &why);
+  put(ledger, kSettingsIndex, "CASH", 0, record({kCash}), &why);
+  put(ledger, kSettingsIndex, "ACTP", 0, record({kPayables}), &why);
+  std::vector<std::string> accounts = {kCash, kPayables};
+  for (int a = 0; a < shape.expenseAccounts; ++a) accounts.push_back(accountNumber(a));
+  for (const std::string& a : accounts) {
+    put(ledger, kChartIndex, a, 0, record({a, "ACCOUNT " + a}), &why);
+  }
+  for (int p = 0; p < shape.properties; ++p) {
+    for (const std::string& a : accounts) {
+      std::vector<std::string> fields(kAccountFields, "0.00");
+      fields[0] = fields[1] = "25000.00";
+      fields[kAccountFields - 1] = "010126";
+      put(ledger, kAccountIndex, accountKey(propertyId(p), a), 0, record(fields), &why);
+    }
+  }
+  return why;
+}
+
+std::string makeVendors(KeyedFile& vendor, const JournalShape& shape) {
+  std::string why;
+  for (int v = 0; v < shape.vendors; ++v) {
+    put(vendor, kVendorIndex, vendorId(v), 0,
+        record({vendorId(v), "VENDOR " + vendorId(v), "100 MARKET ST", "SPRINGFIELD, IL", "62701",
+                "", "", "0.00", "", ""}),
+        &why);
+  }
+  return why;
+}
+
+std::string makeChecks(KeyedFile& checks, const JournalShape& shape, JournalData* made) {
+  std::mt19937 random(20261222);
+  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int nextNumber = 1001;
+  for (int c = 0; c < shape.checks; ++c) {
+    gFields.clear();
+    gLines = LineTable{};
+    gLines.count = 1 + below(kMaxCheckLines);
+    for (int i = 1; i <= gLines.count; ++i) {
+      gLines.line[i] = {accountNumber(below(shape.expenseAccounts)), "",
+                        std::to_string(10 + below(990)) + "." + std::to_string(10 + below(90)),
+                        "INVOICE " + std::to_string(c) + "-" + std::to_string(i),
+                        propertyId(below(shape.properties))};
+    }
+    // Entry dates from 01/01/96 to 12/22/26, due up to 30 days later.
+    const std::string entered = addDays("010196", (c * 11322) / shape.checks);
+    const bool toPost = c % shape.toPostEvery == 0;
+    const bool manual = !toPost && below(4) == 0;
+    gFields.set(kCheckType, below(5) == 0 ? "P" : "O");
+    gFields.set(kCheckAmount, lineTotal(gLines.count));
+    gFields.set(kCheckEntryDate, entered);
+    gFields.set(kCheckLastUpdate, entered);
+    gFields.set(kCheckDueDate, addDays(entered, below(31)));
+    if (toPost) {
+      gFields.set(kCheckPrintStatus, "Y");
+      gFields.set(kCheckPostStatus, "Y");
+    } else {
+      gFields.set(kCheckNumber, std::to_string(nextNumber++));
+      gFields.set(kCheckPrintStatus, manual ? "N" : addDays(entered, 1));
+      gFields.set(kCheckPostStatus, below(8) == 0 ? "N" : addDays(entered, 2));
+      gFields.set(kCheckCleared, below(3) == 0 ? "" : "Y");
+    }
+    if (below(5) == 0) {
+      gFields.set(kCheckPayeeName, "PAYEE " + std::to_string(c));
+      gFields.set(kCheckPayeeAddress, "1 ELM ST");
+      gFields.set(kCheckCityState, "PEORIA, IL");
+      gFields.set(kCheckZip, "61602");
+    } else {
+      gFields.set(kCheckVendorId, vendorId(below(shape.vendors)));
+    }
+    if (MaybeFault fault = tryAddCheckRecord(checks, gLines.count)) {
+      return "check " + std::to_string(c) + ": " + std::string(fault->step) + " gave " +
+             std::to_string(fault->status);
+    }
+    ++made->checks;
+    made->lines += gLines.count;
+    if (toPost) {
+      ++made->payablesChecks;
+      made->payablesLines += gLines.count;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string propertyId(int n) { return "P" + zeroPadNumber(n + 1, 4); }
+
+std::string makeJournal(const std::string& dir, const JournalShape& shape, JournalData* made) {
+  UnflushedEnv env;
+  *made = JournalData{};
+  auto path = [&dir](const char* base) { return dataFilePath(dir, base, 'a'); };
+  for (const char* base : {"vchecks", "trans"}) {
+    KeyedFile empty(&env);
+    if (empty.create(path(base)) != kfstatus::kOk) return path(base) + ": create failed";
+  }
+  KeyedFile ledger(&env);
+  KeyedFile vendor(&env);
+  KeyedFile checks(&env);
+  if (ledger.create(path("ledger")) != kfstatus::kOk) return "ledger: create failed";
+  if (vendor.create(path("vendor")) != kfstatus::kOk) return "vendor: create failed";
+  if (checks.create(path("checks")) != kfstatus::kOk) return "checks: create failed";
+  std::string why = makeLedger(ledger, shape);
+  if (why.empty()) why = makeVendors(vendor, shape);
+  if (why.empty()) why = makeChecks(checks, shape, made);
+  for (KeyedFile* f : {&ledger, &vendor, &checks}) {
+    if (f->close() != kfstatus::kOk && why.empty()) why = f->path() + ": close failed";
+  }
+  return why;
+}
