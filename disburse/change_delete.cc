@@ -200,21 +200,18 @@ bool Browse::run() {
 
   for (;;) {
     if (state_ == State::kSearch && !search()) return changed_;
-    switch (askKeyAmong(kActionPrompt, "NPCD")) {
+    const int action = askKeyAmong(kActionPrompt, "NPCD");
+    switch (action) {
       case 'N': move(true); break;
       case 'P': move(false); break;
       case 'C':
-        if (state_ == State::kFound) {
+      case 'D':
+        if (state_ != State::kFound) {
+          showMessage(kNoCurrent);
+        } else if (action == 'C') {
           change();
         } else {
-          showMessage(kNoCurrent);
-        }
-        break;
-      case 'D':
-        if (state_ == State::kFound) {
           remove();
-        } else {
-          showMessage(kNoCurrent);
         }
         break;
       default:
