@@ -108,7 +108,9 @@ void unpackCheckRecord(std::string_view packed);
 void addCheckRecord(int lineCount, std::optional<std::int32_t> recordId = std::nullopt);
 
 // Removes the check that is current in index 1 of `checks` with all its
-// index entries, built from the stored copy (not the working copy).
+// index entries, built from the stored copy (not the working copy). A
+// refused delete ends the run through the fatal report, after putting back
+// the entries this call already removed.
 void deleteCheckRecord();
 
 // Replaces the check current in index 1 by the working copy under the same

@@ -38,7 +38,7 @@ void askCheckType() {
     firstAsk = false;
     const char type =
         answer.empty() ? 'O' : static_cast<char>(upperCaseKey(static_cast<unsigned char>(answer[0])));
-    if (answer.size() <= 1 && (type == 'O' || type == 'P')) {
+    if (type == 'O' || type == 'P') {
       gFields.set(kCheckType, std::string_view(&type, 1));
       break;
     }
