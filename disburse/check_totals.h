@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+// The letter a print, post or cleared status is tested by: its first
+// character ('\0' for an empty status).
+inline char statusLetter(std::string_view status) { return status.empty() ? '\0' : status.front(); }
+
 // One count and the sum of the check amounts counted in it. The count is
 // 32-bit: a journal of more than 32,767 checks still adds up.
 struct CheckBucket {

@@ -7,6 +7,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "disburse/check_record.h"
+#include "disburse/check_totals.h"
 #include "disburse/module_files.h"
 #include "posting/posting.h"
 #include "startup/chain_state.h"
@@ -29,8 +30,6 @@ constexpr std::string_view kUpdatingVendor = "updating vendor file";
 constexpr std::string_view kVendorKeyName = "Vendor";
 constexpr std::string_view kUpdatingCheck = "updating check record";
 constexpr std::string_view kLocatingCheck = "locating disbursement";
-
-char firstOf(std::string_view status) { return status.empty() ? '\0' : status.front(); }
 
 // Does the mode post a check with these statuses?
 bool takes(char mode, char printStatus, char postStatus) {
@@ -101,7 +100,8 @@ MaybeFault tryPostOneCheck(char mode) {
   }
 
   const std::string_view credit = mode == kPayablesPosting ? gPayablesAccount : gCashAccount;
-  const bool debitPayables = mode == kCheckPosting && firstOf(f.text(kCheckPostStatus)) == 'A';
+  const bool debitPayables =
+      mode == kCheckPosting && statusLetter(f.text(kCheckPostStatus)) == 'A';
   for (int i = 1; i <= gLines.count; ++i) {
     const DistributionLine& line = gLines.line[i];
     if (MaybeFault fault = tryPost(credit, kCredit, vendorId, line)) return fault;
@@ -123,8 +123,8 @@ void postDisbursements(char mode) {
   Status read = gChecksFile.first(kCheckPrimaryIndex, record, sizeof record);
   while (read == kfstatus::kOk) {
     const std::string_view packed(record, static_cast<size_t>(gChecksFile.bytesRead()));
-    if (takes(mode, firstOf(fieldAt(packed, kCheckPrintStatus)),
-              firstOf(fieldAt(packed, kCheckPostStatus)))) {
+    if (takes(mode, statusLetter(fieldAt(packed, kCheckPrintStatus)),
+              statusLetter(fieldAt(packed, kCheckPostStatus)))) {
       unpackCheckRecord(packed);
       postOneCheck(mode);
 

@@ -15,8 +15,8 @@ double gChecksNotClearedTotal = 0.0;
 
 namespace {
 
-// A printed page holds 56 lines; the totals block needs the last three
-// lines below 53.
+// On a printed page a check's block must end by line 56; the totals block
+// starts on a new page once line 53 is passed.
 constexpr int kLastPageLine = 56;
 constexpr int kLastLineBeforeTotals = 53;
 constexpr int kDetailLines = 8;  // a detail block without its distribution lines
@@ -38,12 +38,10 @@ int indexOf(ReportType type) {
   }
 }
 
-char firstOf(std::string_view status) { return status.empty() ? '\0' : status.front(); }
-
 // Does the type list the check in the working copy?
 bool selected(ReportType type) {
-  const char print = firstOf(gFields.text(kCheckPrintStatus));
-  const char post = firstOf(gFields.text(kCheckPostStatus));
+  const char print = statusLetter(gFields.text(kCheckPrintStatus));
+  const char post = statusLetter(gFields.text(kCheckPostStatus));
   switch (type) {
     case kAllDisbursements:
     case kChecksByNumber: return true;
@@ -51,7 +49,7 @@ bool selected(ReportType type) {
     case kChecksToPrint:
     case kAgedPayables: return print == 'Y';
     case kChecksToPost: return print != 'Y' && (post == 'Y' || post == 'A');
-    default: return firstOf(gFields.text(kCheckCleared)) != 'Y' && print != 'Y';
+    default: return statusLetter(gFields.text(kCheckCleared)) != 'Y' && print != 'Y';
   }
 }
 
@@ -106,16 +104,18 @@ bool listChecks(std::string_view from, std::string_view to, ReportDevice device,
       ++page;
     }
     if (type == kAgedPayables) sectionRange(section, rangeFrom, rangeTo);
-    const PageHeading heading{device, type, page, rangeFrom, rangeTo, section};
+    auto header = [&]() {
+      return writePageHeader(PageHeading{device, type, page, rangeFrom, rangeTo, section});
+    };
 
     CheckTotals totals;
     gChecksNotClearedTotal = 0.0;
-    int lines = writePageHeader(heading);
+    int lines = header();
     // Ends the page and starts the next with its header.
     auto newPage = [&]() {
       writeContinuationBlock(device);
       ++page;
-      lines = writePageHeader(PageHeading{device, type, page, rangeFrom, rangeTo, section});
+      lines = header();
     };
 
     CheckRangeScan scan(indexOf(type), rangeFrom, rangeTo);
@@ -146,7 +146,7 @@ bool listChecks(std::string_view from, std::string_view to, ReportDevice device,
       printerFormFeed();
       if (reconciliation) {
         ++page;
-        writePageHeader(PageHeading{device, type, page, rangeFrom, rangeTo, section});
+        header();  // the reconciliation summary follows on this page
       } else {
         clearMessageLine();
       }

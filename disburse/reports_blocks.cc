@@ -65,7 +65,9 @@ const std::string kSingleRule(kReportWidth, '-');
 
 FieldSpec text(std::string_view value) { return {'A', std::string(value), 0, 0}; }
 FieldSpec date(std::string_view value) { return {'D', std::string(value), 0, 0}; }
-FieldSpec money(std::string_view value) { return {'$', std::string(value), kMoneyWidth, kMoneyDecimals}; }
+FieldSpec money(std::string_view value) {
+  return {'$', std::string(value), kMoneyWidth, kMoneyDecimals};
+}
 FieldSpec money(double value) { return money(amountToText(value, kMoneyDecimals)); }
 
 void writeTemplate(ReportDevice device, std::string_view templ,

@@ -65,11 +65,12 @@ bool CheckRangeScan::next() {
   char entry[kMaxKeyLength + 1];
   char record[kMaxPackedCheck];
   while (segment_ < segments_.size()) {
-    const Status moved =
-        positioned_ ? gChecksFile.next(index_, entry, sizeof entry)
-                    : gChecksFile.find(index_, segments_[segment_].startKey, 0, entry, sizeof entry);
+    const Segment& segment = segments_[segment_];
+    const Status moved = positioned_
+                             ? gChecksFile.next(index_, entry, sizeof entry)
+                             : gChecksFile.find(index_, segment.startKey, 0, entry, sizeof entry);
     if (moved < kfstatus::kNotFound) {
-      reportFileError(kLocatingCheck, kKeyName, segments_[segment_].startKey, moved);
+      reportFileError(kLocatingCheck, kKeyName, segment.startKey, moved);
     }
     const std::string key = gChecksFile.currentKey();
     if (moved == kfstatus::kNotFound || !keyInSegment(key)) {

@@ -90,8 +90,9 @@ void put(KeyedFile& file, int index, const std::string& key, std::int32_t id,
 
 std::string makeLedger(KeyedFile& ledger, const JournalShape& shape) {
   std::string why;
-  put(ledger, kDefinitionIndex, "", 1, record({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}),
-      &why);
+  // Class ranges A 1, L 2, Q 3, I 4, E 5 to 9; four ledger digits.
+  put(ledger, kDefinitionIndex, "", 1,
+      record({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}), &why);
   put(ledger, kSettingsIndex, "CASH", 0, record({kCash}), &why);
   put(ledger, kSettingsIndex, "ACTP", 0, record({kPayables}), &why);
   std::vector<std::string> accounts = {kCash, kPayables};

@@ -202,8 +202,9 @@ TEST_F(Posting, AccountsPayableThenChecks) {
     byVendor.push_back(fieldsOf(e.data, 5));
     byVendor.back().insert(byVendor.back().begin(), e.key);
   }
-  EXPECT_EQ(byVendor, (std::vector<Fields>{{"V100 261210", "V100", "121026", "40.00", "1499", "N"},
-                                           {"V100 261218", "V100", "121826", "60.00", "1500", "N"}}));
+  EXPECT_EQ(byVendor,
+            (std::vector<Fields>{{"V100 261210", "V100", "121026", "40.00", "1499", "N"},
+                                 {"V100 261218", "V100", "121826", "60.00", "1500", "N"}}));
   std::vector<Fields> byNumber;
   for (const Entry& e : readIndex(file("vchecksa.fle"), 2)) byNumber.push_back({e.key, e.data});
   using namespace std::string_literals;
