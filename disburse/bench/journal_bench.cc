@@ -53,14 +53,15 @@ struct Journal {
 Journal& journal() {
   static Journal j = [] {
     Journal made;
-    char pattern[] = "/tmp/journal-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
+    std::error_code error;
+    std::string pattern = (fs::temp_directory_path(error) / "journal-bench-XXXXXX").string();
+    if (error || ::mkdtemp(pattern.data()) == nullptr) {
       made.why = "no temporary directory";
       return made;
     }
     made.root = pattern;
     made.pristine = made.root + "/pristine";
-    made.work = made.root + "/work";
+    made.work = made.root + "/run";
     fs::create_directories(made.pristine);
     JournalShape shape;
     if (const char* n = std::getenv("JOURNAL_CHECKS")) shape.checks = std::atoi(n);
