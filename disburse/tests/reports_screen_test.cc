@@ -3,6 +3,7 @@
 // menu, through the journal driver) and held against golden files; the
 // page rules of the printer, continuous forms and the screen; the stop;
 // and the must-run-once rule.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ struct GoldenCase {
   const char* golden;
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 class EachType : public Reports, public ::testing::WithParamInterface<GoldenCase> {};
 
 // Each type on the printer. The golden files were checked line by line
@@ -169,6 +172,8 @@ struct RunOnceCase {
   std::vector<std::string> args;
   const char* golden;
 };
+
+void PrintTo(const RunOnceCase& c, std::ostream* os) { *os << c.name; }
 
 class RunOnce : public Reports, public ::testing::WithParamInterface<RunOnceCase> {};
 
