@@ -115,6 +115,8 @@ Fields transaction(const char* account, const char* name, const char* side,
 
 TEST_F(Posting, AccountsPayableThenChecks) {
   const std::string otherVendor = data().entry("vendora.fle", 1, "B200");
+  const std::string acmeBefore = data().entry("vendora.fle", 1, "V100");
+  ASSERT_GT(acmeBefore.size(), 256u) << "the vendor record keeps fields past its first 256 bytes";
 
   start(PAYDESK_PROGRAM, {}, kMainPrompt);
   post('E', "POST ACCOUNTS PAYABLE");
@@ -189,10 +191,12 @@ TEST_F(Posting, AccountsPayableThenChecks) {
                                  {"", kToday, std::string("A") + kToday},
                              }));
 
-  const std::string acmeRecord = data().entry("vendora.fle", 1, "V100");
-  EXPECT_EQ(fieldAt(acmeRecord, 8), "1300.00");  // 1200 + 40 + 60
-  EXPECT_EQ(fieldAt(acmeRecord, 10), kToday);
-  EXPECT_EQ(fieldAt(acmeRecord, 2), acme);
+  // Payments to date 1200 + 40 + 60 and the last payment today; every other
+  // field as it was.
+  std::string acmeAfter = acmeBefore;
+  replaceField(acmeAfter, 8, "1300.00");
+  replaceField(acmeAfter, 10, kToday);
+  EXPECT_EQ(data().entry("vendora.fle", 1, "V100"), acmeAfter);
   EXPECT_EQ(data().entry("vendora.fle", 1, "B200"), otherVendor);
   EXPECT_EQ(data().entry("vendora.fle", 1, "GONE1"), "<none>");
 

@@ -12,7 +12,9 @@
 #include "disburse/check_totals.h"
 #include "disburse/module_files.h"
 #include "disburse/reports.h"
+#include "disburse/reports_blocks.h"
 #include "disburse/reports_scan.h"
+#include "console/report.h"
 #include "keyedfile/keyed_file.h"
 #include "startup/records.h"
 #include "tests/harness/temp_dir.h"
@@ -97,6 +99,39 @@ TEST(CheckTotals, CountsPastSixteenBits) {
   EXPECT_EQ(t.all.count, 40000);
   EXPECT_EQ(t.notToPost.count, 40000);
   EXPECT_DOUBLE_EQ(t.toPrint.amount, 40000.0);
+}
+
+// The totals block's line of checks not to print and not to post, printed.
+std::string notToPostLine(std::int32_t notToPrint, std::int32_t notToPost) {
+  screentest::TempDir dir;
+  CheckTotals totals;
+  totals.notToPrint.count = notToPrint;
+  totals.notToPost.count = notToPost;
+  if (!printerHandle.open(dir.file("printed.txt"))) return "<no printer>";
+  writeTotalsBlock(kPrinterDevice, totals);
+  printerHandle.close();
+  const std::string printed = dir.read("printed.txt");
+  size_t start = 0;
+  for (int line = 0; line < 8; ++line) start = printed.find("\r\n", start) + 2;
+  return printed.substr(start, printed.find("\r\n", start) - start);
+}
+
+TEST(TotalsBlock, CountsAtTheLineEndKeepEveryDigit) {
+  struct {
+    std::int32_t notToPrint;
+    std::int32_t notToPost;
+    const char* line;
+  } cases[] = {
+      {3, 7, "Number of Checks not to Print: 3              Number of Checks not to Post: 7  "},
+      {3, 99, "Number of Checks not to Print: 3              Number of Checks not to Post: 99 "},
+      {3, 100, "Number of Checks not to Print: 3              Number of Checks not to Post: 100"},
+      // Two columns too wide for the line: the label moves two to the left.
+      {123456, 50000,
+       "Number of Checks not to Print: 123456       Number of Checks not to Post: 50000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(notToPostLine(c.notToPrint, c.notToPost), c.line) << c.notToPost;
+  }
 }
 
 // A checks file of its own, open as gChecksFile while a test runs.
