@@ -95,6 +95,9 @@ TEST(FailedIo, AFailedChangeLeavesTheFileAsItWas) {
       ASSERT_EQ(file.add(1, key, 0, big.data(), 900), kOk);
       model[key] = big.substr(0, 900);
     }
+    // The reads fill the nodes' parsed forms, which must not outlive a
+    // change that failed.
+    ASSERT_EQ(recordsOf(file).size(), model.size());
     const long base = env.ioCount();
     env.failIoAt(n, n % 2 == 0 ? EIO : ENOSPC);
     Status s = kOk;

@@ -79,7 +79,7 @@ Status runOperation(kf::Pager* pager, Change change) {
 KeyedFile::KeyedFile() : KeyedFile(kf::Env::posix()) {}
 
 KeyedFile::KeyedFile(kf::Env* env)
-    : env_(env), positions_(new Position[kMaxIndex + 1]), nodeCache_(new kf::NodeCache) {}
+    : env_(env), positions_(new Position[kMaxIndex + 1]) {}
 
 KeyedFile::~KeyedFile() { close(); }
 
@@ -113,7 +113,6 @@ Status KeyedFile::create(const std::string& path) {
 
 Status KeyedFile::close() {
   pager_.reset();
-  nodeCache_->clear();  // versions count per pager
   path_.clear();
   for (int i = 0; i <= kMaxIndex; ++i) positions_[i].set(Position::State::kNone);
   return kfstatus::kOk;
@@ -140,7 +139,7 @@ Status KeyedFile::deliver(int index, const RecordRef& ref, void* buffer, int siz
   int copied = 0;
   int length = 0;
   kf::Cursor last;
-  const Status s = Tree(pager_.get(), nodeCache_.get()).readRecord(ref, buffer, size, &copied, &length, &last);
+  const Status s = Tree(pager_.get()).readRecord(ref, buffer, size, &copied, &length, &last);
   if (s != kfstatus::kOk) return s;
   Position& pos = positions_[index];
   pos.set(Position::State::kOn, ref.key, ref.recordId);
@@ -183,7 +182,7 @@ Status KeyedFile::find(int index, std::string_view key, std::int32_t recordId, v
   if (s != kfstatus::kOk) return s;
   if (!validKey(key)) return kfstatus::kBadArgument;
   RecordRef ref;
-  s = Tree(pager_.get(), nodeCache_.get()).recordAtOrAfter(EntryKey{index, key, recordId, 0}, &ref);
+  s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, key, recordId, 0}, &ref);
   s = arrive(index, s, ref, true, buffer, size);
   if (s != kfstatus::kOk) return s;
   return ref.key != key ? 2 : ref.recordId != recordId ? 1 : 0;
@@ -193,7 +192,7 @@ Status KeyedFile::first(int index, void* buffer, int size) {
   Status s = checkRead(index, size);
   if (s != kfstatus::kOk) return s;
   RecordRef ref;
-  s = Tree(pager_.get(), nodeCache_.get()).recordAtOrAfter(startOf(index), &ref);
+  s = Tree(pager_.get()).recordAtOrAfter(startOf(index), &ref);
   return arrive(index, s, ref, false, buffer, size);
 }
 
@@ -203,7 +202,7 @@ Status KeyedFile::next(int index, void* buffer, int size) {
   Position& pos = positions_[index];
   if (pos.state == Position::State::kNone) return first(index, buffer, size);
   if (pos.state == Position::State::kPastEnd) return missed();
-  const Tree tree(pager_.get(), nodeCache_.get());
+  const Tree tree(pager_.get());
   RecordRef ref;
   kf::Cursor last;
   if (hintHolds(pos) && tree.holds(pos.lastLeaf, pos.lastSlot, pos.entryKey(index), &last)) {
@@ -221,7 +220,7 @@ Status KeyedFile::previous(int index, void* buffer, int size) {
   if (pos.state == Position::State::kNone) return missed();
   // Past the end, the last entry is the one before the next index starts.
   const EntryKey from = pos.state == Position::State::kPastEnd ? startOf(index + 1) : pos.entryKey(index);
-  const Tree tree(pager_.get(), nodeCache_.get());
+  const Tree tree(pager_.get());
   RecordRef ref;
   kf::Cursor first;
   if (hintHolds(pos) && tree.holds(pos.firstLeaf, pos.firstSlot, from, &first)) {
@@ -238,7 +237,7 @@ Status KeyedFile::readCurrent(int index, void* buffer, int size) {
   const Position& pos = positions_[index];
   if (pos.state != Position::State::kOn) return missed();
   RecordRef ref;
-  s = Tree(pager_.get(), nodeCache_.get()).recordAtOrAfter(EntryKey{index, pos.key, pos.recordId, 0}, &ref);
+  s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, pos.key, pos.recordId, 0}, &ref);
   // Another handle may have deleted the entry since.
   if (s == kfstatus::kNotFound ||
       (s == kfstatus::kOk && (ref.index != index || ref.key != pos.key || ref.recordId != pos.recordId))) {

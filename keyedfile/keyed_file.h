@@ -33,7 +33,6 @@ namespace kf {
 class Env;
 class Pager;
 struct RecordRef;
-class NodeCache;
 }  // namespace kf
 
 using Status = std::int16_t;
@@ -157,7 +156,6 @@ class KeyedFile {
   kf::Env* env_;
   std::shared_ptr<kf::Pager> pager_;
   std::unique_ptr<Position[]> positions_;  // one per index, 1 to kMaxIndex
-  std::unique_ptr<kf::NodeCache> nodeCache_;  // inner nodes parsed by this handle's reads
   std::string path_;
   std::string currentKey_;
   std::int32_t currentRecordId_ = 0;

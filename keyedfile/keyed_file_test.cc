@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,60 @@ TEST_F(KeyedFileTest, PositionsSurviveChangesThroughAnotherHandle) {
   expectSound();
 }
 
+TEST_F(KeyedFileTest, ReadsThroughAnotherHandleSeeEveryChange) {
+  // The handles share the nodes' parsed forms: every change through one must
+  // reach the other's reads, whatever the other read before.
+  std::map<std::string, std::string> model;
+  for (int i = 0; i < 300; ++i) {
+    const std::string key = "R" + std::to_string(1000 + i);
+    const std::string data(static_cast<std::size_t>(20 + i % 50), static_cast<char>('a' + i % 26));
+    ASSERT_EQ(file_.add(1, key, i, data.data(), static_cast<int>(data.size())), kOk);
+    model[key] = data;
+  }
+  KeyedFile other;
+  ASSERT_EQ(other.open(path_), kOk);
+  auto expectOtherReads = [&](const char* after) {
+    SCOPED_TRACE(after);
+    auto it = model.begin();
+    for (Status s = other.first(1, buffer_, sizeof buffer_); s == kOk; s = other.next(1, buffer_, sizeof buffer_), ++it) {
+      ASSERT_NE(it, model.end());
+      ASSERT_EQ(other.currentKey(), it->first);
+      ASSERT_EQ(std::string(buffer_, other.bytesRead()), it->second);
+    }
+    ASSERT_EQ(it, model.end());
+    for (const auto& [key, data] : model) {
+      ASSERT_LE(other.find(1, key, 0, buffer_, sizeof buffer_), 1) << key;
+      ASSERT_EQ(other.currentKey(), key);
+      ASSERT_EQ(std::string(buffer_, other.bytesRead()), data);
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(expectOtherReads("the adds"));
+  // Other lengths move every entry after the changed one in its leaf.
+  int i = 0;
+  for (auto& [key, data] : model) {
+    data.assign(static_cast<std::size_t>(70 - i++ % 60), 'z');
+    ASSERT_EQ(file_.replace(1, key, i - 1, data.data(), static_cast<int>(data.size())), kOk);
+  }
+  ASSERT_NO_FATAL_FAILURE(expectOtherReads("the replaces"));
+  for (auto it = model.begin(); it != model.end();) {
+    const int id = std::stoi(it->first.substr(1)) - 1000;
+    if (id % 3 == 0) {
+      ASSERT_EQ(file_.deleteEntry(1, it->first, id), kOk);
+      it = model.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(expectOtherReads("the deletes"));
+  for (int k = 0; k < 200; ++k) {  // splits between the keys the other handle read
+    const std::string key = "R1" + std::to_string(100 + k) + "x";
+    ASSERT_EQ(file_.add(1, key, 0, key.data(), static_cast<int>(key.size())), kOk);
+    model[key] = key;
+  }
+  ASSERT_NO_FATAL_FAILURE(expectOtherReads("the splits"));
+  expectSound();
+}
+
 TEST_F(KeyedFileTest, RecordIdCounterIsKeptInTheHeader) {
   ASSERT_EQ(file_.newRecordId(), kOk);
   EXPECT_EQ(file_.newId(), 1);
@@ -373,6 +428,42 @@ TEST_F(KeyedFileTest, AFileThatWouldPassTheNodeLimitIsRefusedUnchanged) {
   writeBytes(path_, bytes);
   ASSERT_EQ(file_.open(path_), kOk);
   EXPECT_EQ(file_.add(1, "K", 0, "x", 1), kOk);
+}
+
+TEST_F(KeyedFileTest, ARecordRefusedHalfWayLeavesTheReadsAsBefore) {
+  // A full leaf in a file two nodes short of the limit: the first chunk of a
+  // three-chunk record splits the root and takes the last two nodes, the
+  // second finds no spare nodes, and the operation is rolled back after it
+  // changed the leaf and wrote new nodes.
+  ASSERT_EQ(file_.close(), kOk);
+  std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(kBlockSize) * (kMaxNodes + 1));
+  std::vector<std::uint8_t> bytes = readBytes(path_);
+  put16(&bytes[kHdrNodeCount], kMaxNodes);
+  put16(&bytes[kHdrNextNode], kMaxNodes - 2);
+  writeBytes(path_, bytes);
+  ASSERT_EQ(file_.open(path_), kOk);
+  const std::string data(200, 'd');
+  const char* keys[] = {"K1", "K2", "K3", "K4"};
+  for (const char* key : keys) ASSERT_EQ(file_.add(1, key, 0, data.data(), 200), kOk);
+  auto expectTheFourRecords = [&] {
+    int i = 0;
+    for (Status s = file_.first(1, buffer_, sizeof buffer_); s == kOk; s = file_.next(1, buffer_, sizeof buffer_), ++i) {
+      ASSERT_LT(i, 4);
+      EXPECT_EQ(file_.currentKey(), keys[i]);
+      EXPECT_EQ(std::string(buffer_, file_.bytesRead()), data);
+    }
+    EXPECT_EQ(i, 4);
+    EXPECT_EQ(file_.find(1, "K3", 0, buffer_, sizeof buffer_), 0);
+    EXPECT_EQ(file_.find(1, "K25", 0, buffer_, sizeof buffer_), 2);
+    EXPECT_EQ(file_.currentKey(), "K3");
+  };
+  ASSERT_NO_FATAL_FAILURE(expectTheFourRecords());
+  const std::string big(600, 'b');
+  EXPECT_EQ(file_.add(1, "K25", 0, big.data(), 600), kFileFull);
+  ASSERT_NO_FATAL_FAILURE(expectTheFourRecords());
+  ASSERT_EQ(file_.add(1, "K0", 0, "x", 1), kOk);  // room for a small record
+  ASSERT_EQ(file_.first(1, buffer_, sizeof buffer_), kOk);
+  EXPECT_EQ(file_.currentKey(), "K0");
 }
 
 TEST(DataFilePath, MapsTheDosNamesToPathsOfThisSystem) {

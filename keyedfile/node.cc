@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <new>
 
 namespace kf {
 
@@ -10,6 +11,8 @@ namespace {
 
 // Bytes of an entry between its length byte and its payload, besides the key.
 constexpr int kRecordIdBytes = 4;
+// Key bytes in a search prefix, after the index number.
+constexpr std::size_t kPrefixKeyBytes = 7;
 
 int compareBytes(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -60,24 +63,48 @@ void writeNodeNumber(std::uint8_t* p, int node) {
   put16(p, static_cast<std::uint16_t>(static_cast<std::int16_t>(node)));
 }
 
-Status NodeView::refuse(const char* why) {
+std::uint64_t searchPrefix(int index, std::string_view key) {
+  // Index numbers outside a byte sort before or after every entry's.
+  if (index < 0) return 0;
+  if (index > 0xff) return ~std::uint64_t{0};
+  std::uint64_t prefix = static_cast<std::uint64_t>(index) << 56;
+  const std::size_t n = std::min<std::size_t>(key.size(), kPrefixKeyBytes);
+  for (std::size_t i = 0; i < n; ++i) {
+    prefix |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(key[i])) << (48 - 8 * i);
+  }
+  return prefix;
+}
+
+std::unique_ptr<ParsedNode> ParsedNode::create(int capacity) {
+  assert(capacity >= 0 && capacity <= kMaxEntriesPerNode);
+  static_assert(sizeof(ParsedNode) % alignof(Slot) == 0);
+  void* memory = ::operator new(sizeof(ParsedNode) + sizeof(Slot) * static_cast<std::size_t>(capacity));
+  auto* slots = reinterpret_cast<Slot*>(static_cast<std::uint8_t*>(memory) + sizeof(ParsedNode));
+  return std::unique_ptr<ParsedNode>(new (memory) ParsedNode(capacity, slots));
+}
+
+int ParsedNode::roomFor(const Block& block) {
+  return std::min<int>(get16(block.bytes + kNodeEntryCount), kMaxEntriesPerNode);
+}
+
+Status ParsedNode::refuse(const char* why) {
   damage_ = why;
   return kfstatus::kDamaged;
 }
 
-Status NodeView::parse(const Block& block) {
-  block_ = &block;
+Status ParsedNode::parse(const Block& block) {
   damage_ = "";
   const std::uint8_t* b = block.bytes;
   level_ = get16(b + kNodeLevel);
   count_ = 0;
   storedFree_ = get16(b + kNodeFreeBytes);
-  leftChild_ = readNodeNumber(b + kNodeLeftChild);
-  nextLeaf_ = readNodeNumber(b + kNodeNextLeaf);
-  prevLeaf_ = readNodeNumber(b + kNodePrevLeaf);
+  leftChild_ = static_cast<std::int16_t>(readNodeNumber(b + kNodeLeftChild));
+  nextLeaf_ = static_cast<std::int16_t>(readNodeNumber(b + kNodeNextLeaf));
+  prevLeaf_ = static_cast<std::int16_t>(readNodeNumber(b + kNodePrevLeaf));
   used_ = 0;
   const int claimed = get16(b + kNodeEntryCount);
   if (claimed > kMaxEntriesPerNode) return refuse("more than 150 entries");
+  assert(claimed <= capacity_);
 
   const std::uint8_t* area = b + kNodeEntries;
   int offset = 0;
@@ -100,20 +127,37 @@ Status NodeView::parse(const Block& block) {
     if (level_ != 0 && payloadLength != kChildBytes) {
       return refuse("an inner entry without exactly a child number");
     }
-    offsets_[i] = static_cast<std::uint16_t>(offset);
-    keyLengths_[i] = static_cast<std::uint8_t>(keyLength);
+    const std::string_view key(reinterpret_cast<const char*>(area + keyStart),
+                               static_cast<std::size_t>(keyLength));
+    const int child = level_ != 0 ? readNodeNumber(area + end - kChildBytes) : 0;
+    new (&slots_[i]) Slot{searchPrefix(area[offset + 1], key), static_cast<std::uint16_t>(offset),
+                          static_cast<std::uint8_t>(keyLength), static_cast<std::int16_t>(child)};
     offset = end;
-    count_ = i + 1;
+    count_ = static_cast<std::int16_t>(i + 1);
   }
-  used_ = offset;
+  used_ = static_cast<std::int16_t>(offset);
   return kfstatus::kOk;
 }
 
-const std::uint8_t* NodeView::entryBytes() const { return block_->bytes + kNodeEntries; }
+const ParsedNode* NodeView::emptyNode() {
+  static const ParsedNode* empty = new ParsedNode(0, nullptr);  // never destroyed: views may outlive statics
+  return empty;
+}
+
+Status NodeView::parse(const Block& block) {
+  // A parsed form no copy shares is parsed again in place when it has room.
+  const int room = ParsedNode::roomFor(block);
+  if (!owned_ || owned_.use_count() != 1 || owned_->capacity() < room) {
+    owned_ = ParsedNode::create(room);
+  }
+  block_ = &block;
+  node_ = owned_.get();
+  return owned_->parse(block);
+}
 
 EntryView NodeView::entry(int i) const {
-  assert(i >= 0 && i < count_);
-  return decodeKnown(entryBytes() + offsets_[i], keyLengths_[i]);
+  assert(i >= 0 && i < count());
+  return decodeKnown(entryBytes() + node_->offset(i), node_->keyLength(i));
 }
 
 EntryView decodeEntry(const std::uint8_t* bytes) {
@@ -138,12 +182,18 @@ void PackedEntries::build(const NodeView& view, int pos, const std::uint8_t* ent
   offsets[count] = size;
 }
 
-int NodeView::lowerBound(const EntryKey& key) const {
+int NodeView::compareEntry(int i, const SearchKey& key) const {
+  const std::uint64_t prefix = node_->prefix(i);
+  if (prefix != key.prefix) return prefix < key.prefix ? -1 : 1;
+  return compareEntryKeys(entry(i).key, key.key);
+}
+
+int NodeView::lowerBound(const SearchKey& key) const {
   int lo = 0;
-  int hi = count_;
+  int hi = count();
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (compareEntryKeys(entry(mid).key, key) < 0) {
+    if (compareEntry(mid, key) < 0) {
       lo = mid + 1;
     } else {
       hi = mid;
@@ -152,13 +202,13 @@ int NodeView::lowerBound(const EntryKey& key) const {
   return lo;
 }
 
-int NodeView::childFor(const EntryKey& key, int* slot) const {
+int NodeView::childFor(const SearchKey& key, int* slot) const {
   // The first entry greater than the key, minus one.
   int lo = 0;
-  int hi = count_;
+  int hi = count();
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (compareEntryKeys(entry(mid).key, key) <= 0) {
+    if (compareEntry(mid, key) <= 0) {
       lo = mid + 1;
     } else {
       hi = mid;
@@ -166,11 +216,6 @@ int NodeView::childFor(const EntryKey& key, int* slot) const {
   }
   *slot = lo - 1;
   return child(lo - 1);
-}
-
-int NodeView::child(int i) const {
-  if (i < 0) return leftChild_;
-  return readNodeNumber(entry(i).payload);
 }
 
 int encodeEntry(const EntryKey& key, std::uint8_t chunkByte, const std::uint8_t* payload,

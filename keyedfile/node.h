@@ -1,13 +1,16 @@
 // Reading and writing the entries of one node (layout in format.h).
 //
-// NodeView parses a node once: it checks that every entry lies inside the
-// 1012 entry bytes and keeps the entries' offsets, so later reads never look
-// outside the block. The writing helpers build whole nodes from packed entry
+// ParsedNode parses a node once: it checks that every entry lies inside the
+// 1012 entry bytes and keeps the entries' offsets and search prefixes, so
+// later reads never look outside the block and a search compares whole
+// words before it compares key bytes. NodeView reads a node through its
+// parsed form. The writing helpers build whole nodes from packed entry
 // bytes; they never produce a node that breaks the layout.
 #ifndef KEYEDFILE_NODE_H_
 #define KEYEDFILE_NODE_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,60 +47,147 @@ struct EntryView {
   bool lastChunk() const { return (chunkByte & kLastChunk) != 0; }
 };
 
-class NodeView {
+// The search prefix of a place: its index number and the first seven bytes
+// of its key, big-endian, zero-padded. Keys hold no zero byte, so where two
+// prefixes differ they order as the places do; equal prefixes leave the
+// order to the full comparison.
+std::uint64_t searchPrefix(int index, std::string_view key);
+
+// A place searched for, with its prefix worked out once for a whole descent.
+struct SearchKey {
+  explicit SearchKey(const EntryKey& k) : key(k), prefix(searchPrefix(k.index, k.key)) {}
+  EntryKey key;
+  std::uint64_t prefix;
+};
+
+// The parsed form of one node: its header fields and, per entry, where the
+// entry starts, the length of its key, its search prefix and, in inner
+// nodes, its child. Made once per content of a committed block and kept
+// beside it (a BlockMemo), so every reader of the process shares it until a
+// commit changes the block. The entries' places lie in the same allocation
+// as the object, so a search reaches them without another pointer.
+class ParsedNode : public BlockMemo {
  public:
-  // Parses `block`, which must outlive the view. kDamaged when the node
-  // claims more than 150 entries, an entry runs past the node or lacks its
-  // key terminator, or an entry of an inner node does not carry exactly a
-  // child number. Never reads outside the block.
+  // A parsed form with room for `capacity` entries (at most 150), empty
+  // until parse().
+  static std::unique_ptr<ParsedNode> create(int capacity);
+  // The room parse() needs for `block`: the entries it claims, at most 150.
+  static int roomFor(const Block& block);
+  ~ParsedNode() override = default;
+  ParsedNode(const ParsedNode&) = delete;
+  ParsedNode& operator=(const ParsedNode&) = delete;
+  // Frees what create() allocated, whatever the static type deleted.
+  static void operator delete(void* p) { ::operator delete(p); }
+
+  // Parses `block`, which claims at most capacity() entries or more than
+  // 150. kDamaged when the node claims more than 150 entries, an entry runs
+  // past the node or lacks its key terminator, or an entry of an inner node
+  // does not carry exactly a child number. Never reads outside the block.
   Status parse(const Block& block);
-  // Points the view at `block`, a copy of the block it was parsed from
-  // whose bytes are unchanged since.
-  void rebind(const Block& block) { block_ = &block; }
   // Why the last parse returned kDamaged (empty after a successful one).
   const char* damage() const { return damage_; }
+  int capacity() const { return capacity_; }
 
   int level() const { return level_; }
-  bool isLeaf() const { return level_ == 0; }
   int count() const { return count_; }
-  // The free-byte count as stored, and as the entries make it.
   int storedFreeBytes() const { return storedFree_; }
-  int freeBytes() const { return kNodeEntrySpace - used_; }
   int usedBytes() const { return used_; }
   int leftChild() const { return leftChild_; }
   int nextLeaf() const { return nextLeaf_; }
   int prevLeaf() const { return prevLeaf_; }
+  // Entry i, 0 <= i < count(): its offset in the entry area, key length,
+  // prefix and (inner nodes) child.
+  int offset(int i) const { return slots_[i].offset; }
+  int keyLength(int i) const { return slots_[i].keyLength; }
+  std::uint64_t prefix(int i) const { return slots_[i].prefix; }
+  int child(int i) const { return slots_[i].child; }
+
+ private:
+  struct Slot {
+    std::uint64_t prefix;
+    std::uint16_t offset;
+    std::uint8_t keyLength;
+    std::int16_t child;
+  };
+
+  ParsedNode(int capacity, Slot* slots) : capacity_(capacity), slots_(slots) {}
+  Status refuse(const char* why);
+  friend class NodeView;  // for its empty node
+
+  const char* damage_ = "";
+  int capacity_;
+  Slot* slots_;  // capacity_ places, right after the object
+  std::uint16_t level_ = 0;
+  std::int16_t count_ = 0;
+  std::uint16_t storedFree_ = 0;
+  std::int16_t used_ = 0;
+  std::int16_t leftChild_ = 0;
+  std::int16_t nextLeaf_ = kNoNode;
+  std::int16_t prevLeaf_ = kNoNode;
+};
+
+// A node for reading: its block and the block's parsed form. Cheap to copy.
+// A view made by parse() owns its parsed form (shared by its copies); one
+// made by bind() borrows a parsed form kept elsewhere, which must outlive it.
+class NodeView {
+ public:
+  // Parses `block`, which must outlive the view; the statuses of
+  // ParsedNode::parse.
+  Status parse(const Block& block);
+  // Points the view at `block` and its parsed form `node`.
+  void bind(const Block& block, const ParsedNode& node) {
+    block_ = &block;
+    node_ = &node;
+    owned_.reset();
+  }
+  // The same parsed form over `copy`, a copy of this view's block whose
+  // bytes are unchanged since.
+  NodeView over(const Block& copy) const {
+    NodeView v = *this;
+    v.block_ = &copy;
+    return v;
+  }
+  // Why the last parse returned kDamaged (empty after a successful one).
+  const char* damage() const { return node_->damage(); }
+
+  int level() const { return node_->level(); }
+  bool isLeaf() const { return node_->level() == 0; }
+  int count() const { return node_->count(); }
+  // The free-byte count as stored, and as the entries make it.
+  int storedFreeBytes() const { return node_->storedFreeBytes(); }
+  int freeBytes() const { return kNodeEntrySpace - node_->usedBytes(); }
+  int usedBytes() const { return node_->usedBytes(); }
+  int leftChild() const { return node_->leftChild(); }
+  int nextLeaf() const { return node_->nextLeaf(); }
+  int prevLeaf() const { return node_->prevLeaf(); }
 
   // Entry i, 0 <= i < count().
   EntryView entry(int i) const;
   // Byte offset of entry i inside the entry area; entryOffset(count()) is
   // the number of bytes in use.
-  int entryOffset(int i) const { return i < count_ ? offsets_[i] : used_; }
+  int entryOffset(int i) const { return i < count() ? node_->offset(i) : usedBytes(); }
   // Index of the first entry at or after `key` (count() when none).
-  int lowerBound(const EntryKey& key) const;
+  int lowerBound(const SearchKey& key) const;
+  int lowerBound(const EntryKey& key) const { return lowerBound(SearchKey(key)); }
   // Inner nodes: the child to follow for `key`: the child of the last entry
   // not greater than it, else the leftmost child. `slot` gets the entry's
   // index, -1 for the leftmost child.
-  int childFor(const EntryKey& key, int* slot) const;
+  int childFor(const SearchKey& key, int* slot) const;
+  int childFor(const EntryKey& key, int* slot) const { return childFor(SearchKey(key), slot); }
   // Inner nodes: the child of entry i, or the leftmost child for i = -1.
-  int child(int i) const;
-  // Start of the entry area of the parsed block.
-  const std::uint8_t* entryBytes() const;
+  int child(int i) const { return i < 0 ? leftChild() : node_->child(i); }
+  // Start of the entry area of the block.
+  const std::uint8_t* entryBytes() const { return block_->bytes + kNodeEntries; }
 
  private:
-  Status refuse(const char* why);
+  // Negative, zero or positive as entry i sorts before, with or after `key`.
+  int compareEntry(int i, const SearchKey& key) const;
 
   const Block* block_ = nullptr;
-  const char* damage_ = "";
-  int level_ = 0;
-  int count_ = 0;
-  int storedFree_ = 0;
-  int used_ = 0;
-  int leftChild_ = 0;
-  int nextLeaf_ = kNoNode;
-  int prevLeaf_ = kNoNode;
-  std::uint16_t offsets_[kMaxEntriesPerNode] = {};
-  std::uint8_t keyLengths_[kMaxEntriesPerNode] = {};
+  const ParsedNode* node_ = emptyNode();
+  std::shared_ptr<ParsedNode> owned_;  // set by parse()
+
+  static const ParsedNode* emptyNode();
 };
 
 // Most bytes one entry takes in a node, its length byte included.

@@ -13,6 +13,8 @@
 //
 // Every block read stays cached for as long as the file is open, so a warm
 // read makes no system call; the cache grows with the file (at most 32 MiB).
+// Beside each cached block lies its memo (the tree's parsed form of the
+// node), dropped by the commit that changes the block.
 #include "keyedfile/pager.h"
 
 #include <unistd.h>
@@ -85,6 +87,7 @@ class PagerImpl : public Pager {
   std::uint8_t* writableHeader() override;
   int nodesInFile() const override { return nodes_ + appended_; }
   Status node(int n, const Block** out) override;
+  Status nodeWithMemo(int n, const Block** out, std::unique_ptr<BlockMemo>** memo) override;
   Status writableNode(int n, Block** out) override;
   Status appendZeroNodes(int count) override;
   void begin() override { dropChanges(); }
@@ -106,7 +109,12 @@ class PagerImpl : public Pager {
   // Committed state.
   std::uint8_t header_[kHeaderSize] = {};
   int nodes_ = 0;      // nodes committed
-  std::vector<std::unique_ptr<Block>> cache_;
+  // A committed block and the memo of its bytes.
+  struct Cached {
+    std::unique_ptr<Block> block;
+    std::unique_ptr<BlockMemo> memo;
+  };
+  std::vector<Cached> cache_;
   std::set<int> unwritten_;      // committed in the log, not yet written to the file
   bool headerUnwritten_ = false;
   bool unflushed_ = false;       // the file has writes not yet flushed
@@ -160,22 +168,31 @@ std::uint8_t* PagerImpl::writableHeader() {
 }
 
 Status PagerImpl::loadNode(int n) {
-  auto& slot = cache_[static_cast<std::size_t>(n)];
-  if (slot) return kOk;
+  Cached& slot = cache_[static_cast<std::size_t>(n)];
+  if (slot.block) return kOk;
   auto block = std::make_unique<Block>();
   std::size_t got = 0;
   if (file_->readAt(blockOffset(n), block->bytes, kBlockSize, &got) != 0) return kSeekFailed;
   if (got != static_cast<std::size_t>(kBlockSize)) return kShortRead;
-  slot = std::move(block);
+  slot.block = std::move(block);
+  slot.memo.reset();
   return kOk;
 }
 
 Status PagerImpl::node(int n, const Block** out) {
+  std::unique_ptr<BlockMemo>* memo = nullptr;
+  return nodeWithMemo(n, out, &memo);
+}
+
+Status PagerImpl::nodeWithMemo(int n, const Block** out, std::unique_ptr<BlockMemo>** memo) {
+  *memo = nullptr;
   if (n < 0 || n >= nodesInFile()) return kShortRead;
-  auto it = changed_.find(n);
-  if (it != changed_.end()) {
-    *out = it->second.get();
-    return kOk;
+  if (!changed_.empty()) {
+    auto it = changed_.find(n);
+    if (it != changed_.end()) {
+      *out = it->second.get();
+      return kOk;
+    }
   }
   if (n >= nodes_) {  // appended in this operation and not written yet
     static const Block kZero{};
@@ -183,8 +200,11 @@ Status PagerImpl::node(int n, const Block** out) {
     return kOk;
   }
   Status s = loadNode(n);
-  if (s == kOk) *out = cache_[static_cast<std::size_t>(n)].get();
-  return s;
+  if (s != kOk) return s;
+  Cached& slot = cache_[static_cast<std::size_t>(n)];
+  *out = slot.block.get();
+  *memo = &slot.memo;
+  return kOk;
 }
 
 Status PagerImpl::writableNode(int n, Block** out) {
@@ -248,11 +268,13 @@ Status PagerImpl::commit() {
   int total = nodes_ + appended_;
   cache_.resize(static_cast<std::size_t>(total));
   for (int n = nodes_; n < total; ++n) {
-    cache_[static_cast<std::size_t>(n)] = std::make_unique<Block>();
+    cache_[static_cast<std::size_t>(n)] = Cached{std::make_unique<Block>(), nullptr};
     unwritten_.insert(n);
   }
+  // A changed block takes the place of the committed one; its memo, made
+  // from the old bytes, goes with it.
   for (auto& [n, block] : changed_) {
-    cache_[static_cast<std::size_t>(n)] = std::move(block);
+    cache_[static_cast<std::size_t>(n)] = Cached{std::move(block), nullptr};
     unwritten_.insert(n);
   }
   nodes_ = total;
@@ -274,7 +296,7 @@ Status PagerImpl::writeThrough() {
   while (!unwritten_.empty()) {
     int n = *unwritten_.begin();
     unflushed_ = true;
-    int err = file_->writeAt(blockOffset(n), cache_[static_cast<std::size_t>(n)]->bytes,
+    int err = file_->writeAt(blockOffset(n), cache_[static_cast<std::size_t>(n)].block->bytes,
                              kBlockSize, &written);
     if (err != 0) return writeStatus(err);
     unwritten_.erase(unwritten_.begin());

@@ -36,6 +36,15 @@ struct Block {
   std::uint8_t bytes[kBlockSize];
 };
 
+// What a reader works out from the bytes of a committed block and keeps
+// beside it (the tree keeps a node's parsed form), so that every handle of
+// the process on the file reuses it. The pager drops it whenever a commit
+// gives the block other bytes; a rollback or a failed commit leaves it.
+class BlockMemo {
+ public:
+  virtual ~BlockMemo() = default;
+};
+
 class Pager {
  public:
   virtual ~Pager() = default;
@@ -54,6 +63,12 @@ class Pager {
   // file has no such block; the pointer stays valid until the next call
   // that changes or commits.
   virtual Status node(int n, const Block** out) = 0;
+  // Node n for reading, as node() gives it, and `*memo` for the memo of its
+  // bytes: the committed block's memo slot (empty until a reader fills it),
+  // or null when the current operation has changed the block or appended
+  // it. Both pointers stay valid until the next call that changes or
+  // commits; a memo put in the slot lives as long as the block's bytes do.
+  virtual Status nodeWithMemo(int n, const Block** out, std::unique_ptr<BlockMemo>** memo) = 0;
   // Node n for changing inside the current operation (copy on first write).
   virtual Status writableNode(int n, Block** out) = 0;
   // Appends `count` zero blocks at the end of the file, inside the current

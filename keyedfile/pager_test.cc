@@ -1,6 +1,7 @@
 // Pager behaviour on the real file system: commit and rollback, sharing of
 // one pager between handles, exclusive use against another process, and the
-// header bytes that belong to other programs.
+// header bytes that belong to other programs; and on the simulated disk, how
+// long the memo beside a block lasts.
 #include "keyedfile/pager.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "keyedfile/env.h"
+#include "keyedfile/fault_env.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/log.h"
 
@@ -258,6 +260,67 @@ TEST_F(PagerTest, ExitFoldsOpenFiles) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(logs().empty());
   EXPECT_EQ(static_cast<std::uint8_t>(readAll(path_)[2 * kBlockSize + 3]), 0x5A);
+}
+
+// A memo stands for what was worked out from a block's bytes: it lasts
+// while the committed bytes do, and a block changed inside an operation has
+// none.
+TEST(PagerMemo, LastsAsLongAsTheBlocksCommittedBytes) {
+  struct Mark : BlockMemo {};
+  FaultEnv env;
+  std::shared_ptr<Pager> p;
+  ASSERT_EQ(acquirePager(&env, "/d/m.fle", true, &p), kOk);
+  p->begin();
+  ASSERT_EQ(p->appendZeroNodes(3), kOk);
+  ASSERT_EQ(p->commit(), kOk);
+  const Block* block = nullptr;
+  auto memoOf = [&](int n) {
+    std::unique_ptr<BlockMemo>* memo = nullptr;
+    EXPECT_EQ(p->nodeWithMemo(n, &block, &memo), kOk);
+    return memo;
+  };
+  auto change = [&](int n, std::uint8_t fill) {
+    p->begin();
+    Block* b = nullptr;
+    ASSERT_EQ(p->writableNode(n, &b), kOk);
+    std::memset(b->bytes, fill, kBlockSize);
+  };
+  for (int n = 0; n < 3; ++n) {
+    ASSERT_NE(memoOf(n), nullptr);
+    *memoOf(n) = std::make_unique<Mark>();
+  }
+  const BlockMemo* marks[3] = {memoOf(0)->get(), memoOf(1)->get(), memoOf(2)->get()};
+
+  // Inside an operation the changed block and an appended one have no memo.
+  change(1, 0x11);
+  ASSERT_EQ(p->appendZeroNodes(1), kOk);
+  EXPECT_EQ(memoOf(1), nullptr);
+  EXPECT_EQ(block->bytes[0], 0x11);
+  EXPECT_EQ(memoOf(3), nullptr);
+  EXPECT_EQ(memoOf(0)->get(), marks[0]);
+  // A rollback keeps every memo.
+  p->rollback();
+  EXPECT_EQ(memoOf(1)->get(), marks[1]);
+  EXPECT_EQ(block->bytes[0], 0);
+
+  // A failed commit keeps them too; each phase of the commit fails once.
+  for (long io = 1; io <= 2; ++io) {
+    change(1, 0x22);
+    env.failIoAt(io, EIO);
+    EXPECT_NE(p->commit(), kOk);
+    EXPECT_EQ(memoOf(1)->get(), marks[1]) << "I/O " << io;
+    EXPECT_EQ(block->bytes[0], 0);
+  }
+
+  // A commit drops the memo of the block it changes, and no other.
+  change(1, 0x33);
+  ASSERT_EQ(p->commit(), kOk);
+  EXPECT_EQ(*memoOf(1), nullptr);
+  EXPECT_EQ(block->bytes[0], 0x33);
+  EXPECT_EQ(memoOf(0)->get(), marks[0]);
+  EXPECT_EQ(memoOf(2)->get(), marks[2]);
+  p.reset();
+  closeAllFiles();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace {
 
 // A chunk number has 7 bits, so a record has at most 128 chunk entries.
 constexpr int kMaxChunks = kChunkNumberMask + 1;
+// The unit in which the processor fetches memory.
+constexpr int kCacheLine = 64;
 
 // The split point s in [lo, hi] that leaves entries [0, s) and
 // [s + gap, count) each fitting one node with the bytes most evenly shared;
@@ -73,40 +75,36 @@ Status Tree::checkHeader() const {
 // ---- Reading ----
 
 Status Tree::loadNode(int n, int expectedLevel, NodeView* view) const {
-  const NodeView* parsed = nullptr;
-  const Status s = findNode(n, expectedLevel, view, &parsed);
-  if (s == kfstatus::kOk && parsed != view) *view = *parsed;
-  return s;
-}
-
-Status Tree::findNode(int n, int expectedLevel, NodeView* scratch, const NodeView** out) const {
   if (n < 0 || n >= nodeCount()) return kfstatus::kDamaged;
   const Block* block = nullptr;
-  Status s = pager_->node(n, &block);
+  std::unique_ptr<BlockMemo>* memo = nullptr;
+  Status s = pager_->nodeWithMemo(n, &block, &memo);
   if (s != kfstatus::kOk) return s;
-  NodeCache::Slot* slot = cache_ != nullptr && expectedLevel > 0 ? &cache_->slotFor(n, nodeCount()) : nullptr;
-  if (slot != nullptr && slot->node == n && slot->version == pager_->version()) {
-    slot->view.rebind(*block);
-    *out = &slot->view;
-  } else if (slot != nullptr) {
-    slot->node = kNoNode;
-    s = slot->view.parse(*block);
-    if (s != kfstatus::kOk) return s;
-    slot->node = n;
-    slot->version = pager_->version();
-    *out = &slot->view;
-  } else {
-    s = scratch->parse(*block);
-    if (s != kfstatus::kOk) return s;
-    *out = scratch;
+  // A leaf's entries are read from its block once its parsed form has been
+  // searched; fetching the block meanwhile hides most of the wait for it.
+  if (expectedLevel == 0) {
+    for (int at = 0; at < kBlockSize; at += kCacheLine) __builtin_prefetch(block->bytes + at);
   }
-  if ((*out)->level() != expectedLevel) return kfstatus::kDamaged;
+  if (memo == nullptr) {
+    s = view->parse(*block);
+    if (s != kfstatus::kOk) return s;
+  } else {
+    if (!*memo) {
+      std::unique_ptr<ParsedNode> parsed = ParsedNode::create(ParsedNode::roomFor(*block));
+      s = parsed->parse(*block);
+      if (s != kfstatus::kOk) return s;
+      *memo = std::move(parsed);
+    }
+    // Only the tree fills the memos of a pager's blocks.
+    view->bind(*block, static_cast<const ParsedNode&>(**memo));
+  }
+  if (view->level() != expectedLevel) return kfstatus::kDamaged;
   return kfstatus::kOk;
 }
 
 Status Tree::loadLeaf(int n, NodeView* view) const { return loadNode(n, 0, view); }
 
-Status Tree::descend(const EntryKey& target, std::vector<PathStep>* path, Cursor* leaf) const {
+Status Tree::descend(const SearchKey& target, std::vector<PathStep>* path, Cursor* leaf) const {
   const int levels = height();
   if (levels < 1) return kfstatus::kDamaged;
   if (path != nullptr) path->clear();
@@ -114,17 +112,15 @@ Status Tree::descend(const EntryKey& target, std::vector<PathStep>* path, Cursor
   // Each node must have the level its depth gives it, so the walk ends at a
   // leaf after `levels` nodes at most, whatever the child numbers say.
   for (int depth = 0; depth < levels; ++depth) {
-    const NodeView* view = nullptr;
-    const Status s = findNode(n, levels - 1 - depth, &leaf->view, &view);
+    const Status s = loadNode(n, levels - 1 - depth, &leaf->view);
     if (s != kfstatus::kOk) return s;
-    if (view->isLeaf()) {
-      if (view != &leaf->view) leaf->view = *view;
+    if (leaf->view.isLeaf()) {
       leaf->leaf = n;
       leaf->slot = 0;
       return kfstatus::kOk;
     }
     int slot = -1;
-    const int child = view->childFor(target, &slot);
+    const int child = leaf->view.childFor(target, &slot);
     if (path != nullptr) path->push_back(PathStep{n, slot});
     n = child;
   }
@@ -164,7 +160,7 @@ Status Tree::walkLeft(Cursor* at) const {
 }
 
 Status Tree::seek(const EntryKey& key, Cursor* at) const {
-  const EntryKey target = EntryKey{key.index, key.key, key.recordId, 0};
+  const SearchKey target(EntryKey{key.index, key.key, key.recordId, 0});
   const Status s = descend(target, nullptr, at);
   if (s != kfstatus::kOk) return s;
   at->slot = at->view.lowerBound(target);
@@ -417,17 +413,16 @@ Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int ent
   if (s != kfstatus::kOk) return s;
   std::vector<PathStep> path;
   Cursor found;
-  s = descend(key, &path, &found);
+  const SearchKey target(key);
+  s = descend(target, &path, &found);
   if (s != kfstatus::kOk) return s;
   const int leaf = found.leaf;
 
   Block block;
   s = copyNode(leaf, &block);
   if (s != kfstatus::kOk) return s;
-  NodeView view;
-  s = view.parse(block);
-  if (s != kfstatus::kOk) return s;
-  const int pos = view.lowerBound(key);
+  NodeView view = found.view.over(block);
+  const int pos = view.lowerBound(target);
   PackedEntries packed;
   packed.build(view, pos, entry, entryBytes);
   if (packed.fits(0, packed.count)) {
@@ -544,9 +539,7 @@ Status Tree::eraseRecord(const EntryKey& key) {
     Block block;
     s = copyNode(at.leaf, &block);
     if (s != kfstatus::kOk) return s;
-    NodeView view;
-    s = view.parse(block);
-    if (s != kfstatus::kOk) return s;
+    const NodeView view = at.view.over(block);
     int end = at.slot;
     while (end < view.count() && compareRecords(view.entry(end).key, key) == 0) ++end;
     if (end == at.slot) break;

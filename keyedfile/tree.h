@@ -46,41 +46,12 @@ struct RecordRef {
   EntryKey entryKey() const { return EntryKey{index, key, recordId, 0}; }
 };
 
-// Inner nodes parsed by earlier reads of a handle, each for the pager
-// version it was parsed at: a descent through a cached node reads only
-// the entries its binary search compares. Used by reads outside a pager
-// operation only, where a version names one content of every block. The
-// slots grow with the file, up to kMaxSlots.
-class NodeCache {
- public:
-  void clear() { slots_.clear(); }
-
- private:
-  friend class Tree;
-  struct Slot {
-    int node = kNoNode;
-    std::uint64_t version = 0;
-    NodeView view;
-  };
-  static constexpr std::size_t kMaxSlots = 2048;
-
-  // The slot for node n of a file of `nodes` nodes; about one slot for
-  // every four nodes, as most nodes are leaves.
-  Slot& slotFor(int n, int nodes) {
-    std::size_t wanted = 16;
-    while (wanted < kMaxSlots && wanted * 4 < static_cast<std::size_t>(nodes)) wanted *= 2;
-    if (slots_.size() < wanted) slots_.assign(wanted, Slot{});
-    return slots_[static_cast<std::size_t>(n) % slots_.size()];
-  }
-
-  std::vector<Slot> slots_;
-};
-
 class Tree {
  public:
-  // The pager (and the cache, if any) must outlive the tree. Changing
-  // operations need a tree without a cache.
-  explicit Tree(Pager* pager, NodeCache* cache = nullptr) : pager_(pager), cache_(cache) {}
+  // The pager must outlive the tree. Nodes are read through the parsed
+  // forms the pager keeps beside its committed blocks; a node the current
+  // operation has changed is parsed afresh.
+  explicit Tree(Pager* pager) : pager_(pager) {}
 
   // Header fields as they stand now.
   int root() const;
@@ -136,15 +107,12 @@ class Tree {
     int slot;  // the entry whose child was followed, -1 for the leftmost child
   };
 
-  // Node n parsed into `view`; kDamaged unless it has the expected level.
+  // Node n in `view`, parsed; kDamaged unless it has the expected level.
   Status loadNode(int n, int expectedLevel, NodeView* view) const;
-  // The same, leaving `out` at the cached view of an inner node or at
-  // `scratch`, parsed there.
-  Status findNode(int n, int expectedLevel, NodeView* scratch, const NodeView** out) const;
   Status loadLeaf(int n, NodeView* view) const;
   // Descends to the leaf for `target`, recording the inner nodes passed,
   // and leaves the leaf parsed in `leaf`.
-  Status descend(const EntryKey& target, std::vector<PathStep>* path, Cursor* leaf) const;
+  Status descend(const SearchKey& target, std::vector<PathStep>* path, Cursor* leaf) const;
   // Cursor at the first entry at or after the first chunk of the record
   // `key` names; kNotFound, with the cursor past the end, when none.
   Status seek(const EntryKey& key, Cursor* at) const;
@@ -176,7 +144,6 @@ class Tree {
   void setHeader16(int offset, int value);
 
   Pager* pager_;
-  NodeCache* cache_;
 };
 
 }  // namespace kf
