@@ -35,9 +35,10 @@ struct KeyedFile::Position {
   int lastLeaf = 0;
   int lastSlot = 0;
 
-  void set(State s, std::string k = {}, std::int32_t id = 0) {
+  // `k` must not point into `key` itself.
+  void set(State s, std::string_view k = {}, std::int32_t id = 0) {
     state = s;
-    key = std::move(k);
+    key.assign(k);  // keeps the string's room: a read allocates nothing
     recordId = id;
     hinted = false;
   }
@@ -79,7 +80,7 @@ Status runOperation(kf::Pager* pager, Change change) {
 KeyedFile::KeyedFile() : KeyedFile(kf::Env::posix()) {}
 
 KeyedFile::KeyedFile(kf::Env* env)
-    : env_(env), positions_(new Position[kMaxIndex + 1]) {}
+    : env_(env), positions_(new Position[kMaxIndex + 1]), found_(new RecordRef) {}
 
 KeyedFile::~KeyedFile() { close(); }
 
@@ -181,7 +182,7 @@ Status KeyedFile::find(int index, std::string_view key, std::int32_t recordId, v
   Status s = checkRead(index, size);
   if (s != kfstatus::kOk) return s;
   if (!validKey(key)) return kfstatus::kBadArgument;
-  RecordRef ref;
+  RecordRef& ref = *found_;
   s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, key, recordId, 0}, &ref);
   s = arrive(index, s, ref, true, buffer, size);
   if (s != kfstatus::kOk) return s;
@@ -191,7 +192,7 @@ Status KeyedFile::find(int index, std::string_view key, std::int32_t recordId, v
 Status KeyedFile::first(int index, void* buffer, int size) {
   Status s = checkRead(index, size);
   if (s != kfstatus::kOk) return s;
-  RecordRef ref;
+  RecordRef& ref = *found_;
   s = Tree(pager_.get()).recordAtOrAfter(startOf(index), &ref);
   return arrive(index, s, ref, false, buffer, size);
 }
@@ -203,7 +204,7 @@ Status KeyedFile::next(int index, void* buffer, int size) {
   if (pos.state == Position::State::kNone) return first(index, buffer, size);
   if (pos.state == Position::State::kPastEnd) return missed();
   const Tree tree(pager_.get());
-  RecordRef ref;
+  RecordRef& ref = *found_;
   kf::Cursor last;
   if (hintHolds(pos) && tree.holds(pos.lastLeaf, pos.lastSlot, pos.entryKey(index), &last)) {
     s = tree.recordAfterLast(last, &ref);
@@ -221,7 +222,7 @@ Status KeyedFile::previous(int index, void* buffer, int size) {
   // Past the end, the last entry is the one before the next index starts.
   const EntryKey from = pos.state == Position::State::kPastEnd ? startOf(index + 1) : pos.entryKey(index);
   const Tree tree(pager_.get());
-  RecordRef ref;
+  RecordRef& ref = *found_;
   kf::Cursor first;
   if (hintHolds(pos) && tree.holds(pos.firstLeaf, pos.firstSlot, from, &first)) {
     s = tree.recordBeforeFirst(first, from, &ref);
@@ -236,7 +237,7 @@ Status KeyedFile::readCurrent(int index, void* buffer, int size) {
   if (s != kfstatus::kOk) return s;
   const Position& pos = positions_[index];
   if (pos.state != Position::State::kOn) return missed();
-  RecordRef ref;
+  RecordRef& ref = *found_;
   s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, pos.key, pos.recordId, 0}, &ref);
   // Another handle may have deleted the entry since.
   if (s == kfstatus::kNotFound ||
@@ -296,7 +297,7 @@ Status KeyedFile::writeRecord(WriteKind kind, int index, std::string_view key,
     return tree.insertRecord(entry, bytes, length);
   });
   if (s != kfstatus::kOk) return s;
-  positions_[index].set(Position::State::kOn, std::string(key), recordId);
+  positions_[index].set(Position::State::kOn, key, recordId);
   currentKey_.assign(key);
   currentRecordId_ = recordId;
   return kfstatus::kOk;
@@ -330,7 +331,7 @@ Status KeyedFile::eraseRecord(int index, std::string key, std::int32_t recordId)
   const EntryKey entry{index, key, recordId, 0};
   const Status s = runOperation(pager_.get(), [&entry](Tree tree) { return tree.eraseRecord(entry); });
   if (s != kfstatus::kOk) return s;
-  positions_[index].set(Position::State::kGap, std::move(key), recordId);
+  positions_[index].set(Position::State::kGap, key, recordId);
   return kfstatus::kOk;
 }
 

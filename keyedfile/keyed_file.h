@@ -156,6 +156,8 @@ class KeyedFile {
   kf::Env* env_;
   std::shared_ptr<kf::Pager> pager_;
   std::unique_ptr<Position[]> positions_;  // one per index, 1 to kMaxIndex
+  // The record a positioning reaches, kept so that its key's room is reused.
+  std::unique_ptr<kf::RecordRef> found_;
   std::string path_;
   std::string currentKey_;
   std::int32_t currentRecordId_ = 0;

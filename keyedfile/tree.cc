@@ -243,8 +243,9 @@ Status Tree::recordAfterLast(Cursor last, RecordRef* out) const {
   EntryView entry;
   Status s = entryAt(last, &entry);
   if (s != kfstatus::kOk) return s;
-  const std::string key(entry.key.key);
-  const EntryKey current{entry.key.index, key, entry.key.recordId, 0};
+  // The key stays in its block while the cursor moves on: a read frees no
+  // block.
+  const EntryKey current{entry.key.index, entry.key.key, entry.key.recordId, 0};
   s = stepForward(&last);
   if (s != kfstatus::kOk) return s;
   s = makeRef(last, out);
