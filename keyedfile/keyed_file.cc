@@ -124,7 +124,7 @@ bool KeyedFile::isOpen() const { return pager_ != nullptr; }
 Status KeyedFile::setWriteMode(int mode) {
   if (!pager_) return kfstatus::kNotOpen;
   // Every mode writes through at once, so the mode changes nothing else.
-  if (mode < 0 || mode > 3) return kfstatus::kBadArgument;
+  if (mode < 0 || mode > 3) return kfstatus::kNotFound;
   return kfstatus::kOk;
 }
 

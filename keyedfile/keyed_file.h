@@ -41,7 +41,7 @@ using Status = std::int16_t;
 namespace kfstatus {
 inline constexpr Status kOk = 0;
 inline constexpr Status kNotFound = -1;       // no such entry, or end/start of an index
-inline constexpr Status kBadArgument = -2;    // bad index, size, key or mode
+inline constexpr Status kBadArgument = -2;    // bad index, size or key
 inline constexpr Status kNotOpen = -3;        // the handle has no open file
 inline constexpr Status kWriteFailed = -4;    // writing the header or a block failed
 inline constexpr Status kBadSignature = -5;   // not a keyed file
@@ -82,8 +82,9 @@ class KeyedFile {
   bool isOpen() const;
   const std::string& path() const { return path_; }
 
-  // Write modes 0 to 3 are accepted (kBadArgument otherwise); every mode
-  // keeps every operation durable when it returns.
+  // Write modes 0 to 3 are accepted; another mode gives -1 (kNotFound) and
+  // leaves the mode as it was. Every mode keeps every operation durable
+  // when it returns.
   Status setWriteMode(int mode);
 
   // Positions the index on the first entry at or after (key, recordId) and

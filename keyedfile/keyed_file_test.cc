@@ -138,8 +138,6 @@ TEST_F(KeyedFileTest, ArgumentsOutsideTheLimitsAreRefused) {
   EXPECT_EQ(file_.find(1, key100, 0, buffer_, 10), kBadArgument);
   EXPECT_EQ(file_.find(1, "k", 0, buffer_, -1), kBadArgument);
   EXPECT_EQ(file_.first(21, buffer_, 10), kBadArgument);
-  EXPECT_EQ(file_.setWriteMode(4), kBadArgument);
-  EXPECT_EQ(file_.setWriteMode(0), kOk);
 
   ASSERT_EQ(file_.find(1, key99, 0, buffer_, sizeof buffer_), 0);
   EXPECT_EQ(file_.currentKey(), key99);
@@ -492,11 +490,20 @@ TEST(DataFilePath, MapsTheDosNamesToPathsOfThisSystem) {
   }
 }
 
+TEST_F(KeyedFileTest, WriteModesOutsideZeroToThreeAreRefusedWithMinusOne) {
+  const struct {
+    int mode;
+    Status status;
+  } cases[] = {{0, kOk}, {1, kOk}, {2, kOk}, {3, kOk}, {-1, -1}, {4, -1}, {9, -1}};
+  for (const auto& c : cases) EXPECT_EQ(file_.setWriteMode(c.mode), c.status) << "mode " << c.mode;
+  ASSERT_EQ(file_.add(1, "K", 0, "x", 1), kOk);  // the handle works on
+}
+
 TEST_F(KeyedFileTest, OpenDataFileSetsTheWriteMode) {
   ASSERT_EQ(file_.close(), kOk);
   EXPECT_EQ(openDataFile(file_, path_, 3), kOk);
   EXPECT_TRUE(file_.isOpen());
-  EXPECT_EQ(openDataFile(file_, path_, 9), kBadArgument);
+  EXPECT_EQ(openDataFile(file_, path_, 9), -1);
   EXPECT_EQ(openDataFile(file_, dir_.file("missing.fle"), 3), kCannotOpen);
 }
 
