@@ -224,6 +224,60 @@ TEST_F(CrashTest, PagerWorkloadSurvivesEveryFault) {
   }
 }
 
+// --- KeyedFile::create: the new file appears whole or not at all ---------
+
+constexpr char kCreateDir[] = "/c";
+constexpr char kCreatePath[] = "/c/new.fle";
+
+TEST_F(CrashTest, ACreateLeavesNoFileOrTheWholeEmptyFile) {
+  // What a create makes, and the I/Os it takes.
+  std::string whole;
+  long total = 0;
+  {
+    FaultEnv env;
+    KeyedFile file(&env);
+    ASSERT_EQ(file.create(kCreatePath), kOk);
+    total = env.ioCount();
+    ASSERT_EQ(file.close(), kOk);
+    ASSERT_TRUE(env.contents(kCreatePath, &whole));
+    dropAllFiles(&env);
+  }
+  ASSERT_EQ(whole.size(), 4096u);
+  ASSERT_TRUE(verifyBytes(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size()).sound());
+  for (const Fault& fault : kFaults) {
+    for (long n = 1; n <= total + 1; ++n) {
+      SCOPED_TRACE(std::string(fault.name) + ", I/O " + std::to_string(n));
+      auto env = std::make_unique<FaultEnv>();
+      auto file = std::make_unique<KeyedFile>(env.get());
+      arm(env.get(), fault, n);
+      const Status s = file->create(kCreatePath);
+      std::string bytes;
+      if (fault.powerCut) {
+        env = crashProcess(std::move(env), fault.loss, fault.seed + static_cast<std::uint32_t>(n), file);
+      } else {
+        EXPECT_EQ(s == kOk, env->contents(kCreatePath, &bytes)) << "status " << s;
+        file.reset();
+        closeAllFiles();
+      }
+      KeyedFile after(env.get());
+      if (env->contents(kCreatePath, &bytes)) {
+        EXPECT_TRUE(bytes == whole) << bytes.size() << " bytes";
+        ASSERT_EQ(after.open(kCreatePath), kOk);
+        EXPECT_EQ(after.first(1, nullptr, 0), kNotFound);
+      } else {
+        EXPECT_EQ(after.create(kCreatePath), kOk);  // the name is free again
+      }
+      ASSERT_EQ(after.close(), kOk);
+      // Using the directory again clears away what the create left.
+      std::vector<std::string> names;
+      ASSERT_EQ(env->listDir(kCreateDir, &names), 0);
+      EXPECT_EQ(names, std::vector<std::string>{"new.fle"});
+      dropAllFiles(env.get());
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // --- KeyedFile workload: adds until the root has split twice ------------
 
 constexpr char kKeyedPath[] = "/k/t.fle";

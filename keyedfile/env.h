@@ -67,6 +67,10 @@ class Env {
   virtual int openFile(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) = 0;
   // Removes the name `path`.
   virtual int removeFile(const std::string& path) = 0;
+  // Gives the file named `from` the further name `to`, as a hard link does;
+  // EEXIST when `to` names a file already. An Env that cannot link names
+  // returns ENOSYS (the default).
+  virtual int linkFile(const std::string& from, const std::string& to);
   // Makes the creations and removals of names in directory `dir` durable.
   virtual int syncDir(const std::string& dir) = 0;
   // The names (no "." or "..") in directory `dir`.

@@ -71,6 +71,24 @@ TEST(FailedIo, AFailedCreateLeavesNoFile) {
   EXPECT_GT(failures, 0);
 }
 
+// An I/O layer that cannot link names still creates files, at their names.
+TEST(FailedIo, ACreateWithoutLinksMakesTheFileInPlace) {
+  struct NoLinks : FaultEnv {
+    int linkFile(const std::string&, const std::string&) override { return ENOSYS; }
+  };
+  NoLinks env;
+  FoldBeforeEnvEnds fold;
+  KeyedFile file(&env);
+  ASSERT_EQ(file.create(kPath), kOk);
+  ASSERT_EQ(file.add(1, "K", 0, "x", 1), kOk);
+  ASSERT_EQ(file.close(), kOk);
+  ASSERT_NO_FATAL_FAILURE(expectSoundOnDisk(env));
+  std::vector<std::string> names;
+  ASSERT_EQ(env.listDir("dir", &names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"file.fle"});
+  EXPECT_EQ(file.create(kPath), kExists);
+}
+
 TEST(FailedIo, AFailedChangeLeavesTheFileAsItWas) {
   // Three changes that split leaves, with each of their I/Os failed in
   // turn: the file holds the changes that succeeded and nothing of the one

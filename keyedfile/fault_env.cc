@@ -274,6 +274,16 @@ int FaultEnv::removeFile(const std::string& path) {
   return 0;
 }
 
+int FaultEnv::linkFile(const std::string& from, const std::string& to) {
+  auto it = names_.find(normal(from));
+  if (it == names_.end()) return checkPower() != 0 ? EIO : ENOENT;
+  std::string name = normal(to);
+  if (names_.count(name) != 0) return checkPower() != 0 ? EIO : EEXIST;
+  if (int err = beginIo()) return err;
+  names_[name] = it->second;
+  return 0;
+}
+
 int FaultEnv::syncDir(const std::string& dir) {
   if (int err = beginIo()) return err;
   ++dirFlushes_;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <utility>
+#include <vector>
 
 #include "keyedfile/env.h"
 #include "keyedfile/pager.h"
@@ -98,15 +99,10 @@ Status KeyedFile::open(const std::string& path) {
 
 Status KeyedFile::create(const std::string& path) {
   close();
+  const std::vector<std::uint8_t> image = kf::emptyFileImage();
   std::shared_ptr<kf::Pager> pager;
-  Status s = kf::acquirePager(env_, path, true, &pager);
+  const Status s = kf::createPager(env_, path, image.data(), image.size(), &pager);
   if (s != kfstatus::kOk) return s;
-  s = runOperation(pager.get(), [](Tree tree) { return tree.initialize(); });
-  if (s != kfstatus::kOk) {
-    pager.reset();
-    (void)env_->removeFile(path);  // best effort: the create has failed either way
-    return s;
-  }
   pager_ = std::move(pager);
   path_ = path;
   return kfstatus::kOk;

@@ -2,10 +2,10 @@
 #include "keyedfile/log.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "keyedfile/crc32c.h"
+#include "keyedfile/create_file.h"
 
 namespace kf {
 
@@ -16,7 +16,6 @@ namespace {
 // The log file grows in steps of this size, so most commits overwrite
 // space that exists already and their flush has no length to record.
 constexpr std::uint64_t kAllocationStep = 64 * 1024;
-constexpr char kLogPrefix[] = ".kf-";
 constexpr char kLogSuffix[] = ".wal";
 
 std::uint64_t gFoldThreshold = 1024 * 1024;
@@ -56,12 +55,7 @@ bool payloadLengthFits(std::uint8_t type, std::uint32_t length) {
 
 }  // namespace
 
-bool isLogName(const std::string& name) {
-  std::size_t p = sizeof kLogPrefix - 1;
-  std::size_t s = sizeof kLogSuffix - 1;
-  return name.size() > p + s && name.compare(0, p, kLogPrefix) == 0 &&
-         name.compare(name.size() - s, s, kLogSuffix) == 0;
-}
+bool isLogName(const std::string& name) { return isOwnFileName(name, kLogSuffix); }
 
 void setFoldThreshold(std::uint64_t bytes) { gFoldThreshold = bytes; }
 std::uint64_t foldThreshold() { return gFoldThreshold; }
@@ -159,38 +153,19 @@ CommitLog::CommitLog(Env* env, std::string dir, std::string path, std::unique_pt
 CommitLog::~CommitLog() = default;
 
 Status CommitLog::create(Env* env, const std::string& dir, std::unique_ptr<CommitLog>* out) {
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    std::uint32_t tag = 0;
-    env->randomBytes(&tag, sizeof tag);
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%llu-%08x%s", kLogPrefix,
-                  static_cast<unsigned long long>(env->processId()), tag, kLogSuffix);
-    std::string path = joinPath(dir, name);
-    std::unique_ptr<File> file;
-    int err = env->openFile(path, OpenMode::kCreateNew, &file);
-    if (err == EEXIST) continue;
-    if (err != 0) return kWriteFailed;
-    // Until the lock is taken another process may take the new name for a
-    // log left by a dead process and remove it; then the name no longer
-    // leads to this file and another name is tried.
-    FileId mine;
-    FileId named;
-    if (file->lockExclusive() != 0 || file->identity(&mine) != 0 ||
-        env->fileIdOf(path, &named) != 0 || !(mine == named)) {
-      continue;
-    }
-    std::unique_ptr<CommitLog> log(new CommitLog(env, dir, path, std::move(file)));
-    Status s = log->restart();
-    if (s == kOk && env->syncDir(dir) != 0) s = kSyncFailed;
-    if (s != kOk) {
-      log->file_.reset();
-      env->removeFile(path);
-      return s;
-    }
-    *out = std::move(log);
-    return kOk;
+  std::string path;
+  std::unique_ptr<File> file;
+  if (createOwnFile(env, dir, kLogSuffix, &path, &file) != kOk) return kWriteFailed;
+  std::unique_ptr<CommitLog> log(new CommitLog(env, dir, path, std::move(file)));
+  Status s = log->restart();
+  if (s == kOk && env->syncDir(dir) != 0) s = kSyncFailed;
+  if (s != kOk) {
+    log->file_.reset();
+    env->removeFile(path);
+    return s;
   }
-  return kWriteFailed;
+  *out = std::move(log);
+  return kOk;
 }
 
 Status CommitLog::writeHeader() {

@@ -27,6 +27,7 @@
 #include <set>
 #include <vector>
 
+#include "keyedfile/create_file.h"
 #include "keyedfile/env.h"
 #include "keyedfile/log.h"
 #include "keyedfile/recovery.h"
@@ -67,9 +68,8 @@ class PagerImpl : public Pager {
   PagerImpl(Directory* dir, std::unique_ptr<File> file, FileId id, std::string name)
       : dir_(dir), file_(std::move(file)), id_(id), name_(std::move(name)) {}
 
-  // Reads the header and length; with `fresh` first writes block 0 of a new
-  // file: the signature letters, every other byte zero.
-  Status load(bool fresh);
+  // Reads the header and length.
+  Status load();
 
   const FileId& id() const { return id_; }
   std::weak_ptr<Pager>& handle() { return handle_; }
@@ -133,15 +133,7 @@ class PagerImpl : public Pager {
   int appended_ = 0;
 };
 
-Status PagerImpl::load(bool fresh) {
-  if (fresh) {
-    std::uint8_t block0[kBlockSize] = {};
-    for (int i = 0; i < 8; ++i) block0[kSignatureOffsets[i]] = kSignature[i];
-    std::size_t written = 0;
-    int err = file_->writeAt(0, block0, kBlockSize, &written);
-    if (err != 0) return writeStatus(err);
-    if (file_->sync() != 0) return kSyncFailed;
-  }
+Status PagerImpl::load() {
   std::size_t got = 0;
   if (file_->readAt(0, header_, kHeaderSize, &got) != 0) return kSeekFailed;
   if (got < static_cast<std::size_t>(kHeaderSize)) return kShortRead;
@@ -432,17 +424,13 @@ std::shared_ptr<Pager> makeHandle(PagerImpl* pager, Directory* dir) {
 
 void exitHook() { closeAllFiles(); }
 
-}  // namespace
-
-Status acquirePager(Env* env, const std::string& path, bool create,
-                    std::shared_ptr<Pager>* out) {
+// The pager of `file`, open at `path` (made just now when `fresh`): the
+// one this process has already, or a new one, locked and recovered first.
+Status adoptFile(Env* env, const std::string& path, std::unique_ptr<File> file, bool fresh,
+                 std::shared_ptr<Pager>* out) {
   static const bool hooked = std::atexit(exitHook) == 0;
   (void)hooked;
   Registry& reg = registry();
-  std::unique_ptr<File> file;
-  int err = env->openFile(path, create ? OpenMode::kCreateNew : OpenMode::kExisting, &file);
-  if (err == EEXIST) return kExists;
-  if (err != 0) return kCannotOpen;
   FileId id;
   FileId dirId;
   std::string dirPath = dirOf(path);
@@ -459,7 +447,7 @@ Status acquirePager(Env* env, const std::string& path, bool create,
   }
   // The lock comes before anything is read, so a file in use elsewhere is
   // neither recovered nor changed.
-  err = file->lockExclusive();
+  int err = file->lockExclusive();
   if (err != 0) return err == EWOULDBLOCK ? kInUse : kCannotOpen;
   if (dir == nullptr) {
     auto made = std::make_unique<Directory>();
@@ -471,16 +459,11 @@ Status acquirePager(Env* env, const std::string& path, bool create,
   }
   std::vector<std::string> ownLogs;
   if (dir->log) ownLogs.push_back(baseOf(dir->log->path()));
-  Status s = recoverLogs(env, dirPath, file.get(), id, create, ownLogs);
+  Status s = recoverLogs(env, dirPath, file.get(), id, fresh, ownLogs);
   auto pager = std::make_unique<PagerImpl>(dir, std::move(file), id, baseOf(path));
-  if (s == kOk) s = pager->load(create);
-  if (s == kOk && create && env->syncDir(dirPath) != 0) s = kSyncFailed;
+  if (s == kOk) s = pager->load();
   if (s != kOk) {
     pager.reset();
-    if (create) {
-      env->removeFile(path);
-      env->syncDir(dirPath);
-    }
     reg.dropIfEmpty(dir);
     return s;
   }
@@ -488,6 +471,33 @@ Status acquirePager(Env* env, const std::string& path, bool create,
   dir->files.push_back(std::move(pager));
   *out = makeHandle(raw, dir);
   return kOk;
+}
+
+}  // namespace
+
+Status acquirePager(Env* env, const std::string& path, bool create,
+                    std::shared_ptr<Pager>* out) {
+  if (create) {
+    std::uint8_t block0[kBlockSize] = {};
+    for (int i = 0; i < 8; ++i) block0[kSignatureOffsets[i]] = kSignature[i];
+    return createPager(env, path, block0, kBlockSize, out);
+  }
+  std::unique_ptr<File> file;
+  if (env->openFile(path, OpenMode::kExisting, &file) != 0) return kCannotOpen;
+  return adoptFile(env, path, std::move(file), false, out);
+}
+
+Status createPager(Env* env, const std::string& path, const std::uint8_t* bytes, std::size_t size,
+                   std::shared_ptr<Pager>* out) {
+  std::unique_ptr<File> file;
+  Status s = createWholeFile(env, path, bytes, size, &file);
+  if (s != kOk) return s;
+  s = adoptFile(env, path, std::move(file), true, out);
+  if (s != kOk) {
+    (void)env->removeFile(path);  // best effort: the create has failed either way
+    (void)env->syncDir(dirOf(path));
+  }
+  return s;
 }
 
 void closeAllFiles() {

@@ -21,6 +21,7 @@
 #ifndef KEYEDFILE_PAGER_H_
 #define KEYEDFILE_PAGER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,10 +92,18 @@ class Pager {
 // The pager of the file at `path`: the one this process already has for the
 // same file (same device and inode), or a newly opened one, which locks the
 // file against other processes and recovers an interrupted run first; with
-// `create`, a new empty file (block 0 only) that must not exist yet.
+// `create`, a new file of block 0 only (the signature letters, every other
+// byte zero) made as createPager makes it.
 // Statuses: kCannotOpen, kInUse, kExists, kShortRead, kBadSignature, I/O
 // statuses. The file is folded and released when the last reference goes.
 Status acquirePager(Env* env, const std::string& path, bool create, std::shared_ptr<Pager>* out);
+
+// The pager of a new file at `path` holding the `size` bytes at `bytes`
+// (whole blocks, block 0 with a valid signature). The file appears whole or
+// not at all, even after a crash (create_file.h); kExists when `path` names
+// a file already. A failed create leaves no file at `path`.
+Status createPager(Env* env, const std::string& path, const std::uint8_t* bytes, std::size_t size,
+                   std::shared_ptr<Pager>* out);
 
 // Folds every open file into its keyed file and removes the logs, as at the
 // end of a run. Called at process exit and by the emergency end; handles

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "keyedfile/create_file.h"
 #include "keyedfile/log.h"
 
 namespace kf {
@@ -63,6 +64,19 @@ Status foldStaleLog(Env* env, const std::string& dir, const std::string& path,
   return env->syncDir(dir) == 0 ? kOk : kSyncFailed;
 }
 
+// Removes the temporary of a new file whose process has ended: its lock
+// can be taken, or it is a second name of the file being opened, which its
+// maker linked before it ended (the caller holds that file's lock, so no
+// live process is making it). Held by a live process, it is left alone.
+void removeStaleTemporary(Env* env, const std::string& path, const FileId& openingId) {
+  std::unique_ptr<File> file;
+  if (env->openFile(path, OpenMode::kExisting, &file) != 0) return;
+  FileId id;
+  if (file->identity(&id) != 0) return;
+  if (!(id == openingId) && file->lockExclusive() != 0) return;
+  (void)env->removeFile(path);  // while locked, so its maker cannot be misled
+}
+
 }  // namespace
 
 Status recoverLogs(Env* env, const std::string& dir, File* opening, const FileId& openingId,
@@ -71,6 +85,10 @@ Status recoverLogs(Env* env, const std::string& dir, File* opening, const FileId
   if (env->listDir(dir, &names) != 0) return kCannotOpen;
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
+    if (isOwnFileName(name, kNewFileSuffix)) {
+      removeStaleTemporary(env, joinPath(dir, name), openingId);
+      continue;
+    }
     if (!isLogName(name) || std::find(ownLogs.begin(), ownLogs.end(), name) != ownLogs.end()) {
       continue;
     }

@@ -1,5 +1,6 @@
 // Recovery: folding the logs of processes that ended without closing their
-// files into those files, before one of them is opened again.
+// files into those files, before one of them is opened again, and clearing
+// away what an interrupted create left.
 #ifndef KEYEDFILE_RECOVERY_H_
 #define KEYEDFILE_RECOVERY_H_
 
@@ -11,7 +12,9 @@
 
 namespace kf {
 
-// Looks at every commit log in `dir` except the ones named in `ownLogs`.
+// Removes the temporaries of new files (create_file.h) left in `dir` by
+// ended processes, and looks at every commit log in `dir` except the ones
+// named in `ownLogs`.
 // A log whose lock can be taken belongs to an ended process: its committed
 // groups are written into their files, which are locked meanwhile, and the
 // log is removed. A file named in a log is written only when the file at

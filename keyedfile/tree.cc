@@ -338,23 +338,24 @@ Status Tree::putNode(int n, const Block& block) {
   return kfstatus::kOk;
 }
 
-Status Tree::initialize() {
-  std::uint8_t* h = pager_->writableHeader();
+std::vector<std::uint8_t> emptyFileImage() {
+  std::vector<std::uint8_t> image(kBlockSize * kEmptyFileBlocks, 0);
+  std::uint8_t* h = image.data();
   for (int i = 0; i < 8; ++i) h[kSignatureOffsets[i]] = static_cast<std::uint8_t>(kSignature[i]);
   writeNodeNumber(h + kHdrRoot, 0);
   put16(h + kHdrHeight, 1);
   put16(h + kHdrNextNode, 1);
   put32(h + kHdrNextRecordId, 1);
-  put16(h + kHdrNodeCount, 0);
-  // A new file's header is written three times: first as above, then when
-  // the spare nodes are appended, then with the root in place. The whole
-  // creation is one commit here, and the commit adds the third increment.
-  put32(h + kHdrChangeCounter, 2);
-  Status s = ensureSpareNodes();
-  if (s != kfstatus::kOk) return s;
+  // The root and its spare nodes, so that a split of the root finds its new
+  // nodes in the file (height + 1 of them).
+  put16(h + kHdrNodeCount, kEmptyFileBlocks - 1);
+  // The header as the suite writes it for a new file: first with no nodes,
+  // then when the spare nodes are appended, then with the root in place.
+  put32(h + kHdrChangeCounter, 3);
   Block leaf{};
   writeNode(&leaf, NodeHeader{}, nullptr, 0, 0);
-  return putNode(0, leaf);
+  std::memcpy(image.data() + kBlockSize, leaf.bytes, kBlockSize);
+  return image;
 }
 
 Status Tree::ensureSpareNodes() {

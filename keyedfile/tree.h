@@ -46,6 +46,14 @@ struct RecordRef {
   EntryKey entryKey() const { return EntryKey{index, key, recordId, 0}; }
 };
 
+// Blocks of a new empty file: block 0, the root leaf and two spare nodes.
+inline constexpr int kEmptyFileBlocks = 4;
+
+// The bytes of a new empty file: the header with root 0, height 1, next
+// node 1, next record id 1, three nodes and change counter 3; node 0 an
+// empty leaf; nodes 1 and 2 zero.
+std::vector<std::uint8_t> emptyFileImage();
+
 class Tree {
  public:
   // The pager must outlive the tree. Nodes are read through the parsed
@@ -90,9 +98,6 @@ class Tree {
   // `key`, or the end of the tree); kNotFound at the start.
   Status recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out) const;
 
-  // Writes the header and nodes of a new empty file into a pager that holds
-  // block 0 only.
-  Status initialize();
   // Adds the record's chunk entries; the record must not exist yet.
   // kFileFull when the file would need more than kMaxNodes nodes.
   Status insertRecord(const EntryKey& key, const std::uint8_t* data, int length);
