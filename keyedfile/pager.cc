@@ -14,7 +14,8 @@
 // Every block read stays cached for as long as the file is open, so a warm
 // read makes no system call; the cache grows with the file (at most 32 MiB).
 // Beside each cached block lies its memo (the tree's parsed form of the
-// node), dropped by the commit that changes the block.
+// node: about 64 bytes and 16 more per entry), dropped by the commit that
+// changes the block.
 #include "keyedfile/pager.h"
 
 #include <unistd.h>
