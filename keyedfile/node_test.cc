@@ -169,6 +169,43 @@ TEST(NodeView, SearchesFindTheirPlace) {
   }
 }
 
+TEST(NodeView, SearchesAgreeWithTheFullOrderWhereKeysShareTheirFirstBytes) {
+  // Keys alike in the bytes a search compares first, told apart by the
+  // eighth byte, the length, an unsigned byte, the record id or the chunk.
+  const std::vector<EntryKey> keys = {
+      {1, "ABCDEF", 5, 0},       {1, "ABCDEFG", 1, 0},        {1, "ABCDEFG", 2, 0},
+      {1, "ABCDEFG", 2, 1},      {1, "ABCDEFGH", 0, 0},       {1, "ABCDEFGI", -3, 0},
+      {1, "ABCDEFG\x80", 0, 0},  {1, "ABCDEFG\x80x", 0, 0},   {1, "\x80", 0, 0},
+      {2, "", 0, 0},             {2, "ABCDEFG", 1, 0},
+  };
+  std::vector<std::uint8_t> bytes;
+  for (const EntryKey& k : keys) {
+    const std::vector<std::uint8_t> e = entry(k.index, std::string(k.key), k.recordId,
+                                              static_cast<std::uint8_t>(k.chunk), 2);
+    bytes.insert(bytes.end(), e.begin(), e.end());
+  }
+  const Block block = nodeOf(1, bytes, static_cast<int>(keys.size()));
+  NodeView view;
+  ASSERT_EQ(view.parse(block), kOk);
+  std::vector<EntryKey> probes = keys;
+  for (const char* extra : {"", "ABCDEF", "ABCDEFF", "ABCDEFGA", "ABCDEFGZ", "ABCDEFG\x7f", "\xff"}) {
+    for (int index : {0, 1, 2, 3}) {
+      for (std::int32_t id : {INT32_MIN, 0, 2, INT32_MAX}) probes.push_back({index, extra, id, 0});
+    }
+  }
+  for (const EntryKey& probe : probes) {
+    SCOPED_TRACE(std::to_string(probe.index) + " '" + std::string(probe.key) + "' " + std::to_string(probe.recordId));
+    int lower = 0;
+    while (lower < view.count() && compareEntryKeys(view.entry(lower).key, probe) < 0) ++lower;
+    int last = -1;
+    while (last + 1 < view.count() && compareEntryKeys(view.entry(last + 1).key, probe) <= 0) ++last;
+    EXPECT_EQ(view.lowerBound(probe), lower);
+    int slot = 9;
+    view.childFor(probe, &slot);
+    EXPECT_EQ(slot, last);
+  }
+}
+
 TEST(PackedEntries, InsertsAnEntryAtAnyPlace) {
   std::vector<std::uint8_t> bytes;
   for (const char* k : {"B", "D"}) {
