@@ -46,6 +46,18 @@ class KeyedFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(file_.create(path_), kOk); }
 
+  // Closes the test file and makes it one of 32,767 nodes whose next node
+  // number leaves `spare` spare nodes; returns its bytes.
+  std::vector<std::uint8_t> fileAtTheNodeLimit(int spare) {
+    EXPECT_EQ(file_.close(), kOk);
+    std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(kBlockSize) * (kMaxNodes + 1));
+    std::vector<std::uint8_t> bytes = readBytes(path_);
+    put16(&bytes[kHdrNodeCount], kMaxNodes);
+    put16(&bytes[kHdrNextNode], static_cast<std::uint16_t>(kMaxNodes - spare));
+    writeBytes(path_, bytes);
+    return bytes;
+  }
+
   void expectSound() {
     const VerifyReport report = verifyFile(path_);
     EXPECT_TRUE(report.readable);
@@ -407,14 +419,9 @@ TEST_F(KeyedFileTest, SplitsKeepTheFormatAndRaiseTheHeight) {
 }
 
 TEST_F(KeyedFileTest, AFileThatWouldPassTheNodeLimitIsRefusedUnchanged) {
-  ASSERT_EQ(file_.close(), kOk);
   // A file of 32,767 nodes whose spare nodes are used up to the last one:
   // the next insertion needs one more spare node than the format allows.
-  std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(kBlockSize) * (kMaxNodes + 1));
-  std::vector<std::uint8_t> bytes = readBytes(path_);
-  put16(&bytes[kHdrNodeCount], kMaxNodes);
-  put16(&bytes[kHdrNextNode], kMaxNodes - 1);
-  writeBytes(path_, bytes);
+  std::vector<std::uint8_t> bytes = fileAtTheNodeLimit(1);
   ASSERT_EQ(file_.open(path_), kOk);
   EXPECT_EQ(file_.add(1, "K", 0, "x", 1), kFileFull);
   EXPECT_EQ(file_.first(1, buffer_, sizeof buffer_), -1);
@@ -433,12 +440,7 @@ TEST_F(KeyedFileTest, ARecordRefusedHalfWayLeavesTheReadsAsBefore) {
   // three-chunk record splits the root and takes the last two nodes, the
   // second finds no spare nodes, and the operation is rolled back after it
   // changed the leaf and wrote new nodes.
-  ASSERT_EQ(file_.close(), kOk);
-  std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(kBlockSize) * (kMaxNodes + 1));
-  std::vector<std::uint8_t> bytes = readBytes(path_);
-  put16(&bytes[kHdrNodeCount], kMaxNodes);
-  put16(&bytes[kHdrNextNode], kMaxNodes - 2);
-  writeBytes(path_, bytes);
+  fileAtTheNodeLimit(2);
   ASSERT_EQ(file_.open(path_), kOk);
   const std::string data(200, 'd');
   const char* keys[] = {"K1", "K2", "K3", "K4"};
