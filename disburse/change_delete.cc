@@ -35,7 +35,6 @@ constexpr std::string_view kNumberPrompt = "Enter new check number or <Return> f
 constexpr std::string_view kPostQuestion = "Is this check to be posted? (Y/N): ";
 constexpr std::string_view kDuePrompt = "Enter new date due or <Return> for no change: ";
 constexpr std::string_view kTypePrompt = "Enter <O>netime, <P>ermanent or <Return> for no change: ";
-constexpr std::string_view kBadType = "Check type must be either 'O' or 'P'";
 constexpr std::string_view kSaveQuestion = "Enter 'Y' to save your change or 'N' to quit: ";
 constexpr std::string_view kNotSaved = ">> Note! Changes not saved!!";
 constexpr std::string_view kDeleteQuestion = "Enter 'Y' to delete record or 'N' to quit: ";
@@ -147,13 +146,7 @@ void Browse::change() {
     showDueDateValue();
   }
   for (;;) {
-    if (promptField(kTypePrompt, "", answer, 1) <= 0) break;
-    const char type = static_cast<char>(upperCaseKey(static_cast<unsigned char>(answer[0])));
-    if (type == 'O' || type == 'P') {
-      gFields.set(kCheckType, std::string_view(&type, 1));
-      break;
-    }
-    showMessage(kBadType);
+    if (promptField(kTypePrompt, "", answer, 1) <= 0 || acceptCheckType(answer[0])) break;
   }
   clearMessageLine();
   showCheckTypeValue();

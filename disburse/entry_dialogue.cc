@@ -36,13 +36,7 @@ void askCheckType() {
   for (;;) {
     promptWithHelp(kTypePrompt, answer, 1, HelpNote::kCheckTypeNotes, showLabelsAndCashAgain, firstAsk);
     firstAsk = false;
-    const char type =
-        answer.empty() ? 'O' : static_cast<char>(upperCaseKey(static_cast<unsigned char>(answer[0])));
-    if (type == 'O' || type == 'P') {
-      gFields.set(kCheckType, std::string_view(&type, 1));
-      break;
-    }
-    showMessage(kBadType);
+    if (acceptCheckType(answer.empty() ? 'O' : answer[0])) break;
   }
   clearMessageLine();
   showCheckTypeValue();
@@ -102,6 +96,16 @@ void askPayee() {
 }
 
 }  // namespace
+
+bool acceptCheckType(char answer) {
+  const char type = static_cast<char>(upperCaseKey(static_cast<unsigned char>(answer)));
+  if (type != 'O' && type != 'P') {
+    showMessage(kBadType);
+    return false;
+  }
+  gFields.set(kCheckType, std::string_view(&type, 1));
+  return true;
+}
 
 void askPrintStatus() {
   showMessage(kPrintNote);

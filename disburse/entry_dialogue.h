@@ -12,6 +12,11 @@
 // and keeps a print date.
 void askPrintStatus();
 
+// Takes an answer "O" or "P" (either case) as the check type (field 2) and
+// returns true; any other answer shows "Check type must be either 'O' or
+// 'P'" on the message line and returns false.
+bool acceptCheckType(char answer);
+
 // "Enter check number [offered] : " with help: the number typed, or the
 // offered one as text for an empty answer.
 std::string askCheckNumber(std::int32_t offered);
