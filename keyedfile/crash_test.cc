@@ -2,7 +2,8 @@
 // failing, or with the power cut at the n-th I/O and the unflushed writes
 // dropped, kept or torn; then a fresh view of the disk is opened and checked
 // against a model: every committed operation is there, the interrupted one
-// wholly or not at all, and nothing else.
+// wholly or not at all, and nothing else. The same for the commit of a unit
+// of work over two files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "keyedfile/log.h"
 #include "keyedfile/pager.h"
 #include "keyedfile/storage_test_support.h"
+#include "keyedfile/unit_of_work.h"
 #include "keyedfile/verify.h"
 
 namespace kf {
@@ -401,6 +403,148 @@ TEST_F(CrashTest, KeyedFileWithSplitsSurvivesEveryFault) {
       EXPECT_TRUE(ok) << got.size() << " records, " << run.model.size() << " committed";
       reopened.close();
       closeAllFiles();
+      dropAllFiles(env.get());
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// --- A unit of work over two files of one directory ---------------------
+
+const char* const kUnitPaths[2] = {"/w/a.fle", "/w/b.fle"};
+
+// What the two files hold: the records of index 1 and the header's next
+// record id of each.
+struct UnitState {
+  std::map<std::string, std::string> records[2];
+  std::uint32_t nextId[2] = {0, 0};
+  bool operator==(const UnitState&) const = default;
+};
+
+// Both files with records 0 to 7, made before any fault is armed.
+void setUpUnitFiles(FaultEnv* env, std::unique_ptr<KeyedFile> files[2]) {
+  for (int f = 0; f < 2; ++f) {
+    files[f] = std::make_unique<KeyedFile>(env);
+    ASSERT_EQ(files[f]->create(kUnitPaths[f]), kOk);
+    for (int i = 0; i < 8; ++i) {
+      const std::string data = dataOf(i);
+      ASSERT_EQ(files[f]->add(1, keyOf(i), i + 1, data.data(), static_cast<int>(data.size())), kOk);
+    }
+  }
+}
+
+// The unit's changes: in a, adds that split leaves and the root; in b,
+// deletes, a longer record in place of another and two record ids.
+void changeInUnit(std::unique_ptr<KeyedFile> files[2]) {
+  for (int i = 100; i < 110; ++i) {
+    const std::string data = dataOf(i);
+    ASSERT_EQ(files[0]->add(1, keyOf(i), i + 1, data.data(), static_cast<int>(data.size())), kOk);
+  }
+  for (int i : {1, 3, 4, 6}) ASSERT_EQ(files[1]->deleteEntry(1, keyOf(i), i + 1), kOk);
+  const std::string longer(900, 'L');
+  ASSERT_EQ(files[1]->replace(1, keyOf(2), 3, longer.data(), static_cast<int>(longer.size())), kOk);
+  ASSERT_EQ(files[1]->newRecordId(), kOk);
+  ASSERT_EQ(files[1]->newRecordId(), kOk);
+}
+
+// The state the handles show; next record ids from the files' bytes, which
+// hold them once the files are folded or recovered.
+UnitState unitStateOf(FaultEnv* env, std::unique_ptr<KeyedFile> files[2]) {
+  UnitState state;
+  for (int f = 0; f < 2; ++f) {
+    state.records[f] = recordsOf(*files[f]);
+    std::string bytes;
+    if (env->contents(kUnitPaths[f], &bytes) && bytes.size() >= kHeaderSize) {
+      state.nextId[f] = get32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kHdrNextRecordId);
+    }
+  }
+  return state;
+}
+
+void expectUnitFilesSound(FaultEnv* env) {
+  for (const char* path : kUnitPaths) {
+    std::string bytes;
+    ASSERT_TRUE(env->contents(path, &bytes)) << path;
+    VerifyReport report =
+        verifyBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    for (const Problem& p : report.problems) ADD_FAILURE() << path << " node " << p.node << ": " << p.text;
+  }
+}
+
+// Opens both files on `env` (after a crash: as the next process would) and
+// reads what they hold once folded.
+UnitState reopenUnitFiles(FaultEnv* env) {
+  std::unique_ptr<KeyedFile> files[2];
+  for (int f = 0; f < 2; ++f) {
+    files[f] = std::make_unique<KeyedFile>(env);
+    EXPECT_EQ(files[f]->open(kUnitPaths[f]), kOk) << kUnitPaths[f];
+  }
+  closeAllFiles();  // folded, so the files' bytes hold everything
+  UnitState state = unitStateOf(env, files);
+  expectUnitFilesSound(env);
+  files[0].reset();
+  files[1].reset();
+  closeAllFiles();
+  return state;
+}
+
+TEST_F(CrashTest, AUnitOverTwoFilesCommitsWhollyOrNotAtAll) {
+  UnitState before;
+  UnitState after;
+  long total = 0;
+  {
+    FaultEnv env;
+    std::unique_ptr<KeyedFile> files[2];
+    setUpUnitFiles(&env, files);
+    before = reopenUnitFiles(&env);
+    UnitOfWork unit;
+    changeInUnit(files);
+    const long start = env.ioCount();
+    ASSERT_EQ(unit.commit(), kOk);
+    total = env.ioCount() - start;
+    after = reopenUnitFiles(&env);
+    files[0].reset();
+    files[1].reset();
+    closeAllFiles();
+    dropAllFiles(&env);
+  }
+  ASSERT_NE(before, after);
+  ASSERT_EQ(after.nextId[1], before.nextId[1] + 2);
+  ASSERT_GT(total, 2);
+  for (const Fault& fault : kFaults) {
+    for (long n = 1; n <= total + 1; ++n) {
+      SCOPED_TRACE(std::string(fault.name) + ", I/O " + std::to_string(n));
+      auto env = std::make_unique<FaultEnv>();
+      std::unique_ptr<KeyedFile> files[2];
+      setUpUnitFiles(env.get(), files);
+      Status committed = kOk;
+      {
+        UnitOfWork unit;
+        changeInUnit(files);
+        arm(env.get(), fault, n);
+        committed = unit.commit();
+      }
+      if (!fault.powerCut) {
+        // The process goes on with what the commit said; after the end of
+        // the run the flushed files alone hold the same.
+        const UnitState& want = committed == kOk ? after : before;
+        for (int f = 0; f < 2; ++f) EXPECT_EQ(recordsOf(*files[f]), want.records[f]) << "file " << f;
+        files[0].reset();
+        files[1].reset();
+        closeAllFiles();
+        EXPECT_TRUE(logsIn(env.get(), "/w").empty());
+        auto flushed = env->afterPowerLoss(Loss::kDropUnflushed, 0);
+        EXPECT_TRUE(reopenUnitFiles(flushed.get()) == want) << "status " << committed;
+        dropAllFiles(flushed.get());
+      } else {
+        env = crashProcess(std::move(env), fault.loss, fault.seed + static_cast<std::uint32_t>(n),
+                           files[0], files[1]);
+        const UnitState got = reopenUnitFiles(env.get());
+        EXPECT_TRUE(got == after || (committed != kOk && got == before))
+            << "status " << committed << ", a has " << got.records[0].size() << " records, b "
+            << got.records[1].size();
+        EXPECT_TRUE(logsIn(env.get(), "/w").empty());
+      }
       dropAllFiles(env.get());
       if (HasFailure()) return;
     }

@@ -15,7 +15,9 @@
 // deleteCurrent, deleteEntry, newRecordId, setNextRecordId, create) is on
 // disk when it returns, and is atomic: a crash at any instant leaves the file
 // with the operation wholly done or wholly absent. Recovery of an interrupted
-// run happens inside open().
+// run happens inside open(). Inside a unit of work (unit_of_work.h) the
+// changing operations other than create reach the disk together when the
+// unit commits.
 //
 // Exclusive use: open() and create() lock the file against every other
 // process; a second process is refused with kInUse and cannot change the
@@ -54,6 +56,7 @@ inline constexpr Status kInUse = -31;         // another program has the file op
 inline constexpr Status kFileFull = -32;      // the file would need more than 32,767 nodes
 inline constexpr Status kSyncFailed = -33;    // flushing to disk failed
 inline constexpr Status kCannotOpen = -34;    // the file does not exist or cannot be opened
+inline constexpr Status kNoUnit = -35;        // the unit of work is not open (unit_of_work.h)
 }  // namespace kfstatus
 
 // Limits of the format.

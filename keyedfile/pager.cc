@@ -1,10 +1,11 @@
 // The Pager behind every open keyed file, and the table of files this
 // process has open.
 //
-// A commit writes the changed blocks of one operation into the directory's
-// commit log (log.h) and flushes the log once, then writes the blocks into
-// the file without flushing it, so that plain reads of the file see every
-// committed operation. Folding flushes every file of the directory (writing
+// A commit writes the changed blocks of one operation, or of every file of
+// the directory that a unit of work changed, into the directory's commit
+// log (log.h) and flushes the log once, then writes the blocks into the
+// files without flushing them, so that plain reads of a file see every
+// committed change. Folding flushes every file of the directory (writing
 // first whatever could not be written at commit) and starts a new
 // generation of the log; it happens when the log passes its threshold, when
 // a file that wrote into this generation is closed, and at the end of the
@@ -32,6 +33,7 @@
 #include "keyedfile/env.h"
 #include "keyedfile/log.h"
 #include "keyedfile/recovery.h"
+#include "keyedfile/unit_of_work.h"
 
 namespace kf {
 
@@ -56,6 +58,9 @@ struct Directory {
   std::vector<std::unique_ptr<PagerImpl>> files;
 
   Status ensureLog();
+  // Commits the staged changes of `members` (files of this directory) as one
+  // group of the log with one flush; on failure they are dropped.
+  Status commitFiles(const std::vector<PagerImpl*>& members);
   // Writes the committed blocks of every file into it, flushes the files,
   // then restarts the log, or with `removeLog` deletes it.
   Status foldAll(bool removeLog);
@@ -73,6 +78,7 @@ class PagerImpl : public Pager {
   Status load();
 
   const FileId& id() const { return id_; }
+  Directory* directory() const { return dir_; }
   std::weak_ptr<Pager>& handle() { return handle_; }
   // Whether this file has records in the log's current generation.
   bool inLog() const { return dir_->log && slotGeneration_ == dir_->log->generation(); }
@@ -84,9 +90,19 @@ class PagerImpl : public Pager {
   // Writes the committed blocks not yet in the file into it, no flush.
   Status writeThrough();
 
-  const std::uint8_t* header() const override { return headerChanged_ ? opHeader_ : header_; }
+  // Adds the staged changes to the log's group being built.
+  void stage(CommitLog& log);
+  // After the group was written (`ok`) or not: the staged changes become
+  // the committed state, or are dropped.
+  void finish(bool ok);
+  // Drops the staged changes and an operation in progress.
+  void dropStaged();
+
+  const std::uint8_t* header() const override {
+    return headerChanged_ ? opHeader_ : stagedHeaderChanged_ ? stagedHeader_ : header_;
+  }
   std::uint8_t* writableHeader() override;
-  int nodesInFile() const override { return nodes_ + appended_; }
+  int nodesInFile() const override { return nodes_ + stagedAppended_ + appended_; }
   Status node(int n, const Block** out) override;
   Status nodeWithMemo(int n, const Block** out, std::unique_ptr<BlockMemo>** memo) override;
   Status writableNode(int n, Block** out) override;
@@ -98,7 +114,11 @@ class PagerImpl : public Pager {
 
  private:
   bool changed() const { return headerChanged_ || appended_ > 0 || !changed_.empty(); }
+  bool hasStaged() const { return stagedHeaderChanged_ || stagedAppended_ > 0 || !staged_.empty(); }
   void dropChanges();
+  // Moves the operation's changes to the staged ones.
+  void stageOperation();
+  void clearStaged();
   Status loadNode(int n);
 
   Directory* dir_;
@@ -127,6 +147,13 @@ class PagerImpl : public Pager {
   int slot_ = 0;
   std::uint64_t version_ = 0;
 
+  // Staged: the changes of finished operations, not yet committed (inside a
+  // unit of work, those of its operations so far).
+  std::map<int, std::unique_ptr<Block>> staged_;
+  std::uint8_t stagedHeader_[kHeaderSize] = {};
+  bool stagedHeaderChanged_ = false;
+  int stagedAppended_ = 0;
+
   // The operation in progress.
   std::map<int, std::unique_ptr<Block>> changed_;
   std::uint8_t opHeader_[kHeaderSize] = {};
@@ -154,7 +181,7 @@ Status PagerImpl::load() {
 
 std::uint8_t* PagerImpl::writableHeader() {
   if (!headerChanged_) {
-    std::memcpy(opHeader_, header_, kHeaderSize);
+    std::memcpy(opHeader_, stagedHeaderChanged_ ? stagedHeader_ : header_, kHeaderSize);
     headerChanged_ = true;
   }
   return opHeader_;
@@ -180,14 +207,15 @@ Status PagerImpl::node(int n, const Block** out) {
 Status PagerImpl::nodeWithMemo(int n, const Block** out, std::unique_ptr<BlockMemo>** memo) {
   *memo = nullptr;
   if (n < 0 || n >= nodesInFile()) return kShortRead;
-  if (!changed_.empty()) {
-    auto it = changed_.find(n);
-    if (it != changed_.end()) {
+  for (const auto* changes : {&changed_, &staged_}) {
+    if (changes->empty()) continue;
+    auto it = changes->find(n);
+    if (it != changes->end()) {
       *out = it->second.get();
       return kOk;
     }
   }
-  if (n >= nodes_) {  // appended in this operation and not written yet
+  if (n >= nodes_) {  // appended since the last commit and not written yet
     static const Block kZero{};
     *out = &kZero;
     return kOk;
@@ -229,36 +257,58 @@ void PagerImpl::rollback() {
   dropChanges();
 }
 
+void PagerImpl::stageOperation() {
+  for (auto& [n, block] : changed_) staged_[n] = std::move(block);
+  if (headerChanged_) {
+    std::memcpy(stagedHeader_, opHeader_, kHeaderSize);
+    stagedHeaderChanged_ = true;
+  }
+  stagedAppended_ += appended_;
+  dropChanges();
+}
+
+void PagerImpl::clearStaged() {
+  staged_.clear();
+  stagedHeaderChanged_ = false;
+  stagedAppended_ = 0;
+}
+
+void PagerImpl::dropStaged() {
+  if (changed() || hasStaged()) ++version_;
+  dropChanges();
+  clearStaged();
+}
+
 Status PagerImpl::commit() {
   ++version_;
   if (!changed()) return kOk;
-  if (headerChanged_) {
-    put32(opHeader_ + kHdrChangeCounter, get32(opHeader_ + kHdrChangeCounter) + 1);
+  stageOperation();
+  if (joinOpenUnit(handle_.lock())) return kOk;
+  return dir_->commitFiles({this});
+}
+
+void PagerImpl::stage(CommitLog& log) {
+  // The header is written once per commit, and its change counter counts
+  // the writes.
+  if (stagedHeaderChanged_) {
+    put32(stagedHeader_ + kHdrChangeCounter, get32(stagedHeader_ + kHdrChangeCounter) + 1);
   }
-  Status s = dir_->ensureLog();
-  if (s == kOk && dir_->log->needsRestart()) s = dir_->foldAll(false);
-  if (s != kOk) {
-    dropChanges();
-    return s;
-  }
-  CommitLog& log = *dir_->log;
   if (slotGeneration_ != log.generation()) {
     slot_ = log.nameFile(id_, name_);
     slotGeneration_ = log.generation();
   }
-  for (const auto& [n, block] : changed_) log.addBlock(slot_, n, block->bytes);
-  if (appended_ > 0) log.addLength(slot_, nodes_ + appended_);
-  if (headerChanged_) log.addHeader(slot_, opHeader_);
-  s = log.commitGroup();
-  if (s != kOk) {
-    dropChanges();
-    // The failed group may yet reach the disk whole; a new generation of
-    // the log makes sure it can never be replayed.
-    dir_->foldAll(false);
-    return s;
-  }
+  for (const auto& [n, block] : staged_) log.addBlock(slot_, n, block->bytes);
+  if (stagedAppended_ > 0) log.addLength(slot_, nodes_ + stagedAppended_);
+  if (stagedHeaderChanged_) log.addHeader(slot_, stagedHeader_);
+}
 
-  int total = nodes_ + appended_;
+void PagerImpl::finish(bool ok) {
+  ++version_;
+  if (!ok) {
+    clearStaged();
+    return;
+  }
+  int total = nodes_ + stagedAppended_;
   cache_.resize(static_cast<std::size_t>(total));
   for (int n = nodes_; n < total; ++n) {
     cache_[static_cast<std::size_t>(n)] = Cached{std::make_unique<Block>(), nullptr};
@@ -266,22 +316,19 @@ Status PagerImpl::commit() {
   }
   // A changed block takes the place of the committed one; its memo, made
   // from the old bytes, goes with it.
-  for (auto& [n, block] : changed_) {
+  for (auto& [n, block] : staged_) {
     cache_[static_cast<std::size_t>(n)] = Cached{std::move(block), nullptr};
     unwritten_.insert(n);
   }
   nodes_ = total;
-  if (headerChanged_) {
-    std::memcpy(header_, opHeader_, kHeaderSize);
+  if (stagedHeaderChanged_) {
+    std::memcpy(header_, stagedHeader_, kHeaderSize);
     headerUnwritten_ = true;
   }
-  dropChanges();
-  // The operation is durable in the log; what fails here is written again
+  clearStaged();
+  // The changes are durable in the log; what fails here is written again
   // by the next fold.
   writeThrough();
-  // A failed fold leaves the log as it is; the next commit tries again.
-  if (log.bytesUsed() > foldThreshold()) dir_->foldAll(false);
-  return kOk;
 }
 
 Status PagerImpl::writeThrough() {
@@ -329,6 +376,22 @@ Status Directory::ensureLog() {
     for (auto& f : files) f->forgetSlot();
   }
   return log ? kOk : CommitLog::create(env, path, &log);
+}
+
+Status Directory::commitFiles(const std::vector<PagerImpl*>& members) {
+  Status s = ensureLog();
+  if (s == kOk && log->needsRestart()) s = foldAll(false);
+  if (s == kOk) {
+    for (PagerImpl* f : members) f->stage(*log);
+    s = log->commitGroup();
+    // The failed group may yet reach the disk whole; a new generation of
+    // the log makes sure it can never be replayed.
+    if (s != kOk) foldAll(false);
+  }
+  for (PagerImpl* f : members) f->finish(s == kOk);
+  // A failed fold leaves the log as it is; the next commit tries again.
+  if (s == kOk && log->bytesUsed() > foldThreshold()) foldAll(false);
+  return s;
 }
 
 Status Directory::foldAll(bool removeLog) {
@@ -501,7 +564,34 @@ Status createPager(Env* env, const std::string& path, const std::uint8_t* bytes,
   return s;
 }
 
+Status commitStaged(const std::vector<std::shared_ptr<Pager>>& files) {
+  // Each directory with its files, in the order the directories come.
+  std::vector<std::pair<Directory*, std::vector<PagerImpl*>>> groups;
+  for (const auto& file : files) {
+    auto* f = static_cast<PagerImpl*>(file.get());
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [f](const auto& g) { return g.first == f->directory(); });
+    if (group == groups.end()) {
+      groups.push_back({f->directory(), {f}});
+    } else {
+      group->second.push_back(f);
+    }
+  }
+  Status s = kOk;
+  for (auto& [dir, members] : groups) {
+    if (s == kOk) {
+      s = dir->commitFiles(members);
+    } else {
+      for (PagerImpl* f : members) f->finish(false);
+    }
+  }
+  return s;
+}
+
+void dropStaged(Pager* file) { static_cast<PagerImpl*>(file)->dropStaged(); }
+
 void closeAllFiles() {
+  rollbackOpenUnit();
   Registry& reg = registry();
   std::vector<Directory*> dirs;
   for (auto& d : reg.current()) dirs.push_back(d.get());

@@ -11,10 +11,15 @@
 //
 // Everything changed between begin() and commit() reaches the disk together
 // with one flush, or (after a crash at any instant, or rollback()) not at all.
-// Each changed block is written once per operation however often it was
-// changed inside it. A later unit of work may span several operations, and
-// several files of one directory, with one flush; the commit log is shared
-// per directory for that reason (see log.h).
+// Each changed block is written once per commit however often it was
+// changed before it.
+//
+// While a unit of work is open (unit_of_work.h), commit() writes nothing:
+// the operation's changes join the changes the unit's earlier operations
+// made to the file (its staged changes), which every later read sees, and
+// the file joins the unit. The unit's commit then writes the staged changes
+// of all its files of one directory as one group of that directory's
+// commit log (log.h), with one flush.
 //
 // One Pager exists per file per process; every KeyedFile handle of the
 // process on that file shares it.
@@ -25,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "keyedfile/format.h"
 #include "keyedfile/keyed_file.h"
@@ -79,13 +85,16 @@ class Pager {
   // Starts an operation. Operations do not nest.
   virtual void begin() = 0;
   // Makes the operation durable (one flush) and atomic. On failure the
-  // operation is rolled back and the file is as before it.
+  // operation is rolled back and the file is as before it. Inside a unit of
+  // work: keeps the operation's changes with the unit's and returns 0.
   virtual Status commit() = 0;
-  // Drops every change of the current operation.
+  // Drops every change of the current operation (not those the unit's
+  // earlier operations staged).
   virtual void rollback() = 0;
 
-  // Incremented by every commit; handles use it to tell whether a cached
-  // position may have moved.
+  // Incremented by every commit, by every rollback that dropped changes and
+  // by the end of a unit that changed the file; handles use it to tell
+  // whether a cached position may have moved.
   virtual std::uint64_t version() const = 0;
 };
 
@@ -106,14 +115,35 @@ Status createPager(Env* env, const std::string& path, const std::uint8_t* bytes,
                    std::shared_ptr<Pager>* out);
 
 // Folds every open file into its keyed file and removes the logs, as at the
-// end of a run. Called at process exit and by the emergency end; handles
-// that are still open keep working afterwards.
+// end of a run. A unit of work still open is rolled back first, so nothing
+// of it reaches the files. Called at process exit and by the emergency end;
+// handles that are still open keep working afterwards.
 void closeAllFiles();
 
 // Forgets every file opened through `env` without writing anything, as the
 // end of a crashed process would; for tests that simulate crashes on a
-// simulated disk. No handle of those files may remain.
+// simulated disk. No handle of those files may remain, and no unit of work
+// may be open.
 void dropAllFiles(Env* env);
+
+// ---- The engine's side of units of work (unit_of_work.h) ----
+
+// Writes the staged changes of `files` and makes them their committed
+// state: directory by directory, in the order in which their first file
+// appears, one group of the directory's log and one flush each. When a
+// directory's group fails, its files and those of the directories after it
+// drop their staged changes and the status is returned; the directories
+// before it stay committed.
+Status commitStaged(const std::vector<std::shared_ptr<Pager>>& files);
+
+// Drops the staged changes of `file` (and an operation in progress): reads
+// see its committed state again.
+void dropStaged(Pager* file);
+
+// Defined with the units (unit_of_work.cc). Whether a unit is open; when
+// one is, `file`, which has just staged changes, becomes one of its files,
+// kept open until the unit ends.
+bool joinOpenUnit(const std::shared_ptr<Pager>& file);
 
 }  // namespace kf
 
