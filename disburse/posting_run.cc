@@ -9,6 +9,7 @@
 #include "disburse/check_record.h"
 #include "disburse/check_totals.h"
 #include "disburse/module_files.h"
+#include "keyedfile/unit_of_work.h"
 #include "posting/posting.h"
 #include "startup/chain_state.h"
 #include "startup/records.h"
@@ -90,6 +91,47 @@ MaybeFault tryPost(std::string_view account, std::string_view side, std::string_
                                     .checkAmount = f.text(kCheckAmount)});
 }
 
+// The check in the working copy with its new post status and today as its
+// last update, in place of the current index-1 entry of the checks file.
+// Its keys do not change, so no other index entry is touched.
+MaybeFault tryRewritePostedCheck(char mode) {
+  FieldTable& f = gFields;
+  const std::string& today = gChain.currentDate;
+  f.set(kCheckPostStatus, mode == kPayablesPosting ? "A" + today : today);
+  f.set(kCheckLastUpdate, today);
+  if (!f.text(kCheckVendorId).empty()) {
+    // A known vendor's name, address and payments are read from the
+    // vendor file, never stored in the check.
+    for (int field : {kCheckPayeeName, kCheckPayeeAddress, kCheckCityState, kCheckZip,
+                      kCheckVendorPayments}) {
+      f.set(field, "");
+    }
+  }
+  std::string key;
+  const std::string rewritten = packCheckRecord(&key, gLines.count);
+  const Status updated = gChecksFile.updateCurrent(kCheckPrimaryIndex, rewritten.data(),
+                                                   static_cast<int>(rewritten.size()));
+  if (updated != kfstatus::kOk) return FileFault{kUpdatingCheck, "", "", updated};
+  return std::nullopt;
+}
+
+// Posts the check in the working copy and rewrites it with its new status
+// as one unit of work, so the files get all of it or nothing: a run that
+// ends in between can never leave the postings without the new status, and
+// the next run does not post the check again. On a fault the unit is rolled
+// back before the fatal report.
+void postAndRewrite(char mode) {
+  kf::UnitOfWork unit;
+  MaybeFault fault = tryPostOneCheck(mode);
+  if (!fault) fault = tryRewritePostedCheck(mode);
+  if (fault) {
+    unit.rollback();
+    reportFault(*fault);
+  }
+  const Status committed = unit.commit();
+  if (committed != kfstatus::kOk) reportFileError(kUpdatingCheck, "", "", committed);
+}
+
 }  // namespace
 
 MaybeFault tryPostOneCheck(char mode) {
@@ -118,7 +160,6 @@ void postOneCheck(char mode) {
 
 void postDisbursements(char mode) {
   showError(kPostingNow);
-  FieldTable& f = gFields;
   char record[kMaxPackedCheck];
   Status read = gChecksFile.first(kCheckPrimaryIndex, record, sizeof record);
   while (read == kfstatus::kOk) {
@@ -126,24 +167,7 @@ void postDisbursements(char mode) {
     if (takes(mode, statusLetter(fieldAt(packed, kCheckPrintStatus)),
               statusLetter(fieldAt(packed, kCheckPostStatus)))) {
       unpackCheckRecord(packed);
-      postOneCheck(mode);
-
-      const std::string& today = gChain.currentDate;
-      f.set(kCheckPostStatus, mode == kPayablesPosting ? "A" + today : today);
-      f.set(kCheckLastUpdate, today);
-      if (!f.text(kCheckVendorId).empty()) {
-        // A known vendor's name, address and payments are read from the
-        // vendor file, never stored in the check.
-        for (int field : {kCheckPayeeName, kCheckPayeeAddress, kCheckCityState, kCheckZip,
-                          kCheckVendorPayments}) {
-          f.set(field, "");
-        }
-      }
-      std::string key;
-      const std::string rewritten = packCheckRecord(&key, gLines.count);
-      const Status updated = gChecksFile.updateCurrent(kCheckPrimaryIndex, rewritten.data(),
-                                                       static_cast<int>(rewritten.size()));
-      if (updated != kfstatus::kOk) reportFileError(kUpdatingCheck, "", "", updated);
+      postAndRewrite(mode);
     }
     read = gChecksFile.next(kCheckPrimaryIndex, record, sizeof record);
   }
