@@ -7,7 +7,10 @@
 //
 // The posting run also reports what it costs the disk: "flushes" (file and
 // directory flushes) beside "changes" (successful changing KeyedFile
-// operations), and the checks and lines it posted.
+// operations), and the checks and lines it posted. Each check is posted as
+// one unit of work, so "flushes_per_check" stays near one (the commit of
+// the check, and now and then a fold of the log into the files) while a
+// check makes dozens of changes.
 //
 //   build/disburse/bench/journal_bench
 #include <benchmark/benchmark.h>
@@ -158,6 +161,10 @@ void BM_PostAccountsPayable(benchmark::State& state) {
   state.counters["changes"] = static_cast<double>(counts.changes);
   state.counters["flushes"] = static_cast<double>(counts.fileFlushes + counts.directoryFlushes);
   state.counters["dir_flushes"] = static_cast<double>(counts.directoryFlushes);
+  if (made.payablesChecks > 0) {
+    state.counters["flushes_per_check"] =
+        static_cast<double>(counts.fileFlushes + counts.directoryFlushes) / made.payablesChecks;
+  }
 }
 
 void BM_CashInBank(benchmark::State& state) {

@@ -55,6 +55,9 @@ class UnflushedEnv : public kf::Env {
     return err;
   }
   int removeFile(const std::string& path) override { return posix()->removeFile(path); }
+  int linkFile(const std::string& from, const std::string& to) override {
+    return posix()->linkFile(from, to);
+  }
   int syncDir(const std::string&) override { return 0; }
   int listDir(const std::string& dir, std::vector<std::string>* names) override {
     return posix()->listDir(dir, names);
