@@ -20,7 +20,6 @@
 #include "keyedfile/fault_env.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
-#include "keyedfile/storage_test_support.h"
 #include "keyedfile/tree_test_support.h"
 
 namespace kf {
@@ -96,7 +95,6 @@ class UnitTest : public ::testing::Test {
     ASSERT_EQ(b_.newRecordId(), kOk);
   }
 
-  static constexpr char kDir[] = "/u";
   static constexpr char kA[] = "/u/a.fle";
   static constexpr char kB[] = "/u/b.fle";
   FaultEnv env_;
