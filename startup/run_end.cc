@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "keyedfile/pager.h"
+#include "keyedfile/unit_of_work.h"
 #include "platform/terminal_session.h"
 #include "startup/chain_state.h"
 #include "startup/handover.h"
@@ -45,6 +46,9 @@ void closeSharedFiles() {
 }
 
 void abortRun() {
+  // A unit of work still open is half a document: drop it first, so the
+  // hand-over stored next is written on its own and nothing of the unit is.
+  kf::rollbackOpenUnit();
   saveHandOver();
   closeSharedFiles();
   // Module files still open are left open, but every file's log is folded

@@ -20,8 +20,10 @@ extern ProgramIdentity gProgram;
 void saveHandOver();
 // Closes the property file, the system file and the hand-over file.
 void closeSharedFiles();
-// The emergency end: saveHandOver, closeSharedFiles, every keyed file
-// folded and released, the terminal restored, exit with gProgram.exitStatus.
+// The emergency end: a unit of work still open rolled back, saveHandOver,
+// closeSharedFiles, every keyed file folded into itself (module files stay
+// open until the process ends), the terminal restored, exit with
+// gProgram.exitStatus.
 [[noreturn]] void abortRun();
 
 // Reports a keyed-file operation that failed where the program cannot go

@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "keyedfile/unit_of_work.h"
 #include "platform/console_input.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
@@ -54,8 +56,18 @@ std::string handOverEntry(const std::string& path, std::string_view key) {
 // Runs the report in the current process as a program would: the screen
 // goes to the standard error (where the death test reads it), one key
 // waits on the input, and chain.fle lies in the current directory.
-[[noreturn]] void runReport(const std::string& dir, const ReportCase& c) {
+[[noreturn]] void runReport(const std::string& dir, const ReportCase& c,
+                            bool inOpenUnit = false) {
   if (::chdir(dir.c_str()) != 0) std::_Exit(99);
+  static KeyedFile module;
+  static std::optional<kf::UnitOfWork> unit;
+  if (inOpenUnit) {
+    // Half a document: a change made inside a unit that is never committed.
+    const char data[] = "half";
+    if (module.open("module.fle") != kfstatus::kOk) std::_Exit(97);
+    unit.emplace();
+    if (module.add(1, "KEY", 0, data, sizeof data) != kfstatus::kOk) std::_Exit(96);
+  }
   gProgram = c.program;
   gChain.groupLetter = 'b';
   gChain.currentProperty = "OAKS";
@@ -85,6 +97,26 @@ TEST_P(FatalReportTest, ShowsBothLinesStoresTheHandOverAndExits) {
   EXPECT_EQ(handOverEntry(chain, kGroupEntry), std::string("b\0", 2));
   EXPECT_EQ(handOverEntry(chain, kPropertyEntry), std::string("OAKS\0", 5));
   EXPECT_EQ(handOverEntry(chain, kDateEntry), std::string("122126\0", 7));
+}
+
+// A fatal report while a unit of work is open: the unit's change is dropped,
+// and the hand-over is stored all the same (it must not join the unit).
+TEST(FatalReportInUnit, DropsTheUnitAndStillStoresTheHandOver) {
+  screentest::TempDir dir;
+  {
+    KeyedFile chain;
+    ASSERT_EQ(chain.create(dir.file(kChainFileName)), kfstatus::kOk);
+    KeyedFile module;
+    ASSERT_EQ(module.create(dir.file("module.fle")), kfstatus::kOk);
+  }
+  const ReportCase& c = kReportCases[0];
+  EXPECT_EXIT(runReport(dir.path(), c, true), ::testing::ExitedWithCode(c.program.exitStatus),
+              "Error in adding transaction key");
+
+  EXPECT_EQ(handOverEntry(dir.file(kChainFileName), kDateEntry), std::string("122126\0", 7));
+  KeyedFile module;
+  ASSERT_EQ(module.open(dir.file("module.fle")), kfstatus::kOk);
+  EXPECT_EQ(module.first(1, nullptr, 0), kfstatus::kNotFound) << "the unit's change was kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FatalReportTest, ::testing::ValuesIn(kReportCases),
