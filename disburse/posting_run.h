@@ -24,8 +24,10 @@ inline constexpr char kCheckPosting = 'C';
 // mode takes posted (postOneCheck) and then rewritten in place with its
 // new post status and the current date as its last update, then "Done
 // Posting." and a wait for Return. Requires the module files open and the
-// account settings read. A failed keyed-file operation ends the run; the
-// checks finished before it keep their new status.
+// account settings read. Each check's postings and its rewrite are one unit
+// of work, committed with one flush: a failed keyed-file operation ends the
+// run with nothing of that check written, and the checks finished before
+// it keep their new status, so no check is ever posted twice.
 void postDisbursements(char mode);
 
 // Posts the whole check held in the working copy (field table and line
@@ -38,7 +40,8 @@ void postDisbursements(char mode);
 void postOneCheck(char mode);
 
 // postOneCheck, handing a failed keyed-file operation back instead of
-// ending the run; the postings made before it stay made.
+// ending the run; the postings made before it stay made until the caller's
+// unit of work is rolled back.
 MaybeFault tryPostOneCheck(char mode);
 
 // Menu choices E and G: the screen title, then the run in mode A or C.
