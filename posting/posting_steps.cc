@@ -45,16 +45,6 @@ int classSign(char accountClass) { return accountClass == 'A' || accountClass ==
 // +1 for a debit, -1 for any other code.
 int entrySign(std::string_view code) { return code == "D" ? 1 : -1; }
 
-// A record of the texts, each up to its first zero byte and followed by one.
-std::string packTexts(std::initializer_list<std::string_view> texts) {
-  std::string record;
-  for (std::string_view text : texts) {
-    record.append(text.substr(0, text.find('\0')));
-    record.push_back('\0');
-  }
-  return record;
-}
-
 std::string joinedKeyValue(std::string_view a, std::string_view b) {
   std::string value(a);
   value.push_back('+');

@@ -34,26 +34,16 @@ constexpr char kToday[] = "031595";
 constexpr char kCurrentProperty[] = "OAKS";
 constexpr int kProgramExit = 1;
 
-// A record of the texts, each followed by its terminator.
-std::string fields(std::initializer_list<std::string_view> texts) {
-  std::string record;
-  for (std::string_view t : texts) {
-    record.append(t);
-    record.push_back('\0');
-  }
-  return record;
-}
-
 // Assets start with 1, liabilities 2, equity 3, income 4, expenses 5 to 7;
 // 8, 9 and 0 lie in no class. Field 11: four ledger digits.
-const std::string kDefinition = fields({"1", "1", "2", "2", "3", "3", "4", "4", "5", "7", "4"});
+const std::string kDefinition = packTexts({"1", "1", "2", "2", "3", "3", "4", "4", "5", "7", "4"});
 
 // A full property account record: the two amounts, fields 3 to 28 with
 // texts of their own, the last posting date.
 std::string accountRecord(std::string_view first, std::string_view second) {
-  std::string record = fields({first, second});
-  for (int n = 3; n <= 28; ++n) record += fields({"f" + std::to_string(n)});
-  return record + fields({"010195"});
+  std::string record = packTexts({first, second});
+  for (int n = 3; n <= 28; ++n) record += packTexts({"f" + std::to_string(n)});
+  return record + packTexts({"010195"});
 }
 
 struct Entry {
@@ -218,7 +208,7 @@ TEST_F(PostingTest, AccountClassFollowsTheRangesOfTheDefinition) {
 TEST_F(PostingTest, AccountClassReadsTheDefinitionAtEveryCall) {
   makeLedger({});
   EXPECT_EQ(accountClass(ledger_, '8'), kNoClass);
-  const std::string widened = fields({"1", "1", "2", "2", "3", "3", "4", "4", "5", "8", "4"});
+  const std::string widened = packTexts({"1", "1", "2", "2", "3", "3", "4", "4", "5", "8", "4"});
   ASSERT_EQ(ledger_.replace(10, "", 1, widened.data(), static_cast<int>(widened.size())), kOk);
   EXPECT_EQ(accountClass(ledger_, '8'), 'E');
 }
@@ -258,7 +248,7 @@ TEST_F(PostingTest, PostingDatesTheRecordAndAddsMissingFields) {
   // A posting of 0.00 still dates the record; a record of fewer than 29
   // fields gets the fields up to 29.
   makeLedger({{accountKey("OAKS", "1010"), accountRecord("500.00", "1500.00")},
-              {accountKey("OAKS", "1020"), fields({"75", "80.5"})},
+              {accountKey("OAKS", "1020"), packTexts({"75", "80.5"})},
               {accountKey("OAKS", "1030"), ""}});
   EXPECT_EQ(postToAccount(ledger_, "1010", "0.00", "OAKS", "D"), kOk);
   std::string want = accountRecord("500.00", "1500.00");
@@ -266,18 +256,18 @@ TEST_F(PostingTest, PostingDatesTheRecordAndAddsMissingFields) {
   EXPECT_EQ(account("OAKS", "1010"), want);
 
   EXPECT_EQ(postToAccount(ledger_, "1020", "10.00", "OAKS", "D"), kOk);
-  EXPECT_EQ(account("OAKS", "1020"), fields({"85.00", "90.50"}) + std::string(26, '\0') + fields({kToday}));
+  EXPECT_EQ(account("OAKS", "1020"), packTexts({"85.00", "90.50"}) + std::string(26, '\0') + packTexts({kToday}));
 
   EXPECT_EQ(postToAccount(ledger_, "1030", "10.00", "OAKS", "C"), kOk);
-  EXPECT_EQ(account("OAKS", "1030"), fields({"-10.00", "-10.00"}) + std::string(26, '\0') + fields({kToday}));
+  EXPECT_EQ(account("OAKS", "1030"), packTexts({"-10.00", "-10.00"}) + std::string(26, '\0') + packTexts({kToday}));
 }
 
 TEST_F(PostingTest, PostingKeepsALongRecordWhole) {
   // Fields 3 to 28 belong to other programs of the suite and may make the
   // record longer than any buffer of this one; the rewrite keeps them all.
-  std::string record = fields({"500.00", "1500.00"});
-  for (int n = 3; n <= 28; ++n) record += fields({std::string(60, static_cast<char>('a' + n % 26))});
-  record += fields({"010195", "field 30"});
+  std::string record = packTexts({"500.00", "1500.00"});
+  for (int n = 3; n <= 28; ++n) record += packTexts({std::string(60, static_cast<char>('a' + n % 26))});
+  record += packTexts({"010195", "field 30"});
   ASSERT_GT(record.size(), 1600u);
   makeLedger({{accountKey("OAKS", "1010"), record}});
   EXPECT_EQ(postToAccount(ledger_, "1010", "100.00", "OAKS", "D"), kOk);
@@ -323,7 +313,7 @@ TEST_F(PostingTest, TransactionsAreAppendedWithTheirPropertyKey) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_LT(records[0].id, records[1].id);
   EXPECT_EQ(records[0], (Entry{"", records[0].id,
-                               fields({"1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234",
+                               packTexts({"1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234",
                                        "100.00", "250.00"})}));
   EXPECT_EQ(records[1].key, "");
   EXPECT_EQ(fieldAt(records[1].data, 7), "RIVERSIDE-PARK");
@@ -340,7 +330,7 @@ TEST_F(PostingTest, VendorCheckIsKeyedByVendorAndDateAndByNumber) {
   const std::vector<Entry> records = entries(vchecks, 1);
   ASSERT_EQ(records.size(), 1u);
   const std::int32_t id = records[0].id;
-  EXPECT_EQ(records[0], (Entry{"ACMEP950228", id, fields({"ACMEPLUMB", "022895", "250.00", "12", "N"})}));
+  EXPECT_EQ(records[0], (Entry{"ACMEP950228", id, packTexts({"ACMEPLUMB", "022895", "250.00", "12", "N"})}));
   const std::string link("ACMEP950228\0", 12);
   EXPECT_EQ(entries(vchecks, 2), (std::vector<Entry>{{"0000000012", id, link}}));
 }
@@ -354,7 +344,7 @@ TEST_F(PostingTest, TenantCheckIsKeyedByPropertyNameAndReceipt) {
   const std::vector<Entry> records = entries(tchecks, 1);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].key, "OAKS      SMITH   J0000000042950315");
-  EXPECT_EQ(records[0].data, fields({"OAKS", "SMITH, JOHN", kToday, "500.00", "1234", ""}));
+  EXPECT_EQ(records[0].data, packTexts({"OAKS", "SMITH, JOHN", kToday, "500.00", "1234", ""}));
   EXPECT_EQ(records[1].key, "OAKS      SMITH   J0000000043950315");
   EXPECT_NE(records[0].id, records[1].id);
   EXPECT_TRUE(entries(tchecks, 2).empty());

@@ -89,6 +89,15 @@ void unpackRecord(std::string_view record, int count, FieldTable& table) {
   unpackFields(record, 1, count, table);
 }
 
+std::string packTexts(std::initializer_list<std::string_view> texts) {
+  std::string record;
+  for (std::string_view text : texts) {
+    record.append(text.substr(0, text.find('\0')));
+    record.push_back('\0');
+  }
+  return record;
+}
+
 std::string packFields(int first, int count, const FieldTable& table) {
   std::string record;
   for (int i = first; i < first + count; ++i) {

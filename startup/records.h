@@ -13,6 +13,7 @@
 #ifndef STARTUP_RECORDS_H_
 #define STARTUP_RECORDS_H_
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,10 @@ void unpackRecord(std::string_view record, int count, FieldTable& table = gField
 std::string packFields(int first, int count, const FieldTable& table = gFields);
 // packFields from entry 1.
 std::string packRecord(int count, const FieldTable& table = gFields);
+
+// A record of the texts in order, each taken up to its first zero byte and
+// followed by one.
+std::string packTexts(std::initializer_list<std::string_view> texts);
 
 // "SMITH, JOHN" as "JOHN SMITH": the text after the first comma and the
 // blanks behind it, one blank, the text before the comma. A name without a

@@ -115,6 +115,12 @@ TEST(PackFields, UsesTheGlobalTableByDefault) {
   gFields.clear();
 }
 
+TEST(PackTexts, EndsEachTextAtItsFirstZeroByte) {
+  using namespace std::string_literals;
+  EXPECT_EQ(packTexts({"1010", "", "a\0b"s}), "1010\0\0a\0"s);
+  EXPECT_EQ(packTexts({}), "");
+}
+
 TEST(NameFirstLast, TurnsLastCommaFirst) {
   const std::pair<const char*, const char*> cases[] = {
       {"SMITH, JOHN", "JOHN SMITH"},

@@ -37,18 +37,9 @@ constexpr char kToday[] = "031595";
 constexpr char kProperty[] = "P01";
 constexpr int kPaydeskExit = 0;
 
-std::string fields(std::initializer_list<std::string_view> texts) {
-  std::string record;
-  for (std::string_view t : texts) {
-    record.append(t);
-    record.push_back('\0');
-  }
-  return record;
-}
-
 // A vendor record of ten fields: id, name, address, city, zip, ..., payments.
 std::string vendorRecord(std::string_view id, std::string_view name, std::string_view address) {
-  return fields({id, name, address, "SPRINGFIELD, IL", "62701", "", "", "1200.00", "", ""});
+  return packTexts({id, name, address, "SPRINGFIELD, IL", "62701", "", "", "1200.00", "", ""});
 }
 
 // The working copy of one check: fields 1 to 15 and its lines.
@@ -131,10 +122,10 @@ class CheckRecordTest : public testing::Test {
     ASSERT_EQ(gVendorFile.create(scratch_ + "/vendor.fle"), kOk);
     addTo(gVendorFile, 1, "AB12", vendorRecord("AB12", "ACME SUPPLY", "1 MAIN ST"));
     ASSERT_EQ(gLedgerFile.create(scratch_ + "/ledger.fle"), kOk);
-    addTo(gLedgerFile, 1, "1010", fields({"1010", "CASH IN BANK"}));
-    addTo(gLedgerFile, 1, "5010", fields({"5010", "REPAIRS"}));
-    addTo(gLedgerFile, 1, "5020", fields({"5020", "SUPPLIES"}));
-    addTo(gLedgerFile, 2, "P01       1010", fields({"900.00", "1000.00"}));
+    addTo(gLedgerFile, 1, "1010", packTexts({"1010", "CASH IN BANK"}));
+    addTo(gLedgerFile, 1, "5010", packTexts({"5010", "REPAIRS"}));
+    addTo(gLedgerFile, 1, "5020", packTexts({"5020", "SUPPLIES"}));
+    addTo(gLedgerFile, 2, "P01       1010", packTexts({"900.00", "1000.00"}));
     ASSERT_EQ(gChecksFile.create(scratch_ + "/checks.fle"), kOk);
   }
   void TearDown() override {
@@ -186,10 +177,10 @@ TEST_F(CheckRecordTest, PackedLayoutHasTheLineCountAsAByte) {
   std::string key;
   const std::string packed = packCheckRecord(&key, 1);
   EXPECT_EQ(key, " Smith Har950315");
-  const std::string want = fields({"", "P", "75.25", "031595", "031595", "Y", "Y", "",
+  const std::string want = packTexts({"", "P", "75.25", "031595", "031595", "Y", "Y", "",
                                    "Smith Hardware", "12 Elm St", "Oak Park, IL", "60302",
                                    "033195", "", ""}) +
-                           std::string(1, '\x01') + fields({"5010", "75.25", "Nails", "P01"});
+                           std::string(1, '\x01') + packTexts({"5010", "75.25", "Nails", "P01"});
   EXPECT_EQ(packed, want);
   // The count given decides, whatever the table holds; nine at most.
   const std::size_t countAt = want.size() - 22;  // the one line takes 21 bytes
@@ -251,10 +242,10 @@ TEST_F(CheckRecordTest, UnpackTakesTheVendorsCurrentAddress) {
 }
 
 TEST_F(CheckRecordTest, UnpackOfShortAndDamagedRecords) {
-  const std::string head = fields({"7", "O", "30.00", "031595", "031595", "Y", "Y", "", "X", "",
+  const std::string head = packTexts({"7", "O", "30.00", "031595", "031595", "Y", "Y", "", "X", "",
                                    "", "", "033195", "", ""});
-  const std::string l1 = fields({"5010", "10.00", "a", "P01"});
-  const std::string l2 = fields({"9999", "20.00", "b", "P01"});  // no longer in the ledger
+  const std::string l1 = packTexts({"5010", "10.00", "a", "P01"});
+  const std::string l2 = packTexts({"9999", "20.00", "b", "P01"});  // no longer in the ledger
   struct Case {
     const char* name;
     std::string record;
@@ -266,7 +257,7 @@ TEST_F(CheckRecordTest, UnpackOfShortAndDamagedRecords) {
       {"count beyond the data", head + '\x05' + l1 + l2, 2, "9999", "P01"},
       {"last line cut short", head + '\x02' + l1 + "9999\0002", 2, "9999", ""},
       {"no count byte", head, 0, "", ""},
-      {"fewer than fifteen fields", fields({"7", "O", "30.00"}), 0, "", ""},
+      {"fewer than fifteen fields", packTexts({"7", "O", "30.00"}), 0, "", ""},
       {"empty", "", 0, "", ""},
   };
   for (const Case& c : cases) {
@@ -500,8 +491,8 @@ TEST_F(CheckRecordTest, CashInBankReadsShortAndLongRecordsSafely) {
   // A record longer than the 512 bytes read, whose fields 3 and 7 lie at
   // its start, then one that ends inside field 3: read past its end, the
   // bytes left in the buffer would give it the amount 9900 "To Post".
-  std::string longRecord = fields({"", "O", "10.00", "", "", "", "Y"});
-  longRecord += fields({std::string(700, 'x')});
+  std::string longRecord = packTexts({"", "O", "10.00", "", "", "", "Y"});
+  longRecord += packTexts({std::string(700, 'x')});
   addTo(gChecksFile, 1, " A        950315", longRecord, 1);
   addTo(gChecksFile, 1, " B        950315", std::string("1\0O\0" "99", 6), 2);
   EXPECT_DOUBLE_EQ(cashInBank(), 1000.00 - 10.00);

@@ -62,15 +62,6 @@ using namespace kfstatus;
 constexpr char kToday[] = "122226";
 constexpr int kPaydeskExit = 0;
 
-std::string fields(std::initializer_list<std::string_view> texts) {
-  std::string record;
-  for (std::string_view t : texts) {
-    record.append(t);
-    record.push_back('\0');
-  }
-  return record;
-}
-
 std::string path(const std::string& dir, const char* base) { return dataFilePath(dir, base, 'a'); }
 
 void add(KeyedFile& file, int index, const std::string& key, std::int32_t id,
@@ -112,11 +103,11 @@ void makeData(const std::string& dir, const std::vector<Check>& checks) {
   }
   KeyedFile ledger;
   ASSERT_EQ(ledger.create(path(dir, "ledger")), kOk);
-  add(ledger, 10, "", 1, fields({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}));
-  add(ledger, 11, "CASH", 0, fields({"1010"}));
-  add(ledger, 11, "ACTP", 0, fields({"2010"}));
+  add(ledger, 10, "", 1, packTexts({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}));
+  add(ledger, 11, "CASH", 0, packTexts({"1010"}));
+  add(ledger, 11, "ACTP", 0, packTexts({"2010"}));
   for (const char* account : {"1010", "2010", "5010", "5020"}) {
-    add(ledger, 1, account, 0, fields({account, "ACCOUNT"}));
+    add(ledger, 1, account, 0, packTexts({account, "ACCOUNT"}));
     for (const char* property : {"P01", "P02"}) {
       std::vector<std::string> record(29, "0.00");
       if (std::string_view(account) == "1010") {
@@ -131,7 +122,7 @@ void makeData(const std::string& dir, const std::vector<Check>& checks) {
   KeyedFile vendor;
   ASSERT_EQ(vendor.create(path(dir, "vendor")), kOk);
   for (const char* id : {"AAAA", "BBBB"}) {
-    add(vendor, 1, id, 0, fields({id, "VENDOR", "1 MAIN ST", "SPRINGFIELD, IL", "62701", "", "",
+    add(vendor, 1, id, 0, packTexts({id, "VENDOR", "1 MAIN ST", "SPRINGFIELD, IL", "62701", "", "",
                                   "1200.00", "", ""}));
   }
   KeyedFile file;
