@@ -17,6 +17,7 @@
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
 #include "platform/console_input.h"
+#include "platform/piped_keys.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
 #include "posting/posting.h"
@@ -132,10 +133,7 @@ class PostingTest : public testing::Test {
   // death test reads it, and the hand-over file is written in the scratch
   // directory.
   void prepareReportProcess() {
-    int keys[2];
-    if (pipe(keys) != 0 || write(keys[1], "\r", 1) != 1) std::abort();
-    close(keys[1]);
-    platform::setInputFd(keys[0]);
+    platform::feedKeysFromPipe("\r");
     static platform::FdSink toStandardError(STDERR_FILENO);
     platform::setOutputSink(&toStandardError);
     if (chdir(scratch_.c_str()) != 0) std::abort();

@@ -11,6 +11,7 @@
 
 #include "keyedfile/unit_of_work.h"
 #include "platform/console_input.h"
+#include "platform/piped_keys.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
 #include "startup/chain_state.h"
@@ -75,9 +76,7 @@ std::string handOverEntry(const std::string& path, std::string_view key) {
   gChainFile.open(kChainFileName);
   static platform::FdSink toStderr(STDERR_FILENO);
   platform::setOutputSink(&toStderr);
-  int keys[2];
-  if (::pipe(keys) != 0 || ::write(keys[1], "\r", 1) != 1) std::_Exit(98);
-  platform::setInputFd(keys[0]);
+  platform::feedKeysFromPipe("\r");
   reportFileError(c.step, c.keyName, c.keyValue, c.status);
 }
 

@@ -23,6 +23,7 @@
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
 #include "platform/console_input.h"
+#include "platform/piped_keys.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
 #include "startup/chain_state.h"
@@ -143,10 +144,7 @@ class CheckRecordTest : public testing::Test {
   // The death test's own process: one Return waiting for the report's
   // pause, the screen on the standard error, the hand-over in scratch.
   void prepareReportProcess() {
-    int keys[2];
-    if (pipe(keys) != 0 || write(keys[1], "\r", 1) != 1) std::abort();
-    close(keys[1]);
-    platform::setInputFd(keys[0]);
+    platform::feedKeysFromPipe("\r");
     static platform::FdSink toStandardError(STDERR_FILENO);
     platform::setOutputSink(&toStandardError);
     if (chdir(scratch_.c_str()) != 0) std::abort();

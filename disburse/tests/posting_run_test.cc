@@ -28,6 +28,7 @@
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
 #include "platform/console_input.h"
+#include "platform/piped_keys.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
 #include "posting/posting_keys.h"
@@ -197,16 +198,13 @@ Contents contentsOf(const std::string& file) {
 // paydesk's posting of checks (mode C) on the module files in `dir`, the
 // keys it waits for coming from a pipe.
 void postChecksIn(const std::string& dir, platform::OutputSink* screen) {
-  int keys[2];
-  if (pipe(keys) != 0 || write(keys[1], "\r\r\r\r", 4) != 4) std::abort();
-  close(keys[1]);
-  platform::setInputFd(keys[0]);
+  const int keys = platform::feedKeysFromPipe("\r\r\r\r");
   platform::setOutputSink(screen);
   gChain.dataDrive = dir;
   if (openModuleFiles() != 0 || !readAccountSettings()) std::abort();
   postDisbursements(kCheckPosting);
   closeModuleFiles();
-  close(keys[0]);
+  close(keys);
 }
 
 class PostingRunTest : public testing::Test {
