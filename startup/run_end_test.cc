@@ -11,9 +11,9 @@
 
 #include "keyedfile/unit_of_work.h"
 #include "platform/console_input.h"
-#include "platform/piped_keys.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
+#include "platform/piped_keys.h"
 #include "startup/chain_state.h"
 #include "startup/handover.h"
 #include "tests/harness/temp_dir.h"

@@ -134,16 +134,16 @@ TEST_F(ChangeDeleteTest, ChangeSavedDeclinedAndDelete) {
   const std::string plumbKey = "PLUMB     260312";
   const std::vector<Entry> want = {
       {1, acmeKey, acme,
-       fields({"1777", "O", "100.00", "031126", "031526", "N", "N", "AB12", "", "", "", "",
+       packTexts({"1777", "O", "100.00", "031126", "031526", "N", "N", "AB12", "", "", "", "",
                "050126", "", ""}) +
-           '\x01' + fields({"5010", "100.00", "Inv 1", "OAKS"})},
+           '\x01' + packTexts({"5010", "100.00", "Inv 1", "OAKS"})},
       {1, plumbKey, plumb, got[1].data},
       {2, "260311", acme, acmeKey + '\0'},
       {2, "260312", plumb, plumbKey + '\0'},
       {3, "260401", plumb, plumbKey + '\0'},
       {3, "260501", acme, acmeKey + '\0'},
       {4, "0000001777", acme, acmeKey + '\0'},
-      {10, "NEXT", 0, fields({"1500"})},
+      {10, "NEXT", 0, packTexts({"1500"})},
   };
   EXPECT_EQ(got, want);
 }

@@ -20,12 +20,13 @@
 #include "disburse/check_record.h"
 #include "disburse/module_files.h"
 #include "keyedfile/fault_env.h"
+#include "keyedfile/index_entries_test_support.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
 #include "platform/console_input.h"
-#include "platform/piped_keys.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
+#include "platform/piped_keys.h"
 #include "startup/chain_state.h"
 #include "startup/records.h"
 #include "startup/run_end.h"
@@ -78,32 +79,11 @@ Check payeeCheck() {
           {line("5010", "75.25", "Nails")}};
 }
 
-struct Entry {
-  int index;
-  std::string key;
-  std::int32_t id;
-  std::string data;
-  bool operator==(const Entry&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Entry& e) {
-  return os << "{" << e.index << ", \"" << e.key << "\", " << e.id << ", "
-            << testing::PrintToString(e.data) << "}";
-}
+using Entry = kf::testing::IndexEntry;
 
 // Every entry of the four check indexes, in order.
 std::vector<Entry> entries(KeyedFile& file) {
-  std::vector<Entry> out;
-  std::string buffer(kMaxDataLength, '\0');
-  for (int index = 1; index <= 4; ++index) {
-    Status s = file.first(index, buffer.data(), kMaxDataLength);
-    for (; s == kOk; s = file.next(index, buffer.data(), kMaxDataLength)) {
-      out.push_back({index, file.currentKey(), file.currentRecordId(),
-                     buffer.substr(0, static_cast<std::size_t>(file.bytesRead()))});
-    }
-    EXPECT_EQ(s, kNotFound);
-  }
-  return out;
+  return kf::testing::indexEntries(file, {1, 2, 3, 4});
 }
 
 std::string secondary(std::string key) { return key + '\0'; }

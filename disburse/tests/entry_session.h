@@ -16,6 +16,7 @@
 
 #include "disburse/check_record.h"
 #include "disburse/module_files.h"
+#include "keyedfile/index_entries_test_support.h"
 #include "keyedfile/keyed_file.h"
 #include "startup/records.h"
 #include "startup/tests/data_set.h"
@@ -41,28 +42,7 @@ inline DistributionLine line(std::string account, std::string amount, std::strin
   return {std::move(account), "", std::move(amount), std::move(description), std::move(property)};
 }
 
-struct Entry {
-  int index;
-  std::string key;
-  std::int32_t id;
-  std::string data;
-  bool operator==(const Entry&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Entry& e) {
-  return os << "{" << e.index << ", \"" << e.key << "\", " << e.id << ", "
-            << testing::PrintToString(e.data) << "}";
-}
-
-// A record of the texts, each followed by its terminator.
-inline std::string fields(std::initializer_list<std::string_view> texts) {
-  std::string record;
-  for (std::string_view t : texts) {
-    record.append(t);
-    record.push_back('\0');
-  }
-  return record;
-}
+using Entry = kf::testing::IndexEntry;
 
 class EntrySessionTest : public ::testing::Test {
  protected:
@@ -140,18 +120,9 @@ class EntrySessionTest : public ::testing::Test {
 
   // Every entry of the check indexes 1 to 4 and 10, in order.
   std::vector<Entry> checkEntries() {
-    std::vector<Entry> out;
     KeyedFile file;
     EXPECT_EQ(file.open(data_->file("checksa.fle")), kfstatus::kOk);
-    std::string buffer(kMaxDataLength, '\0');
-    for (int index : {1, 2, 3, 4, 10}) {
-      Status s = file.first(index, buffer.data(), kMaxDataLength);
-      for (; s == kfstatus::kOk; s = file.next(index, buffer.data(), kMaxDataLength)) {
-        out.push_back({index, file.currentKey(), file.currentRecordId(),
-                       buffer.substr(0, static_cast<std::size_t>(file.bytesRead()))});
-      }
-    }
-    return out;
+    return kf::testing::indexEntries(file, {1, 2, 3, 4, 10});
   }
 
   std::unique_ptr<startuptest::DataSet> data_;

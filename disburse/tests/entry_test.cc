@@ -125,7 +125,7 @@ TEST_F(EntryTest, TheCheckScreenAtItsRowsAndColumns) {
   // No check added: no list and no accounts payable question.
   step(kReturn, kMenuPrompt);
   leave();
-  EXPECT_EQ(checkEntries(), (std::vector<Entry>{{10, "NEXT", 0, fields({"1500"})}}));
+  EXPECT_EQ(checkEntries(), (std::vector<Entry>{{10, "NEXT", 0, packTexts({"1500"})}}));
 }
 
 TEST_F(EntryTest, ChecksAddedAndDeclinedAndTheCounter) {
@@ -226,22 +226,22 @@ TEST_F(EntryTest, ChecksAddedAndDeclinedAndTheCounter) {
   const std::string acmeKey = "AB12      260315";
   const std::vector<Entry> want = {
       {1, smithKey, smith,
-       fields({"1500", "P", "75.25", "031526", "031526", "N", "Y", "", "Smith Hardware",
+       packTexts({"1500", "P", "75.25", "031526", "031526", "N", "Y", "", "Smith Hardware",
                "12 Elm St", "Oak Park, IL", "60302", "040126", "", ""}) +
-           '\x01' + fields({"5010", "75.25", "Nails", "OAKS"})},
+           '\x01' + packTexts({"5010", "75.25", "Nails", "OAKS"})},
       // The vendor's name, address and payments are not stored.
       {1, acmeKey, acme,
-       fields({"", "O", "135.50", "031526", "031526", "Y", "Y", "AB12", "", "", "", "", "031526",
+       packTexts({"", "O", "135.50", "031526", "031526", "Y", "Y", "AB12", "", "", "", "", "031526",
                "", ""}) +
            '\x03' +
-           fields({"5010", "100.00", "Inv 1", "OAKS", "5020", "25.50", "Inv 2", "ELMS", "5030",
+           packTexts({"5010", "100.00", "Inv 1", "OAKS", "5020", "25.50", "Inv 2", "ELMS", "5030",
                    "10.00", "Inv 3", "OAKS"})},
       {2, "260315", std::min(smith, acme), (smith < acme ? smithKey : acmeKey) + '\0'},
       {2, "260315", std::max(smith, acme), (smith < acme ? acmeKey : smithKey) + '\0'},
       {3, "260315", acme, acmeKey + '\0'},
       {3, "260401", smith, smithKey + '\0'},
       {4, "0000001500", smith, smithKey + '\0'},  // the system-printed check has none yet
-      {10, "NEXT", 0, fields({"1501"})},
+      {10, "NEXT", 0, packTexts({"1501"})},
   };
   EXPECT_EQ(got, want);
 }

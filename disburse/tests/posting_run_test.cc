@@ -25,12 +25,13 @@
 #include "disburse/module_files.h"
 #include "disburse/posting_run.h"
 #include "keyedfile/format.h"
+#include "keyedfile/index_entries_test_support.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
 #include "platform/console_input.h"
-#include "platform/piped_keys.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
+#include "platform/piped_keys.h"
 #include "posting/posting_keys.h"
 #include "startup/chain_state.h"
 #include "startup/records.h"
@@ -146,18 +147,7 @@ void makeData(const std::string& dir, const std::vector<Check>& checks) {
   }
 }
 
-struct Entry {
-  int index;
-  std::string key;
-  std::int32_t id;
-  std::string data;
-  auto operator<=>(const Entry&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Entry& e) {
-  return os << "{" << e.index << ", \"" << e.key << "\", " << e.id << ", "
-            << testing::PrintToString(e.data) << "}";
-}
+using Entry = kf::testing::IndexEntry;
 
 // What a keyed file holds: the entries of every index, sorted, and the
 // next record id of its header.
@@ -176,13 +166,8 @@ Contents contentsOf(const std::string& file) {
   {
     KeyedFile keyed;
     EXPECT_EQ(keyed.open(file), kOk) << file;
-    std::string buffer(kMaxDataLength, '\0');
     for (int index = 1; index <= kMaxIndex; ++index) {
-      for (Status s = keyed.first(index, buffer.data(), kMaxDataLength); s == kOk;
-           s = keyed.next(index, buffer.data(), kMaxDataLength)) {
-        out.entries.push_back({index, keyed.currentKey(), keyed.currentRecordId(),
-                               buffer.substr(0, static_cast<std::size_t>(keyed.bytesRead()))});
-      }
+      for (const Entry& e : kf::testing::indexEntries(keyed, {index})) out.entries.push_back(e);
     }
   }
   kf::closeAllFiles();
