@@ -60,6 +60,7 @@ class Checker {
     visit(-1, root_, 0, std::nullopt, std::nullopt);
     if (!stopped_) finishRecords();
     if (!stopped_) checkChain();
+    if (!stopped_) checkSpareNodes();
   }
 
  private:
@@ -144,6 +145,9 @@ class Checker {
     }
     checkEntries(n, view, lower, upper);
     if (view.isLeaf()) {
+      if (view.leftChild() != 0) {
+        add(n, "a leaf with leftmost child " + std::to_string(view.leftChild()) + " instead of 0");
+      }
       leaves_.push_back(LeafLinks{n, view.prevLeaf(), view.nextLeaf()});
       for (int i = 0; i < view.count(); ++i) checkRecordEntry(n, view.entry(i));
       return;
@@ -240,6 +244,22 @@ class Checker {
       if (leaf.next != next) {
         add(leaf.node, "next-leaf link " + std::to_string(leaf.next) + " where the tree gives " +
                            std::to_string(next));
+      }
+    }
+  }
+
+  // The nodes from the next node number to the node count are spares, not
+  // yet taken into use: they must still be the zero blocks they were
+  // written as.
+  void checkSpareNodes() {
+    for (int n = nextNode_; n < nodeCount_ && !stopped_; ++n) {
+      const std::uint8_t* b = block(n).bytes;
+      for (int i = 0; i < kBlockSize; ++i) {
+        if (b[i] != 0) {
+          add(n, "spare node (at or after the next node " + std::to_string(nextNode_) +
+                     ") is not all zero bytes");
+          break;
+        }
       }
     }
   }

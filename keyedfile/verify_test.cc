@@ -128,6 +128,21 @@ const RuleCase kRuleCases[] = {
        return leaf;
      },
      "previous-leaf link -1"},
+    {"LeafWithALeftmostChild",
+     [](std::vector<std::uint8_t>& b) {
+       const int leaf = leavesOf(b)[1];
+       writeNodeNumber(nodeBytes(b, leaf) + kNodeLeftChild, 2);
+       return leaf;
+     },
+     "a leaf with leftmost child 2"},
+    {"SpareNodeNotZero",
+     [](std::vector<std::uint8_t>& b) {
+       const int spare = get16(&b[kHdrNodeCount]) - 1;
+       EXPECT_LT(get16(&b[kHdrNextNode]), spare + 1) << "the file has no spare node";
+       nodeBytes(b, spare)[kBlockSize - 1] = 1;
+       return spare;
+     },
+     "spare node"},
     {"NextNodePastTheCount",
      [](std::vector<std::uint8_t>& b) {
        put16(&b[kHdrNextNode], get16(&b[kHdrNodeCount]) + 1);
