@@ -4,6 +4,7 @@
 
 #include "console/format.h"
 #include "console/terminal.h"
+#include "platform/console_output.h"
 
 bool dottedBodyLines = false;
 bool twoColumnLayout = false;
@@ -69,9 +70,12 @@ void showOnRow22(std::string_view text) {
   putText(text);
 }
 
+// A message often announces work that takes a while, so it goes to the
+// screen at once rather than at the next wait for a key.
 void showMessage(std::string_view text) {
   clearMessageLine();
   putText(text);
+  platform::flushOutput();
 }
 
 void showError(std::string_view text) {
@@ -81,6 +85,7 @@ void showError(std::string_view text) {
   putText(text);
   putChar(' ');
   setNormal();
+  platform::flushOutput();
 }
 
 void showPleaseWait() {

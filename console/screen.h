@@ -34,9 +34,11 @@ void clearMessageLine();
 // The cleared line, then the text.
 void showPrompt(std::string_view text);
 void showOnRow22(std::string_view text);
+// As above; the message is on the screen when this returns, since it often
+// announces work that takes a while.
 void showMessage(std::string_view text);
 // The cleared message line, then a blank, the text and a blank in reverse
-// video.
+// video; on the screen when this returns.
 void showError(std::string_view text);
 // Clears the prompt line and shows "Please wait..." on the message line.
 void showPleaseWait();

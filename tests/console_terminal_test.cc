@@ -42,6 +42,9 @@ class TerminalBytes : public ::testing::Test {
     return bytes;
   }
 
+  // What has reached the terminal so far, without flushing.
+  const std::string& delivered() const { return sink_.bytes(); }
+
   // A definition whose strings read well in expectations: "@row,col;"
   // positions, {K} clears to the end of the line, {R} and {N} switch video.
   void useReadableDefinition() {
@@ -196,6 +199,28 @@ TEST_F(TerminalBytes, ScreenLines) {
     dottedBodyLines = false;
     c.draw();
     EXPECT_EQ(sent(), c.expected) << c.what;
+  }
+}
+
+// A message often announces work that takes a while ("Please wait...",
+// "Posting. Do Not Interrupt!!"): it must be on the screen before that work
+// starts, not when the program next waits for a key.
+TEST_F(TerminalBytes, MessagesReachTheTerminalAtOnce) {
+  useReadableDefinition();
+  struct Case {
+    const char* what;
+    void (*show)();
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"message", [] { showMessage("Done"); }, "@24,1;{K}Done"},
+      {"error", [] { showError("Posting"); }, "@24,1;{K}{R} Posting {N}"},
+      {"please wait", [] { showPleaseWait(); }, "@22,1;{K}@24,1;{K}Please wait..."},
+  };
+  for (const Case& c : cases) {
+    c.show();
+    EXPECT_EQ(delivered(), c.expected) << c.what;
+    sent();
   }
 }
 
