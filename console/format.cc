@@ -192,7 +192,9 @@ double textToAmount(std::string_view text) {
   }
   double divisor = 1;
   for (int d = 0; d < fractionDigits; ++d) divisor *= 10;
-  return sign * static_cast<double>(value) / divisor;
+  // The sign multiplies the integer before the division, so "-0.00" reads
+  // as 0 and is written back as "0.00", not "-0.00".
+  return static_cast<double>(sign * value) / divisor;
 }
 
 std::int32_t textToLong(std::string_view text) {

@@ -181,6 +181,7 @@ TEST(TextToAmount, ParserRules) {
   }
   EXPECT_EQ(amountToText(textToAmount(" -12.5"), 2), "-12.50");
   EXPECT_EQ(amountToText(textToAmount(""), 2), "0.00");
+  EXPECT_EQ(amountToText(textToAmount("-0.00"), 2), "0.00");
 }
 
 TEST(TextToLong, SignAndDigits) {
