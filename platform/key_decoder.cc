@@ -10,8 +10,10 @@ constexpr int kBackspace = 8;
 constexpr int kDelete = 127;
 constexpr int kReturn = 13;
 constexpr int kLineFeed = 10;
+constexpr int kNul = 0;
 
 // PC scan codes of the keys terminals send as sequences.
+constexpr int kScanCtrlAt = 3;
 constexpr int kScanF1 = 59;
 constexpr int kScanF6 = 64;
 constexpr int kScanF11 = 133;
@@ -99,6 +101,11 @@ int KeyDecoder::nextKey() {
         return kReturn;
       case kEscape:
         return decodeEscape();
+      case kNul:
+        // Ctrl-@ (or Ctrl-Space): on the PC an extended key. A lone 0 would
+        // make the routines drop the next key as its second half.
+        keys_.push_back(kScanCtrlAt);
+        return 0;
       default:
         return b;
     }

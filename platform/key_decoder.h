@@ -11,6 +11,7 @@
 // - Backspace is 8 whether the terminal sends 8 or 127.
 // - Return is 13, also for a lone line feed; the line feed of a CR LF pair
 //   is dropped.
+// - A zero byte (Ctrl-@) is the pair 0, 3, as on the PC.
 // Every other byte is its own key (Ctrl-C is 3, an ordinary key).
 #ifndef PLATFORM_KEY_DECODER_H_
 #define PLATFORM_KEY_DECODER_H_

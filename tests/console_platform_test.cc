@@ -70,6 +70,8 @@ TEST(KeyDecoder, TerminalSequencesBecomeThePcKeyCodes) {
       {"CR LF is one return", "\r\n", {13}},
       {"two line feeds", "\n\n", {13, 13}},
       {"ctrl-c is a key", "\x03", {3}},
+      // Ctrl-@ sends a zero byte; a lone 0 would take the next key with it.
+      {"ctrl-@ is an extended key", std::string("\0a", 2), {0, 3, 'a'}},
       {"text", "a1?", {'a', '1', '?'}},
       {"upper half byte", "\xC4", {0xC4}},
   };
