@@ -5,7 +5,8 @@
 // run posts the check once. The runs end through the fatal report, so each
 // runs in a death test's own process on files in a scratch directory. The
 // disk refuses a write through a link-time wrapper around pwrite (see
-// CMakeLists.txt).
+// CMakeLists.txt). A posting to an account of no class, which the ledger
+// refuses, ends nothing: the run writes its transaction and goes on.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -96,7 +97,8 @@ constexpr char kCashOfP02AfterSecond[] = "7880.00";
 
 // The five module files of group a in `dir`: the ledger with the class
 // ranges, CASH 1010 and ACTP 2010, the accounts 1010, 2010, 5010 and 5020
-// of P01 and P02 (never 5099); the vendors AAAA and BBBB; the checks.
+// of P01 and P02 (never 5099), and 0100, whose first digit is in no class;
+// the vendors AAAA and BBBB; the checks.
 void makeData(const std::string& dir, const std::vector<Check>& checks) {
   std::filesystem::create_directories(dir);
   for (const char* base : {"vchecks", "trans"}) {
@@ -108,7 +110,7 @@ void makeData(const std::string& dir, const std::vector<Check>& checks) {
   add(ledger, 10, "", 1, packTexts({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}));
   add(ledger, 11, "CASH", 0, packTexts({"1010"}));
   add(ledger, 11, "ACTP", 0, packTexts({"2010"}));
-  for (const char* account : {"1010", "2010", "5010", "5020"}) {
+  for (const char* account : {"0100", "1010", "2010", "5010", "5020"}) {
     add(ledger, 1, account, 0, packTexts({account, "ACCOUNT"}));
     for (const char* property : {"P01", "P02"}) {
       std::vector<std::string> record(29, "0.00");
@@ -294,6 +296,59 @@ TEST_F(PostingRunTest, AFailedCommitIsReportedAndTheNextRunPostsTheCheckOnce) {
   ASSERT_EQ(ledger.find(2, accountKey("P02", "1010"), 0, account, sizeof account), kOk);
   EXPECT_EQ(fieldAt(std::string_view(account, static_cast<std::size_t>(ledger.bytesRead())), 1),
             kCashOfP02AfterSecond);
+}
+
+TEST_F(PostingRunTest, AnAccountOfNoClassIsLeftAsItWasAndTheRunGoesOn) {
+  makeData(run_, {{"1003", "AAAA", {line("0100", "7.00", "P01"), line("5020", "3.00", "P01")}},
+                  secondCheck(line("5020", "20.00", "P02"))});
+  postChecksIn(run_, &quiet_);
+  kf::closeAllFiles();
+
+  using Fields = std::vector<std::string>;
+  {
+    // Fields 1, 2 and 29 of the account records of P01.
+    KeyedFile ledger;
+    ASSERT_EQ(ledger.open(path(run_, "ledger")), kOk);
+    auto accountOfP01 = [&ledger](const char* number) {
+      char record[512];
+      EXPECT_EQ(ledger.find(2, accountKey("P01", number), 0, record, sizeof record), kOk) << number;
+      const std::string_view r(record, static_cast<std::size_t>(ledger.bytesRead()));
+      return Fields{std::string(fieldAt(r, 1)), std::string(fieldAt(r, 2)),
+                    std::string(fieldAt(r, 29))};
+    };
+    EXPECT_EQ(accountOfP01("0100"), (Fields{"0.00", "0.00", "113026"}));
+    EXPECT_EQ(accountOfP01("1010"), (Fields{"9990.00", "9990.00", kToday}));
+    EXPECT_EQ(accountOfP01("5020"), (Fields{"3.00", "3.00", kToday}));
+  }
+
+  // Every posting has its transaction, the refused one too, and the check
+  // after it is posted as well.
+  std::vector<Entry> records;
+  {
+    KeyedFile trans;
+    EXPECT_EQ(trans.open(path(run_, "trans")), kOk);
+    records = kf::testing::indexEntries(trans, {1});
+  }
+  std::sort(records.begin(), records.end(),
+            [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  std::vector<Fields> postings;
+  for (const Entry& e : records) {
+    postings.push_back({std::string(fieldAt(e.data, 1)), std::string(fieldAt(e.data, 4)),
+                        std::string(fieldAt(e.data, 8))});
+  }
+  EXPECT_EQ(postings, (std::vector<Fields>{{"1010", "C", "1003"},
+                                           {"0100", "D", "1003"},
+                                           {"1010", "C", "1003"},
+                                           {"5020", "D", "1003"},
+                                           {"1010", "C", "1002"},
+                                           {"5010", "D", "1002"},
+                                           {"1010", "C", "1002"},
+                                           {"5020", "D", "1002"}}));
+  for (const Entry& e : contentsOf(path(run_, "checks")).entries) {
+    if (e.index == kCheckPrimaryIndex) {
+      EXPECT_EQ(fieldAt(e.data, kCheckPostStatus), kToday) << e.key;
+    }
+  }
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ std::vector<CheckSpec> checksToPost() {
       {.number = "1501", .entered = "121926", .due = "121926", .print = "N", .post = "N",
        .payee = "CITY WATER DEPT", .address = "300 MAIN ST", .city = "SPRINGFIELD, IL",
        .zip = "62701", .lines = {line("5020", "88.10", "WATER NOV", "P01")}},
+      // Manual, to a payee outside the vendor file.
+      {.number = "1503", .entered = "121726", .due = "121726", .print = "N",
+       .payee = "POST OFFICE", .address = "5 ELM ST", .city = "SPRINGFIELD, IL", .zip = "62701",
+       .lines = {line("5030", "7.00", "STAMPS", "P01")}},
       // Manual, to a vendor no longer in the vendor file.
       {.number = "1502", .entered = "122126", .due = "122126", .print = "N",
        .vendor = "GONE1", .lines = {line("5040", "5.00", "TRIM", "P01")}},
@@ -141,11 +145,15 @@ TEST_F(Posting, AccountsPayableThenChecks) {
   post('G', "POST CHECKS");  // a second run finds nothing to post
   leave();
 
-  // The manual check and the one printed after A/P, in file order; the one
-  // to a vendor gone still posts its line. The check still to be printed
-  // and the one not to post are passed over.
+  // The manual checks and the one printed after A/P, in file order; the one
+  // to a vendor gone still posts its line, and so does the one to a payee
+  // outside the vendor file, which pays no vendor. The check still to be
+  // printed and the one not to post are passed over.
   std::vector<Fields> all = payables;
+  const char* postOffice = "POST OFFICE";
   const std::vector<Fields> paid = {
+      transaction("1010", postOffice, "C", "", "P01", "1503", "7.00", "7.00"),
+      transaction("5030", postOffice, "D", "STAMPS", "P01", "1503", "7.00", "7.00"),
       transaction("1010", "", "C", "GONE1", "P01", "1502", "5.00", "5.00"),
       transaction("5040", "", "D", "TRIM", "P01", "1502", "5.00", "5.00"),
       transaction("1010", acme, "C", "V100", "P02", "1499", "40.00", "40.00"),
@@ -167,11 +175,11 @@ TEST_F(Posting, AccountsPayableThenChecks) {
     const char* date;    // field 29
   };
   const AccountCase accounts[] = {
-      {"P01", "1010", "9935.00", kToday},  // 10000 - 5 - 60
+      {"P01", "1010", "9928.00", kToday},  // 10000 - 7 - 5 - 60
       {"P01", "2010", "800.00", kToday},   // 500 + 100 + 200
       {"P01", "5010", "360.00", kToday},   // 250 + 100 + 10
       {"P01", "5020", "220.00", kToday},
-      {"P01", "5030", "30.00", kToday},
+      {"P01", "5030", "37.00", kToday},
       {"P01", "5040", "5.00", kToday},
       {"P02", "1010", "7960.00", kToday},  // 8000 - 40
       {"P02", "2010", "260.00", kToday},   // 300 - 40
@@ -185,6 +193,7 @@ TEST_F(Posting, AccountsPayableThenChecks) {
 
   EXPECT_EQ(checkStatuses(), (std::vector<Fields>{
                                  {"1501", "121926", "N"},
+                                 {"1503", kToday, kToday},
                                  {"1502", kToday, kToday},
                                  {"1499", kToday, kToday},
                                  {"1500", kToday, kToday},
