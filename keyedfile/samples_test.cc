@@ -176,14 +176,54 @@ TEST_P(SampleTest, TakesChangesAndStaysSound) {
   expectListed(walkForwards());
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SampleTest, ::testing::ValuesIn(sampleNames()),
-                         [](const ::testing::TestParamInfo<std::string>& param) {
-                           std::string name = param.param;
-                           for (char& c : name) {
-                             if (c == '/') c = '_';
-                           }
-                           return name;
-                         });
+// The samples whose tree is a single leaf.
+std::vector<std::string> singleLeafSampleNames() {
+  std::vector<std::string> names;
+  for (const std::string& name : sampleNames()) {
+    const std::vector<std::uint8_t> bytes = testing::readBytes(samplesDir() + "/" + name + ".fle");
+    if (bytes.size() >= static_cast<std::size_t>(kHeaderSize) && get16(&bytes[kHdrHeight]) == 1) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+using SingleLeafSampleTest = SampleTest;
+
+TEST_P(SingleLeafSampleTest, ItsRecordsWrittenAfreshGiveTheSameBytes) {
+  // Within one leaf the layout leaves no choice: a fresh file that takes the
+  // listed records must match the sample byte for byte (header and change
+  // counter included, as adds that take no node write no header). Taller
+  // trees depend on where each program splits, which the format leaves free.
+  ASSERT_EQ(file_.close(), kfstatus::kOk);
+  const std::vector<std::uint8_t> sample = testing::readBytes(path_);
+  const std::string fresh = dir_.file("fresh.fle");
+  KeyedFile written;
+  ASSERT_EQ(written.create(fresh), kfstatus::kOk);
+  for (const Record& r : expected_) {
+    ASSERT_EQ(written.add(r.index, r.key, r.id, r.data.data(), static_cast<int>(r.data.size())),
+              kfstatus::kOk)
+        << describe(r);
+  }
+  ASSERT_EQ(written.close(), kfstatus::kOk);
+  const std::vector<std::uint8_t> bytes = testing::readBytes(fresh);
+  ASSERT_EQ(bytes.size(), sample.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    ASSERT_EQ(bytes[i], sample[i]) << "byte " << i << " (block " << i / kBlockSize << ")";
+  }
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& param) {
+  std::string name = param.param;
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleTest, ::testing::ValuesIn(sampleNames()), testName);
+INSTANTIATE_TEST_SUITE_P(Samples, SingleLeafSampleTest, ::testing::ValuesIn(singleLeafSampleNames()),
+                         testName);
 
 }  // namespace
 }  // namespace kf
