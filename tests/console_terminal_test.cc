@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/report.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "keyedfile/keyed_file.h"
@@ -193,6 +194,9 @@ TEST_F(TerminalBytes, ScreenLines) {
       {"reversed value", [] { showValueReversed("42", 3); }, "@6,26;{K}{R} 42 {N}"},
       {"money value", [] { showMoneyValue("-5", 3); }, "@6,27;{K}-$5.00"},
       {"telephone value", [] { showTemplateValue("5551234", "   -", 3); }, "@6,27;{K}555-1234"},
+      {"title line", [] { showTitleLine("LIST"); }, "{K}" + std::string(37, ' ') + "{R} LIST {N}"},
+      {"centred text", [] { showCentered("AB"); },
+       std::string(39, ' ') + "AB" + std::string(38, ' ')},
   };
   for (const Case& c : cases) {
     twoColumnLayout = false;
