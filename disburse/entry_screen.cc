@@ -217,7 +217,8 @@ void showCheck(bool changeMode) {
   showPayee();
   showPrintAndPostStatus();
   blankField(kClearedColumn, kClearedRow, kClearedWidth);
-  putText(firstOf(kCheckCleared) == 'Y' ? "Yes" : "No");
+  // Only "Y" itself marks a check the bank has paid.
+  putText(gFields.text(kCheckCleared) == "Y" ? "Yes" : "No");
   showLinesAndTotal();
 }
 

@@ -24,18 +24,19 @@ constexpr std::string_view kTypePrompt = "Enter <O>netime, <P>ermanent or <Retur
 constexpr std::string_view kSaveQuestion = "Enter 'Y' to save your change or 'N' to quit:";
 
 // In payee order: Smith Hardware (no vendor), AB12, PLUMB. Smith and AB12
-// count against cash in bank; PLUMB is "Dont Post".
+// count against cash in bank; PLUMB is "Dont Post". Smith has cleared the
+// bank; PLUMB's cleared field holds a text that is not "Y", so it has not.
 std::vector<SeedCheck> threeChecks() {
   return {
       {{{1, "1400"}, {2, "P"}, {3, "75.25"}, {4, "031026"}, {5, "031026"}, {6, "N"}, {7, "Y"},
         {9, "Smith Hardware"}, {10, "12 Elm St"}, {11, "Oak Park, IL"}, {12, "60302"},
-        {13, "040126"}},
+        {13, "040126"}, {15, "Y"}},
        {line("5010", "75.25", "Nails", "OAKS")}},
       {{{2, "O"}, {3, "150.00"}, {4, "031126"}, {5, "031126"}, {6, "Y"}, {7, "Y"}, {8, "AB12"},
         {13, "040126"}},
        {line("5010", "100.00", "Inv 1", "OAKS"), line("5020", "50.00", "Inv 2", "ELMS")}},
       {{{2, "P"}, {3, "40.00"}, {4, "031226"}, {5, "031226"}, {6, "Y"}, {7, "N"}, {8, "PLUMB"},
-        {13, "040126"}},
+        {13, "040126"}, {15, "YES"}},
        {line("5030", "40.00", "Water", "OAKS")}},
   };
 }
@@ -154,7 +155,9 @@ TEST_F(ChangeDeleteTest, PermanentOnlySkipsOneTimeChecksUntilTheNextChoice) {
   // A blank before every payee: the search starts at the first check.
   search(" ");
   EXPECT_EQ(payeeShown(), "Payee:  Smith Hardware");
+  expectAt(7, 0, "Check Cleared: Yes");
   step("N", "RIVER PLUMBING", 4);
+  expectAt(7, 0, "Check Cleared: No ");
   step("P", "Smith Hardware", 4);
   step("P", ">> No more records.", kMessageRow);
   step(kReturn, kSearchPrompt);
