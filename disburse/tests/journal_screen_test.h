@@ -37,14 +37,14 @@ class JournalScreenTest : public ::testing::Test {
   const startuptest::DataSet& data() const { return *data_; }
 
   // Starts the program on the data set in a new terminal, its printer
-  // being printed.txt there, and waits for the text on the prompt line.
+  // being printerFile_ there, and waits for the text on the prompt line.
   void start(const std::string& program, const std::vector<std::string>& args,
              std::string_view firstText) {
     session_ = std::make_unique<screentest::ScreenSession>();
     ASSERT_TRUE(session_->start({.program = program,
                                  .args = args,
                                  .workingDirectory = data_->path(),
-                                 .env = {{"PRN", data_->file(kPrintedFile)}}}))
+                                 .env = {{"PRN", data_->file(printerFile_)}}}))
         << session_->error();
     ASSERT_TRUE(session_->waitForText(firstText, kPromptRow)) << session_->screen().text();
   }
@@ -96,6 +96,7 @@ class JournalScreenTest : public ::testing::Test {
 
   std::unique_ptr<startuptest::DataSet> data_;
   std::unique_ptr<screentest::ScreenSession> session_;
+  std::string printerFile_ = kPrintedFile;  // in the data set
 };
 
 }  // namespace disbursetest

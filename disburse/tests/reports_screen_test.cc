@@ -16,6 +16,7 @@ constexpr std::string_view kTypePrompt = "Enter Type of Report or <Return> to En
 constexpr std::string_view kDevicePrompt =
     "Enter <S>creen, <P>rinter, <C>ontinuous, or <Return> to end:";
 constexpr std::string_view kRunOnce = ">> Report must be run at least once.";
+constexpr std::string_view kNoPrinter = ">> Printer could not be opened.";
 
 std::vector<DistributionLine> nineLines() {
   std::vector<DistributionLine> lines;
@@ -196,6 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
         // After check printing: the numbers printed.
         RunOnceCase{"JustPrinted", {"printed", "1001", "1500"}, "just_printed_printer.txt"}),
     [](const ::testing::TestParamInfo<RunOnceCase>& param) { return param.param.name; });
+
+// A printer that cannot be opened lists nothing and is said so; the run
+// from outside the menu still refuses to end until a list was made.
+TEST_F(Reports, PrinterThatCannotBeOpenedListsNothing) {
+  printerFile_ = "no-such-folder/printed.txt";
+  start(JOURNAL_DRIVER, {"entered"}, kDevicePrompt);
+  step("P", kNoPrinter, kMessageRow);
+  EXPECT_EQ(session_->screen().trimmedRow(kPromptRow), kDevicePrompt);
+  step(kReturn, kRunOnce, kMessageRow);
+  step("S", kDevicePrompt);
+  EXPECT_TRUE(session_->screen().contains("*** TOTALS ***")) << session_->screen().text();
+  leave();
+}
 
 // The bank reconciliation's list: one line per numbered check printed or
 // written by hand and not cleared, its total left for the summary, and the
