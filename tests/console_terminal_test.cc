@@ -156,12 +156,17 @@ TEST_F(TerminalBytes, ScreenLines) {
     const char* what;
     void (*draw)();
     std::string expected;
+    // A message often announces work that takes a while ("Please wait...",
+    // "Posting. Do Not Interrupt!!"): it is on the screen before that work
+    // starts, not only when the program next waits for a key.
+    bool atOnce = false;
   };
   const Case cases[] = {
       {"title", [] { showScreenTitle("MENU"); },
        "@1,26;" + std::string(12, ' ') + "{R} MENU {N}" + std::string(14, ' ')},
-      {"error", [] { showError("Bad"); }, "@24,1;{K}{R} Bad {N}"},
-      {"please wait", [] { showPleaseWait(); }, "@22,1;{K}@24,1;{K}Please wait..."},
+      {"message", [] { showMessage("Done"); }, "@24,1;{K}Done", true},
+      {"error", [] { showError("Bad"); }, "@24,1;{K}{R} Bad {N}", true},
+      {"please wait", [] { showPleaseWait(); }, "@22,1;{K}@24,1;{K}Please wait...", true},
       {"body line", [] { showBodyLine("Rent", 5); }, "@8,1;{K}Rent"},
       {"dotted body line",
        [] {
@@ -202,29 +207,10 @@ TEST_F(TerminalBytes, ScreenLines) {
     twoColumnLayout = false;
     dottedBodyLines = false;
     c.draw();
+    if (c.atOnce) {
+      EXPECT_EQ(delivered(), c.expected) << c.what << ", before any flush";
+    }
     EXPECT_EQ(sent(), c.expected) << c.what;
-  }
-}
-
-// A message often announces work that takes a while ("Please wait...",
-// "Posting. Do Not Interrupt!!"): it must be on the screen before that work
-// starts, not when the program next waits for a key.
-TEST_F(TerminalBytes, MessagesReachTheTerminalAtOnce) {
-  useReadableDefinition();
-  struct Case {
-    const char* what;
-    void (*show)();
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"message", [] { showMessage("Done"); }, "@24,1;{K}Done"},
-      {"error", [] { showError("Posting"); }, "@24,1;{K}{R} Posting {N}"},
-      {"please wait", [] { showPleaseWait(); }, "@22,1;{K}@24,1;{K}Please wait..."},
-  };
-  for (const Case& c : cases) {
-    c.show();
-    EXPECT_EQ(delivered(), c.expected) << c.what;
-    sent();
   }
 }
 
