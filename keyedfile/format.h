@@ -28,6 +28,9 @@
 // mode and are never touched here: byte 1 doubles as the lock byte, bytes
 // 512 to 639 are user slots, the 16-bit word at 1020 is the growth marker.
 //
+// Nodes from the next node number up to the node count are spares: zero
+// blocks, given a node header only when they are taken into use.
+//
 // Node, one block:
 //
 //   offset size  content
