@@ -56,11 +56,17 @@ void writeTextByte(unsigned char byte) {
   constexpr unsigned char kFirstPrintable = 32;
   constexpr unsigned char kDelete = 127;
   constexpr unsigned char kUpperHalf = 128;
+  // A terminal working in an 8-bit character set takes 128 to 159 as
+  // control codes (155 starts a control sequence, as ESC [ does), so in
+  // that mode they are substituted like the control bytes of the lower half.
+  constexpr unsigned char kLastUpperControl = 159;
   const bool utf8 = state().utf8;
   if (byte < kFirstPrintable || byte == kDelete) {
     append(utf8 ? kUtf8ControlSubstitute : kPlainControlSubstitute);
   } else if (byte >= kUpperHalf && utf8) {
     append(pcByteAsUtf8(byte));
+  } else if (byte >= kUpperHalf && byte <= kLastUpperControl) {
+    append(kPlainControlSubstitute);
   } else {
     char c = static_cast<char>(byte);
     append(std::string_view(&c, 1));

@@ -32,7 +32,9 @@ void flushOutput();
 void setOutputSink(OutputSink* sink);
 
 // UTF-8 mode: the upper half of the PC character set is converted. Off by
-// default; startConsole() sets it from the terminal's locale.
+// default; startConsole() sets it from the terminal's locale. Outside it the
+// upper half goes out as it is, except 128 to 159, which are shown as the
+// plain substitute.
 void setUtf8Mode(bool on);
 bool utf8Mode();
 

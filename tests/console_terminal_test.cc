@@ -132,9 +132,11 @@ TEST_F(TerminalBytes, ControlBytesOfTextAreShownAsSubstitutes) {
   EXPECT_EQ(sent(), "ab");
 }
 
-TEST_F(TerminalBytes, UpperHalfOfThePcCharacterSetInUtf8Mode) {
+TEST_F(TerminalBytes, UpperHalfOfThePcCharacterSet) {
   putChar('\xC4');
   EXPECT_EQ(sent(), "\xC4");  // not a UTF-8 terminal: as it is
+  putText("\x7f\x80\x9b\x9f\xA0\xFF");  // ...but never as an 8-bit control code
+  EXPECT_EQ(sent(), "....\xA0\xFF");
   platform::setUtf8Mode(true);
   const int before = cursorColumn();
   putText("\xC4\xB3\x81\xE1");
