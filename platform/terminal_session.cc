@@ -78,7 +78,9 @@ void installHandlers() {
   struct sigaction crash = {};
   crash.sa_handler = onCrash;
   sigemptyset(&crash.sa_mask);
-  for (int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) sigaction(s, &crash, nullptr);
+  // SIGQUIT asks for an end with a core image, as a crash gives one: it
+  // keeps that end, with the terminal restored first.
+  for (int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT}) sigaction(s, &crash, nullptr);
 }
 
 bool enterRawMode() {

@@ -7,7 +7,7 @@
 // on SIGTERM, SIGHUP and SIGINT sent from outside (their handlers only note
 // the signal and wake the input; the next wait for a key ends the run
 // through the end-of-run handler of console_input.h, and the exit restores),
-// and on the crash signals SIGSEGV, SIGABRT, SIGBUS, SIGFPE and SIGILL
+// and on the crash signals SIGSEGV, SIGABRT, SIGBUS, SIGFPE and SIGILL, and SIGQUIT
 // (restored with async-signal-safe calls only, then the signal is raised
 // again so the process ends as it would have).
 #ifndef PLATFORM_TERMINAL_SESSION_H_

@@ -236,6 +236,19 @@ TEST_F(InputRoutine, CrashRestoresTheTerminalAndStillEndsByTheSignal) {
   EXPECT_TRUE(session_->terminalRestored(&why)) << why;
 }
 
+TEST_F(InputRoutine, QuitSignalRestoresTheTerminalAndStillEndsByTheSignal) {
+  run({"field", "10"}, "Enter: ");
+  session_->send("ab");
+  expectPromptLine("Enter: ab________", 9);
+  session_->signal(SIGQUIT);
+  auto status = session_->waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_FALSE(status->exited);
+  EXPECT_EQ(status->signal, SIGQUIT);
+  std::string why;
+  EXPECT_TRUE(session_->terminalRestored(&why)) << why;
+}
+
 TEST_F(InputRoutine, LostTerminalEndsTheRunThroughTheHandler) {
   run({"field", "10"}, "Enter: ");
   session_->hangUp();
