@@ -127,6 +127,7 @@ void runReportMenu(char mode, std::string_view from, std::string_view to) {
       repeat = false;
     }
 
+    bool listedOnScreen = false;
     for (;;) {
       const ReportDevice device = askReportDevice();
       if (device == kNoReport) {
@@ -135,7 +136,11 @@ void runReportMenu(char mode, std::string_view from, std::string_view to) {
         continue;
       }
       if (produceReport(device, type, rangeFrom, rangeTo)) mayQuit = true;
+      listedOnScreen = listedOnScreen || device == kScreenDevice;
     }
+    // A listing on the screen wrote over the header rows, which the caller's
+    // own screen (after check entry, change and delete) does not draw again.
+    if (!repeat && listedOnScreen) showModuleMainScreen(kTitle);
   }
 }
 

@@ -210,7 +210,12 @@ TEST_F(EntryTest, ChecksAddedAndDeclinedAndTheCounter) {
   ASSERT_TRUE(session_.waitForText("Enter <S>creen, <P>rinter, <C>ontinuous, or <Return> to end:",
                                    kPromptRow));
   step(kReturn, "Enter Vendor ID or <Return> to end:");
+  // The header rows, written over by the listing, are whole again.
+  std::string rule;
+  for (int i = 0; i < 79; ++i) rule += "\u2500";
   EXPECT_NE(session_.screen().rows[0].find(" CHANGE/DELETE DISBURSEMENTS "), std::string::npos);
+  EXPECT_EQ(session_.screen().trimmedRow(1), rule);
+  EXPECT_NE(session_.screen().rows[2].find("Property  "), std::string::npos);
   step(kReturn, "Do you want to post Accounts Payable now (Y/N) ?");
   step("N", "Press <Return> to continue:");
   EXPECT_EQ(session_.screen().trimmedRow(kMessageRow), ">> Accounts Payable not posted at this time!");
