@@ -204,10 +204,15 @@ TEST_F(Reports, PrinterThatCannotBeOpenedListsNothing) {
   printerFile_ = "no-such-folder/printed.txt";
   start(JOURNAL_DRIVER, {"entered"}, kDevicePrompt);
   step("P", kNoPrinter, kMessageRow);
-  EXPECT_EQ(session_->screen().trimmedRow(kPromptRow), kDevicePrompt);
+  // The message comes before the prompt is drawn again, so wait for both.
+  EXPECT_TRUE(session_->waitUntil([](const screentest::Screen& s) {
+    return s.trimmedRow(kPromptRow) == kDevicePrompt;
+  })) << session_->screen().text();
   step(kReturn, kRunOnce, kMessageRow);
-  step("S", kDevicePrompt);
-  EXPECT_TRUE(session_->screen().contains("*** TOTALS ***")) << session_->screen().text();
+  step("S", "*** TOTALS ***", kAnyRow);
+  EXPECT_TRUE(session_->waitUntil([](const screentest::Screen& s) {
+    return s.trimmedRow(kPromptRow) == kDevicePrompt && s.contains("*** TOTALS ***");
+  })) << session_->screen().text();
   leave();
 }
 
