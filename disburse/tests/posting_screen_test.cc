@@ -65,6 +65,7 @@ class Posting : public JournalScreenTest {
   // Menu choice E or G, with the title, up to its end; with `vendorGone`
   // the message about the vendor not in the vendor file comes first.
   void post(char choice, std::string_view title, bool vendorGone = false) {
+    ASSERT_TRUE(session_->waitForKeyWait()) << session_->screen().text();
     const int posting = timesWritten(kPostingNow);
     const int gone = timesWritten(kVendorGone);
     const int done = timesWritten(kDonePosting);

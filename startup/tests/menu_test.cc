@@ -38,6 +38,7 @@ class Menus : public ProgramTest {
   void expectRefusedThenChoiceBack(std::string_view refused, std::string_view unbuilt,
                                    std::string_view firstEntry, std::string_view dateChoice,
                                    const std::string& prompt) {
+    ASSERT_TRUE(session_.waitForKeyWait()) << session_.screen().text();
     const int before = timesWritten(session_.output(), firstEntry);
     session_.send(refused);
     session_.send(unbuilt);

@@ -67,6 +67,8 @@ class ProgramTest : public ::testing::Test {
 
   // Sends keys and waits for the text on the row.
   void sendAndWait(std::string_view keys, std::string_view text, int row) {
+    ASSERT_TRUE(session_.waitForKeyWait()) << "the program is still busy\n"
+                                           << session_.screen().text();
     session_.send(keys);
     ASSERT_TRUE(session_.waitForText(text, row)) << "waiting for \"" << text << "\"\n"
                                                  << session_.screen().text();

@@ -286,6 +286,49 @@ bool ScreenSession::waitUntil(const std::function<bool(const Screen&)>& ready,
   }
 }
 
+namespace {
+
+// The scheduler state of the process ('R', 'S', 'D', ...), from the field
+// after the command name in /proc/PID/stat; 0 when it cannot be read.
+char processState(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[512];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  text[n] = 0;
+  // The command name may itself hold ')' or blanks: the state follows the last ')'.
+  const char* end = std::strrchr(text, ')');
+  return end != nullptr && end[1] == ' ' ? end[2] : 0;
+}
+
+int bytesWaiting(int fd) {
+  int count = 0;
+  return fd >= 0 && ::ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+}
+
+}  // namespace
+
+bool ScreenSession::waitForKeyWait(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  int quietLooks = 0;
+  for (;;) {
+    pump(0);
+    if (reaped_ || reap(false)) return true;
+    const bool quiet = bytesWaiting(slave_) == 0 && bytesWaiting(master_) == 0 &&
+                       processState(pid_) == 'S';
+    // Two looks a moment apart, so a sleep between two writes of one
+    // answer is not taken for the wait for a key.
+    quietLooks = quiet ? quietLooks + 1 : 0;
+    if (quietLooks == 2) return true;
+    if (Clock::now() >= deadline) return false;
+    pollfd p{master_, POLLIN, 0};
+    ::poll(&p, master_ >= 0 ? 1 : 0, 2);
+  }
+}
+
 bool ScreenSession::waitForText(std::string_view text, int row, std::chrono::milliseconds timeout) {
   return waitUntil(
       [&](const Screen& s) {

@@ -121,6 +121,13 @@ class ScreenSession {
   // timeout or when the program has ended without showing it.
   bool waitForText(std::string_view text, int row = -1,
                    std::chrono::milliseconds timeout = kDefaultTimeout);
+  // Waits until the program waits for a key: every key sent has been read,
+  // the program sleeps, and all it wrote has been read here. True as well
+  // when the program has ended; false on timeout. A step that counts how
+  // often a text was written calls this first, so a text the program is
+  // still writing in answer to the previous keys is not taken for the
+  // answer to the next ones.
+  bool waitForKeyWait(std::chrono::milliseconds timeout = kDefaultTimeout);
   // Waits until the predicate holds for the screen.
   bool waitUntil(const std::function<bool(const Screen&)>& ready,
                  std::chrono::milliseconds timeout = kDefaultTimeout);
