@@ -40,6 +40,26 @@ TEST(ScreenHarness, StartsWithArgumentsDirectoryAndEnvironment) {
   EXPECT_TRUE(s.terminalRestored(&why)) << why;
 }
 
+// The wait for a key holds while the program is still at work on the keys
+// sent, and never comes for a program that keeps working.
+TEST(ScreenHarness, WaitsUntilTheProgramWaitsForAKey) {
+  ScreenSession s;
+  ASSERT_TRUE(startShell(s, "read x; i=0; while [ $i -lt 30000 ]; do i=$((i+1)); done; "
+                            "printf 'done %s' \"$x\"; read y"))
+      << s.error();
+  ASSERT_TRUE(s.waitForKeyWait());
+  s.send("ab\r");
+  ASSERT_TRUE(s.waitForKeyWait());
+  EXPECT_TRUE(s.screen().contains("done ab")) << s.screen().text();
+  s.send("\r");
+  EXPECT_TRUE(s.waitForExit().has_value());
+  EXPECT_TRUE(s.waitForKeyWait()) << "an ended program waits for nothing";
+
+  ScreenSession busy;
+  ASSERT_TRUE(startShell(busy, "while :; do :; done")) << busy.error();
+  EXPECT_FALSE(busy.waitForKeyWait(std::chrono::milliseconds(300)));
+}
+
 TEST(ScreenHarness, ReadsRowsReverseCellsAndTheCursor) {
   ScreenSession s;
   ASSERT_TRUE(startShell(s, "printf '\\033[5;11Hplain \\033[7m rev \\033[0m end\\033[3;4H'; read x"))
