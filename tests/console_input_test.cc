@@ -92,10 +92,7 @@ TEST_F(InputRoutine, InvalidDateIsAskedAgainAndEscapeGivesUp) {
   session_->send("0615\r");                // too short: also invalid
   // The screen reads as before, so wait for the message written a second time.
   ASSERT_TRUE(session_->waitUntil([&](const Screen&) {
-    const std::string& out = session_->output();
-    const std::string message = ">> Invalid Date. Please re-enter";
-    const auto first = out.find(message);
-    return first != std::string::npos && out.find(message, first + 1) != std::string::npos;
+    return session_->timesWritten(">> Invalid Date. Please re-enter") >= 2;
   })) << session_->screen().text();
   expectPromptLine("Date: __/__/__", 6);
   session_->send(keys::kEscape);

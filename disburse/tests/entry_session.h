@@ -75,10 +75,10 @@ class EntrySessionTest : public ::testing::Test {
   // than before and stands on the row (-1: anywhere).
   void step(std::string_view keys, std::string_view text, int row = kPromptRow) {
     ASSERT_TRUE(session_.waitForKeyWait()) << "the program is still busy\n" << session_.screen().text();
-    const int before = timesWritten(text);
+    const int before = session_.timesWritten(text);
     session_.send(keys);
     ASSERT_TRUE(session_.waitUntil([&](const screentest::Screen& s) {
-      if (timesWritten(text) <= before) return false;
+      if (session_.timesWritten(text) <= before) return false;
       return row < 0 ? s.contains(text) : s.trimmedRow(row).find(text) != std::string::npos;
     })) << "after sending " << testing::PrintToString(std::string(keys)) << ", waiting for \""
         << text << "\"\n"
@@ -89,13 +89,6 @@ class EntrySessionTest : public ::testing::Test {
   // question.
   void answer(std::string_view typed, std::string_view next) {
     step(std::string(typed) + std::string(kReturn), next);
-  }
-
-  int timesWritten(std::string_view text) {
-    const std::string& out = session_.output();
-    int n = 0;
-    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
-    return n;
   }
 
   // The screen text at the row from the column, `text.size()` long.

@@ -53,7 +53,7 @@ class JournalScreenTest : public ::testing::Test {
   // before and stands on the row.
   void step(std::string_view keys, std::string_view text, int row = kPromptRow) {
     ASSERT_TRUE(session_->waitForKeyWait()) << "the program is still busy\n" << session_->screen().text();
-    const int before = timesWritten(text);
+    const int before = session_->timesWritten(text);
     session_->send(keys);
     waitWritten(text, before, row);
   }
@@ -65,7 +65,7 @@ class JournalScreenTest : public ::testing::Test {
   static constexpr int kOutputOnly = -2;
   void waitWritten(std::string_view text, int before, int row) {
     ASSERT_TRUE(session_->waitUntil([&](const screentest::Screen& s) {
-      if (timesWritten(text) <= before) return false;
+      if (session_->timesWritten(text) <= before) return false;
       if (row == kOutputOnly) return true;
       return row == kAnyRow ? s.contains(text)
                             : s.trimmedRow(row).find(text) != std::string::npos;
@@ -73,13 +73,6 @@ class JournalScreenTest : public ::testing::Test {
         << session_->screen().text();
   }
 
-  // How often the program has written the text so far.
-  int timesWritten(std::string_view text) const {
-    const std::string& out = session_->output();
-    int n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
-    return n;
-  }
 
   // Return at the main menu, and the run's normal end.
   void leave() {

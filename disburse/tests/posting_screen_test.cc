@@ -66,9 +66,9 @@ class Posting : public JournalScreenTest {
   // the message about the vendor not in the vendor file comes first.
   void post(char choice, std::string_view title, bool vendorGone = false) {
     ASSERT_TRUE(session_->waitForKeyWait()) << session_->screen().text();
-    const int posting = timesWritten(kPostingNow);
-    const int gone = timesWritten(kVendorGone);
-    const int done = timesWritten(kDonePosting);
+    const int posting = session_->timesWritten(kPostingNow);
+    const int gone = session_->timesWritten(kVendorGone);
+    const int done = session_->timesWritten(kDonePosting);
     session_->send(std::string(1, choice));
     waitWritten(kPostingNow, posting, kOutputOnly);
     EXPECT_EQ(session_->screen().reversedText(0), " " + std::string(title) + " ");
@@ -77,7 +77,7 @@ class Posting : public JournalScreenTest {
       session_->send(kReturn);
     }
     waitWritten(kDonePosting, done, kMessageRow);
-    EXPECT_EQ(timesWritten(kVendorGone), vendorGone ? gone + 1 : gone);
+    EXPECT_EQ(session_->timesWritten(kVendorGone), vendorGone ? gone + 1 : gone);
     step(kReturn, kMainPrompt);
   }
 

@@ -11,15 +11,6 @@ namespace {
 
 constexpr int kMenuColumn = 22;
 
-// How often the text was sent to the terminal so far.
-int timesWritten(const std::string& output, std::string_view text) {
-  int n = 0;
-  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) {
-    ++n;
-  }
-  return n;
-}
-
 class Menus : public ProgramTest {
  protected:
   void expectItems(const std::vector<std::string>& items) {
@@ -39,11 +30,11 @@ class Menus : public ProgramTest {
                                    std::string_view firstEntry, std::string_view dateChoice,
                                    const std::string& prompt) {
     ASSERT_TRUE(session_.waitForKeyWait()) << session_.screen().text();
-    const int before = timesWritten(session_.output(), firstEntry);
+    const int before = session_.timesWritten(firstEntry);
     session_.send(refused);
     session_.send(unbuilt);
     sendAndWait(dateChoice, "Enter new date or <Return> for no change:", kPromptRow);
-    EXPECT_EQ(timesWritten(session_.output(), firstEntry), before + 1)
+    EXPECT_EQ(session_.timesWritten(firstEntry), before + 1)
         << "refused keys must not redraw the menu; the unbuilt choice must";
     sendAndWait(screentest::keys::kEscape, prompt, kPromptRow);
   }

@@ -329,6 +329,14 @@ bool ScreenSession::waitForKeyWait(std::chrono::milliseconds timeout) {
   }
 }
 
+int ScreenSession::timesWritten(std::string_view text) const {
+  int n = 0;
+  for (size_t at = output_.find(text); at != std::string::npos; at = output_.find(text, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 bool ScreenSession::waitForText(std::string_view text, int row, std::chrono::milliseconds timeout) {
   return waitUntil(
       [&](const Screen& s) {

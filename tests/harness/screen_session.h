@@ -135,6 +135,8 @@ class ScreenSession {
   Screen screen();
   // Every byte the program wrote so far.
   const std::string& output() const { return output_; }
+  // How often the text occurs in output() (a text written again counts again).
+  int timesWritten(std::string_view text) const;
 
   // Sends a signal to the program.
   void signal(int signal);
