@@ -74,7 +74,8 @@ class EntrySessionTest : public ::testing::Test {
   // Sends the keys, then waits until the text has been written once more
   // than before and stands on the row (-1: anywhere).
   void step(std::string_view keys, std::string_view text, int row = kPromptRow) {
-    ASSERT_TRUE(session_.waitForKeyWait()) << "the program is still busy\n" << session_.screen().text();
+    ASSERT_TRUE(session_.waitForKeyWait()) << "the program is still busy\n"
+                                           << session_.screen().text();
     const int before = session_.timesWritten(text);
     session_.send(keys);
     ASSERT_TRUE(session_.waitUntil([&](const screentest::Screen& s) {

@@ -52,7 +52,8 @@ class JournalScreenTest : public ::testing::Test {
   // Sends the keys and waits until the text has been written once more than
   // before and stands on the row.
   void step(std::string_view keys, std::string_view text, int row = kPromptRow) {
-    ASSERT_TRUE(session_->waitForKeyWait()) << "the program is still busy\n" << session_->screen().text();
+    ASSERT_TRUE(session_->waitForKeyWait()) << "the program is still busy\n"
+                                            << session_->screen().text();
     const int before = session_->timesWritten(text);
     session_->send(keys);
     waitWritten(text, before, row);
