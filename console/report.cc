@@ -183,7 +183,7 @@ int printReportHeader(std::string_view title, std::string_view subtitle, int pag
   // The name and address lines of the current property, looked up without
   // disturbing a walk over the property file.
   std::string name, address, cityLine;
-  KeyedFile& file = gPropertyFile;
+  kf::KeyedFile& file = gPropertyFile;
   const bool positioned = file.readCurrent(kPropertyIndex, nullptr, 0) >= 0;
   const std::string savedKey = file.currentKey();
   const std::int32_t savedId = file.currentRecordId();

@@ -35,9 +35,9 @@ void sendAddressByte(int value) {
   platform::writeControl(std::string_view(&c, 1));
 }
 
-void loadControlString(KeyedFile& file, const char* name, char* item) {
+void loadControlString(kf::KeyedFile& file, const char* name, char* item) {
   char bytes[kControlStringSize] = {};
-  Status s = file.find(kDefinitionIndex, name, 0, bytes, kControlStringSize);
+  kf::Status s = file.find(kDefinitionIndex, name, 0, bytes, kControlStringSize);
   if (s < 0) return;  // nothing at or after the name: keep what is there
   int n = file.bytesRead();
   if (n > kControlStringSize) n = kControlStringSize;
@@ -46,15 +46,15 @@ void loadControlString(KeyedFile& file, const char* name, char* item) {
   item[kControlStringSize - 1] = '\0';
 }
 
-void loadNumber(KeyedFile& file, const char* name, std::int16_t& item) {
-  Status s = file.find(kDefinitionIndex, name, 0, nullptr, 0);
+void loadNumber(kf::KeyedFile& file, const char* name, std::int16_t& item) {
+  kf::Status s = file.find(kDefinitionIndex, name, 0, nullptr, 0);
   if (s < 0) return;
   item = static_cast<std::int16_t>(file.currentRecordId() & 0xFFFF);
 }
 
 }  // namespace
 
-void loadTerminalDefinition(KeyedFile& systemFile) {
+void loadTerminalDefinition(kf::KeyedFile& systemFile) {
   struct StringItem {
     const char* name;
     char* buffer;
@@ -81,7 +81,7 @@ void loadTerminalDefinition(KeyedFile& systemFile) {
   platform::setRestoreSequence(t.normal[0] != '\0' ? std::string_view(t.normal) : kPlainNormal);
 
   char screenType[kControlStringSize + 1] = {};
-  Status s = systemFile.find(kSettingsIndex, kColorSetting, 0, screenType, kControlStringSize);
+  kf::Status s = systemFile.find(kSettingsIndex, kColorSetting, 0, screenType, kControlStringSize);
   if (s == 0 && std::string_view(screenType) == kColorValue) setColorMode();
 }
 

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <string_view>
 
+namespace kf {
 class KeyedFile;
+}
 
 // One control string of the definition: at most 9 characters and the
 // terminator.
@@ -51,7 +53,7 @@ extern TerminalDefinition gTerminal;
 // id of the entry reached. A "SCRTYPE" setting of exactly "COLOR" (index 3)
 // selects colour mode. Also tells the platform which sequence gives normal
 // video back at the end of the run.
-void loadTerminalDefinition(KeyedFile& systemFile);
+void loadTerminalDefinition(kf::KeyedFile& systemFile);
 
 // Sends ESC "[=3h" and ESC "[37;44m", then makes ESC "[37;44m" the "normal"
 // string.

@@ -61,7 +61,7 @@ class Browse {
   void move(bool forward);
   // Reads what a find or move reached and moves on past one-time checks
   // in permanent mode; true when a check is in the working copy.
-  bool settle(Status s, bool forward);
+  bool settle(kf::Status s, bool forward);
   void change();
   void remove();
   void showFound();
@@ -77,9 +77,9 @@ bool isShownHere(std::string_view type) {
   return !permanentOnly || (!type.empty() && type.front() == 'P');
 }
 
-bool Browse::settle(Status s, bool forward) {
+bool Browse::settle(kf::Status s, bool forward) {
   for (;;) {
-    if (s != kfstatus::kOk) return false;
+    if (s != kf::kOk) return false;
     unpackCheckRecord(std::string_view(record_, static_cast<std::size_t>(gChecksFile.bytesRead())));
     if (isShownHere(gFields.text(kCheckType))) return true;
     s = forward ? gChecksFile.next(kCheckPrimaryIndex, record_, kMaxPackedCheck)
@@ -105,7 +105,8 @@ bool Browse::search() {
   std::string date;
   if (promptDate(kDatePrompt, date) == 0) date = kEarliestDate;
   const std::string key = padKeyText(id, kSearchIdWidth) + dateSortForm(date);
-  const Status s = findAtOrAfter(gChecksFile, kCheckPrimaryIndex, key, 0, record_, kMaxPackedCheck);
+  const kf::Status s =
+      kf::findAtOrAfter(gChecksFile, kCheckPrimaryIndex, key, 0, record_, kMaxPackedCheck);
   if (settle(s, true)) {
     showFound();
   } else {
@@ -115,8 +116,8 @@ bool Browse::search() {
 }
 
 void Browse::move(bool forward) {
-  const Status s = forward ? gChecksFile.next(kCheckPrimaryIndex, record_, kMaxPackedCheck)
-                           : gChecksFile.previous(kCheckPrimaryIndex, record_, kMaxPackedCheck);
+  const kf::Status s = forward ? gChecksFile.next(kCheckPrimaryIndex, record_, kMaxPackedCheck)
+                               : gChecksFile.previous(kCheckPrimaryIndex, record_, kMaxPackedCheck);
   if (settle(s, forward)) {
     showFound();
   } else {
@@ -163,8 +164,8 @@ void Browse::change() {
   showMessage(kNotSaved);
   ringBell();
   // The stored check again, so the screen and the working copy drop the edits.
-  const Status s = gChecksFile.readCurrent(kCheckPrimaryIndex, record_, kMaxPackedCheck);
-  if (s != kfstatus::kOk) reportFileError("regetting data", "", "", s);
+  const kf::Status s = gChecksFile.readCurrent(kCheckPrimaryIndex, record_, kMaxPackedCheck);
+  if (s != kf::kOk) reportFileError("regetting data", "", "", s);
   unpackCheckRecord(std::string_view(record_, static_cast<std::size_t>(gChecksFile.bytesRead())));
   showCheck(true);
 }

@@ -20,20 +20,20 @@ constexpr std::int32_t kFirstNumber = 1;
 
 void loadNextCheckNumber() {
   char text[kCounterSize] = {};
-  if (gChecksFile.find(kCheckControlIndex, kCounterKey, 0, text, kCounterSize) != kfstatus::kOk) {
+  if (gChecksFile.find(kCheckControlIndex, kCounterKey, 0, text, kCounterSize) != kf::kOk) {
     nextCheckNumber = kFirstNumber;
     return;
   }
   nextCheckNumber = textToLong(std::string_view(text, static_cast<std::size_t>(gChecksFile.bytesRead())));
 }
 
-Status storeNextCheckNumber() {
+kf::Status storeNextCheckNumber() {
   const std::string text = longToText(nextCheckNumber);
   return gChecksFile.store(kCheckControlIndex, kCounterKey, 0, text.c_str(),
                            static_cast<int>(text.size()) + 1);
 }
 
 void storeNextCheckNumberOrEnd() {
-  const Status s = storeNextCheckNumber();
-  if (s != kfstatus::kOk) reportFileError("storing next check number", "", "", s);
+  const kf::Status s = storeNextCheckNumber();
+  if (s != kf::kOk) reportFileError("storing next check number", "", "", s);
 }

@@ -105,19 +105,19 @@ struct EntryWrite {
   std::string_view step;
 };
 
-Status perform(KeyedFile& checks, std::int32_t id, const EntryWrite& w) {
+kf::Status perform(kf::KeyedFile& checks, std::int32_t id, const EntryWrite& w) {
   const int length = static_cast<int>(w.data.size());
   switch (w.kind) {
     case EntryWrite::kAdd: return checks.add(w.index, w.key, id, w.data.data(), length);
     case EntryWrite::kReplace: return checks.replace(w.index, w.key, id, w.data.data(), length);
     case EntryWrite::kDelete: return checks.deleteEntry(w.index, w.key, id);
   }
-  return kfstatus::kBadArgument;
+  return kf::kBadArgument;
 }
 
 // Undoes a write that was done. A failure here cannot be helped: the report
 // that follows names the write that failed first.
-void takeBack(KeyedFile& checks, std::int32_t id, const EntryWrite& w) {
+void takeBack(kf::KeyedFile& checks, std::int32_t id, const EntryWrite& w) {
   const int length = static_cast<int>(w.oldData.size());
   switch (w.kind) {
     case EntryWrite::kAdd: (void)checks.deleteEntry(w.index, w.key, id); break;
@@ -130,10 +130,11 @@ void takeBack(KeyedFile& checks, std::int32_t id, const EntryWrite& w) {
 
 // Does the writes in order; at the first that is refused, takes back those
 // done, newest first, and hands the failure back.
-MaybeFault applyWrites(KeyedFile& checks, std::int32_t id, const std::vector<EntryWrite>& writes) {
+MaybeFault applyWrites(kf::KeyedFile& checks, std::int32_t id,
+                       const std::vector<EntryWrite>& writes) {
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    const Status s = perform(checks, id, writes[i]);
-    if (s == kfstatus::kOk) continue;
+    const kf::Status s = perform(checks, id, writes[i]);
+    if (s == kf::kOk) continue;
     const FileFault fault{writes[i].step, "", "", s};
     while (i-- > 0) takeBack(checks, id, writes[i]);
     return fault;
@@ -155,10 +156,11 @@ struct StoredCheck {
   std::string record;
 };
 
-MaybeFault readStoredCheck(KeyedFile& checks, StoredCheck* stored) {
-  stored->record.assign(static_cast<std::size_t>(kMaxDataLength), '\0');
-  const Status s = checks.readCurrent(kCheckPrimaryIndex, stored->record.data(), kMaxDataLength);
-  if (s != kfstatus::kOk) return FileFault{"regetting data", "", "", s};
+MaybeFault readStoredCheck(kf::KeyedFile& checks, StoredCheck* stored) {
+  stored->record.assign(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
+  const kf::Status s =
+      checks.readCurrent(kCheckPrimaryIndex, stored->record.data(), kf::kMaxDataLength);
+  if (s != kf::kOk) return FileFault{"regetting data", "", "", s};
   stored->record.resize(static_cast<std::size_t>(checks.bytesRead()));
   stored->key = checks.currentKey();
   stored->id = checks.currentRecordId();
@@ -228,8 +230,8 @@ void unpackCheckRecord(std::string_view packed) {
 }
 
 bool findVendor(std::string_view vendorId, std::string* record) {
-  record->assign(static_cast<std::size_t>(kMaxDataLength), '\0');
-  if (gVendorFile.find(kVendorIndex, vendorId, 0, record->data(), kMaxDataLength) != kfstatus::kOk) {
+  record->assign(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
+  if (gVendorFile.find(kVendorIndex, vendorId, 0, record->data(), kf::kMaxDataLength) != kf::kOk) {
     record->clear();
     return false;
   }
@@ -246,8 +248,8 @@ void copyVendorFields(std::string_view vendorRecord) {
 bool findAccountName(std::string_view account, std::string* name) {
   name->clear();
   if (account.empty()) return false;
-  std::string record(static_cast<std::size_t>(kMaxDataLength), '\0');
-  if (gLedgerFile.find(kChartIndex, account, 0, record.data(), kMaxDataLength) != kfstatus::kOk) {
+  std::string record(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
+  if (gLedgerFile.find(kChartIndex, account, 0, record.data(), kf::kMaxDataLength) != kf::kOk) {
     return false;
   }
   record.resize(static_cast<std::size_t>(gLedgerFile.bytesRead()));
@@ -263,11 +265,11 @@ std::string lineTotal(int lineCount) {
   return amountToText(total, kAmountDecimals);
 }
 
-MaybeFault tryAddCheckRecord(KeyedFile& checks, int lineCount,
+MaybeFault tryAddCheckRecord(kf::KeyedFile& checks, int lineCount,
                              std::optional<std::int32_t> recordId) {
   if (!recordId) {
-    const Status s = checks.newRecordId();
-    if (s != kfstatus::kOk) return FileFault{"adding check record", "", "", s};
+    const kf::Status s = checks.newRecordId();
+    if (s != kf::kOk) return FileFault{"adding check record", "", "", s};
     recordId = checks.newId();
   }
   emptyVendorFields();
@@ -281,7 +283,7 @@ MaybeFault tryAddCheckRecord(KeyedFile& checks, int lineCount,
   return applyWrites(checks, *recordId, writes);
 }
 
-MaybeFault tryDeleteCheckRecord(KeyedFile& checks) {
+MaybeFault tryDeleteCheckRecord(kf::KeyedFile& checks) {
   StoredCheck stored;
   if (MaybeFault fault = readStoredCheck(checks, &stored)) return fault;
   std::vector<EntryWrite> writes;
@@ -292,7 +294,7 @@ MaybeFault tryDeleteCheckRecord(KeyedFile& checks) {
   return applyWrites(checks, stored.id, writes);
 }
 
-MaybeFault tryRewriteCheckRecord(KeyedFile& checks, int lineCount) {
+MaybeFault tryRewriteCheckRecord(kf::KeyedFile& checks, int lineCount) {
   StoredCheck stored;
   if (MaybeFault fault = readStoredCheck(checks, &stored)) return fault;
   gFields.set(kCheckLastUpdate, gChain.currentDate);
@@ -361,7 +363,7 @@ double countedAmount(std::string_view postStatus, std::string_view amount) {
 double cashInBank() {
   double cash = accountBalance(gLedgerFile, gCashAccount);
   char buffer[kCashScanSize];
-  for (Status s = gChecksFile.first(kCheckPrimaryIndex, buffer, kCashScanSize); s == kfstatus::kOk;
+  for (kf::Status s = gChecksFile.first(kCheckPrimaryIndex, buffer, kCashScanSize); s == kf::kOk;
        s = gChecksFile.next(kCheckPrimaryIndex, buffer, kCashScanSize)) {
     const std::string_view record(buffer, static_cast<std::size_t>(gChecksFile.bytesRead()));
     cash -= countedAmount(fieldAt(record, kCheckPostStatus), fieldAt(record, kCheckAmount));

@@ -156,9 +156,9 @@ std::string lineTotal(int lineCount);
 // checks file. Each takes back what it had written before the failure, so
 // the file holds the check as it was before the call; the routines above
 // are these with the report.
-MaybeFault tryAddCheckRecord(KeyedFile& checks, int lineCount,
+MaybeFault tryAddCheckRecord(kf::KeyedFile& checks, int lineCount,
                              std::optional<std::int32_t> recordId = std::nullopt);
-MaybeFault tryDeleteCheckRecord(KeyedFile& checks);
-MaybeFault tryRewriteCheckRecord(KeyedFile& checks, int lineCount);
+MaybeFault tryDeleteCheckRecord(kf::KeyedFile& checks);
+MaybeFault tryRewriteCheckRecord(kf::KeyedFile& checks, int lineCount);
 
 #endif  // DISBURSE_CHECK_RECORD_H_

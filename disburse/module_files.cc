@@ -7,11 +7,11 @@
 #include "startup/chain_state.h"
 #include "startup/handover.h"
 
-KeyedFile gChecksFile;
-KeyedFile gVendorChecksFile;
-KeyedFile gVendorFile;
-KeyedFile gTransFile;
-KeyedFile gLedgerFile;
+kf::KeyedFile gChecksFile;
+kf::KeyedFile gVendorChecksFile;
+kf::KeyedFile gVendorFile;
+kf::KeyedFile gTransFile;
+kf::KeyedFile gLedgerFile;
 std::string gCashAccount;
 std::string gPayablesAccount;
 
@@ -22,7 +22,7 @@ constexpr int kSettingsIndex = 11;
 constexpr int kAccountSize = 20;
 
 struct ModuleFile {
-  KeyedFile* file;
+  kf::KeyedFile* file;
   const char* baseName;
   std::string_view missing;  // shown when the file does not open
 };
@@ -38,7 +38,7 @@ const ModuleFile kModuleFiles[] = {
 // The account number of a setting; false when it is not there exactly.
 bool readSetting(std::string_view name, std::string& account) {
   char data[kAccountSize] = {};
-  if (gLedgerFile.find(kSettingsIndex, name, 0, data, sizeof data) != kfstatus::kOk) return false;
+  if (gLedgerFile.find(kSettingsIndex, name, 0, data, sizeof data) != kf::kOk) return false;
   account = copiedText(data, gLedgerFile.bytesRead());
   return true;
 }
@@ -54,8 +54,8 @@ bool settingMissing(std::string_view message) {
 
 int openModuleFiles() {
   for (const ModuleFile& m : kModuleFiles) {
-    const std::string path = dataFilePath(gChain.dataDrive, m.baseName, gChain.groupLetter);
-    if (openDataFile(*m.file, path, kWriteMode) != kfstatus::kOk) {
+    const std::string path = kf::dataFilePath(gChain.dataDrive, m.baseName, gChain.groupLetter);
+    if (kf::openDataFile(*m.file, path, kWriteMode) != kf::kOk) {
       showError(m.missing);
       waitForKey();
       return -1;
@@ -65,7 +65,8 @@ int openModuleFiles() {
 }
 
 void closeModuleFiles() {
-  for (KeyedFile* file : {&gVendorFile, &gChecksFile, &gVendorChecksFile, &gLedgerFile, &gTransFile}) {
+  for (kf::KeyedFile* file :
+       {&gVendorFile, &gChecksFile, &gVendorChecksFile, &gLedgerFile, &gTransFile}) {
     file->close();
   }
 }

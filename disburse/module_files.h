@@ -8,11 +8,11 @@
 
 #include "keyedfile/keyed_file.h"
 
-extern KeyedFile gChecksFile;        // "checks": disbursements and the "NEXT" counter
-extern KeyedFile gVendorChecksFile;  // "vchecks": vendor check history
-extern KeyedFile gVendorFile;        // "vendor": vendors
-extern KeyedFile gTransFile;         // "trans": transaction journal
-extern KeyedFile gLedgerFile;        // "ledger": accounts, definition, settings
+extern kf::KeyedFile gChecksFile;        // "checks": disbursements and the "NEXT" counter
+extern kf::KeyedFile gVendorChecksFile;  // "vchecks": vendor check history
+extern kf::KeyedFile gVendorFile;        // "vendor": vendors
+extern kf::KeyedFile gTransFile;         // "trans": transaction journal
+extern kf::KeyedFile gLedgerFile;        // "ledger": accounts, definition, settings
 
 // The account numbers of the settings "CASH" (common cash) and "ACTP"
 // (accounts payable), read by readAccountSettings.

@@ -60,9 +60,9 @@ MaybeFault tryUpdateVendor(std::string_view vendorId) {
                           textToAmount(f.text(kCheckAmount));
   replaceField(record, kVendorPayments, amountToText(payments, 2));
   replaceField(record, kVendorLastPayment, gChain.currentDate);
-  const Status updated =
+  const kf::Status updated =
       gVendorFile.updateCurrent(kVendorIndex, record.data(), static_cast<int>(record.size()));
-  if (updated != kfstatus::kOk) {
+  if (updated != kf::kOk) {
     return FileFault{kUpdatingVendor, kVendorKeyName, std::string(vendorId), updated};
   }
   return tryAddVendorCheck(gVendorChecksFile, vendorId, f.text(kCheckEntryDate),
@@ -72,7 +72,7 @@ MaybeFault tryUpdateVendor(std::string_view vendorId) {
 // One posting: the account record, then its transaction.
 MaybeFault tryPost(std::string_view account, std::string_view side, std::string_view description,
                    const DistributionLine& line) {
-  Status refused = 0;  // an account in no class is not posted; its transaction still is
+  kf::Status refused = 0;  // an account in no class is not posted; its transaction still is
   if (MaybeFault fault =
           tryPostToAccount(gLedgerFile, account, line.amount, line.property, side, &refused)) {
     return fault;
@@ -109,9 +109,9 @@ MaybeFault tryRewritePostedCheck(char mode) {
   }
   std::string key;
   const std::string rewritten = packCheckRecord(&key, gLines.count);
-  const Status updated = gChecksFile.updateCurrent(kCheckPrimaryIndex, rewritten.data(),
-                                                   static_cast<int>(rewritten.size()));
-  if (updated != kfstatus::kOk) return FileFault{kUpdatingCheck, "", "", updated};
+  const kf::Status updated = gChecksFile.updateCurrent(kCheckPrimaryIndex, rewritten.data(),
+                                                       static_cast<int>(rewritten.size()));
+  if (updated != kf::kOk) return FileFault{kUpdatingCheck, "", "", updated};
   return std::nullopt;
 }
 
@@ -128,8 +128,8 @@ void postAndRewrite(char mode) {
     unit.rollback();
     reportFault(*fault);
   }
-  const Status committed = unit.commit();
-  if (committed != kfstatus::kOk) reportFileError(kUpdatingCheck, "", "", committed);
+  const kf::Status committed = unit.commit();
+  if (committed != kf::kOk) reportFileError(kUpdatingCheck, "", "", committed);
 }
 
 }  // namespace
@@ -161,8 +161,8 @@ void postOneCheck(char mode) {
 void postDisbursements(char mode) {
   showError(kPostingNow);
   char record[kMaxPackedCheck];
-  Status read = gChecksFile.first(kCheckPrimaryIndex, record, sizeof record);
-  while (read == kfstatus::kOk) {
+  kf::Status read = gChecksFile.first(kCheckPrimaryIndex, record, sizeof record);
+  while (read == kf::kOk) {
     const std::string_view packed(record, static_cast<size_t>(gChecksFile.bytesRead()));
     if (takes(mode, statusLetter(fieldAt(packed, kCheckPrintStatus)),
               statusLetter(fieldAt(packed, kCheckPostStatus)))) {
@@ -171,7 +171,7 @@ void postDisbursements(char mode) {
     }
     read = gChecksFile.next(kCheckPrimaryIndex, record, sizeof record);
   }
-  if (read != kfstatus::kNotFound) reportFileError(kLocatingCheck, "", "", read);
+  if (read != kf::kNotFound) reportFileError(kLocatingCheck, "", "", read);
 
   showMessage(kDonePosting);
   waitForKey();

@@ -62,18 +62,18 @@ bool CheckRangeScan::checkMatchesKey(std::string_view packed, const std::string&
 }
 
 bool CheckRangeScan::next() {
-  char entry[kMaxKeyLength + 1];
+  char entry[kf::kMaxKeyLength + 1];
   char record[kMaxPackedCheck];
   while (segment_ < segments_.size()) {
     const Segment& segment = segments_[segment_];
-    const Status moved = positioned_
-                             ? gChecksFile.next(index_, entry, sizeof entry)
-                             : gChecksFile.find(index_, segment.startKey, 0, entry, sizeof entry);
-    if (moved < kfstatus::kNotFound) {
+    const kf::Status moved =
+        positioned_ ? gChecksFile.next(index_, entry, sizeof entry)
+                    : gChecksFile.find(index_, segment.startKey, 0, entry, sizeof entry);
+    if (moved < kf::kNotFound) {
       reportFileError(kLocatingCheck, kKeyName, segment.startKey, moved);
     }
     const std::string key = gChecksFile.currentKey();
-    if (moved == kfstatus::kNotFound || !keyInSegment(key)) {
+    if (moved == kf::kNotFound || !keyInSegment(key)) {
       ++segment_;
       positioned_ = false;
       continue;
@@ -83,9 +83,9 @@ bool CheckRangeScan::next() {
     // The entry's data is the check's primary key and its terminator.
     const int length = gChecksFile.bytesRead();
     const std::string primaryKey(entry, strnlen(entry, static_cast<size_t>(length)));
-    const Status found = gChecksFile.find(kCheckPrimaryIndex, primaryKey,
-                                          gChecksFile.currentRecordId(), record, sizeof record);
-    if (found != kfstatus::kOk) reportFileError(kLocatingCheck, kKeyName, primaryKey, found);
+    const kf::Status found = gChecksFile.find(kCheckPrimaryIndex, primaryKey,
+                                              gChecksFile.currentRecordId(), record, sizeof record);
+    if (found != kf::kOk) reportFileError(kLocatingCheck, kKeyName, primaryKey, found);
     const std::string_view packed(record, static_cast<size_t>(gChecksFile.bytesRead()));
     if (!checkMatchesKey(packed, key)) continue;
     unpackCheckRecord(packed);

@@ -7,8 +7,6 @@
 
 namespace kf {
 
-using namespace kfstatus;
-
 namespace {
 
 constexpr char kOwnPrefix[] = ".kf-";

@@ -15,7 +15,6 @@
 namespace kf {
 namespace {
 
-using namespace kfstatus;
 using testing::nodeBytes;
 using testing::readBytes;
 using testing::ScratchDir;

@@ -18,8 +18,6 @@
 namespace kf {
 namespace {
 
-using namespace kfstatus;
-
 using EntryId = std::tuple<int, std::string, std::int32_t>;  // std::string compares as unsigned bytes
 using Model = std::map<EntryId, std::string>;
 

@@ -15,8 +15,6 @@
 namespace kf {
 namespace {
 
-using namespace kfstatus;
-
 constexpr char kPath[] = "dir/file.fle";
 
 // The records of index 1 as (key, data) pairs, read through the handle.

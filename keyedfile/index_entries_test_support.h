@@ -38,11 +38,11 @@ inline std::vector<IndexEntry> indexEntries(KeyedFile& file, std::initializer_li
   std::string buffer(kMaxDataLength, '\0');
   for (int index : indexes) {
     Status s = file.first(index, buffer.data(), kMaxDataLength);
-    for (; s == kfstatus::kOk; s = file.next(index, buffer.data(), kMaxDataLength)) {
+    for (; s == kOk; s = file.next(index, buffer.data(), kMaxDataLength)) {
       out.push_back({index, file.currentKey(), file.currentRecordId(),
                      buffer.substr(0, static_cast<std::size_t>(file.bytesRead()))});
     }
-    EXPECT_EQ(s, kfstatus::kNotFound) << "index " << index;
+    EXPECT_EQ(s, kNotFound) << "index " << index;
   }
   return out;
 }

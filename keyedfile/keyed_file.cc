@@ -9,9 +9,7 @@
 #include "keyedfile/pager.h"
 #include "keyedfile/tree.h"
 
-using kf::EntryKey;
-using kf::RecordRef;
-using kf::Tree;
+namespace kf {
 
 // Where an index of a handle stands. The entry is kept by its identity, not
 // by its place in a node, so the position holds while other handles on the
@@ -66,10 +64,10 @@ EntryKey startOf(int index) { return EntryKey{index, {}, INT32_MIN, 0}; }
 // Runs `change` as one operation of the pager: all of it reaches the file,
 // or (on any failure) none of it.
 template <typename Change>
-Status runOperation(kf::Pager* pager, Change change) {
+Status runOperation(Pager* pager, Change change) {
   pager->begin();
   const Status s = change(Tree(pager));
-  if (s != kfstatus::kOk) {
+  if (s != kOk) {
     pager->rollback();
     return s;
   }
@@ -78,66 +76,66 @@ Status runOperation(kf::Pager* pager, Change change) {
 
 }  // namespace
 
-KeyedFile::KeyedFile() : KeyedFile(kf::Env::posix()) {}
+KeyedFile::KeyedFile() : KeyedFile(Env::posix()) {}
 
-KeyedFile::KeyedFile(kf::Env* env)
+KeyedFile::KeyedFile(Env* env)
     : env_(env), positions_(new Position[kMaxIndex + 1]), found_(new RecordRef) {}
 
 KeyedFile::~KeyedFile() { close(); }
 
 Status KeyedFile::open(const std::string& path) {
   close();
-  std::shared_ptr<kf::Pager> pager;
-  Status s = kf::acquirePager(env_, path, false, &pager);
-  if (s != kfstatus::kOk) return s;
+  std::shared_ptr<Pager> pager;
+  Status s = acquirePager(env_, path, false, &pager);
+  if (s != kOk) return s;
   s = Tree(pager.get()).checkHeader();
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   pager_ = std::move(pager);
   path_ = path;
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status KeyedFile::create(const std::string& path) {
   close();
-  const std::vector<std::uint8_t> image = kf::emptyFileImage();
-  std::shared_ptr<kf::Pager> pager;
-  const Status s = kf::createPager(env_, path, image.data(), image.size(), &pager);
-  if (s != kfstatus::kOk) return s;
+  const std::vector<std::uint8_t> image = emptyFileImage();
+  std::shared_ptr<Pager> pager;
+  const Status s = createPager(env_, path, image.data(), image.size(), &pager);
+  if (s != kOk) return s;
   pager_ = std::move(pager);
   path_ = path;
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status KeyedFile::close() {
   pager_.reset();
   path_.clear();
   for (int i = 0; i <= kMaxIndex; ++i) positions_[i].set(Position::State::kNone);
-  return kfstatus::kOk;
+  return kOk;
 }
 
 bool KeyedFile::isOpen() const { return pager_ != nullptr; }
 
 Status KeyedFile::setWriteMode(int mode) {
-  if (!pager_) return kfstatus::kNotOpen;
+  if (!pager_) return kNotOpen;
   // Every mode writes through at once, so the mode changes nothing else.
-  if (mode < 0 || mode > 3) return kfstatus::kNotFound;
-  return kfstatus::kOk;
+  if (mode < 0 || mode > 3) return kNotFound;
+  return kOk;
 }
 
 // ---- Reading and positioning ----
 
 Status KeyedFile::checkRead(int index, int size) const {
-  if (!pager_) return kfstatus::kNotOpen;
-  if (!validIndex(index) || size < 0) return kfstatus::kBadArgument;
-  return kfstatus::kOk;
+  if (!pager_) return kNotOpen;
+  if (!validIndex(index) || size < 0) return kBadArgument;
+  return kOk;
 }
 
 Status KeyedFile::deliver(int index, const RecordRef& ref, void* buffer, int size) {
   int copied = 0;
   int length = 0;
-  kf::Cursor last;
+  Cursor last;
   const Status s = Tree(pager_.get()).readRecord(ref, buffer, size, &copied, &length, &last);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   Position& pos = positions_[index];
   pos.set(Position::State::kOn, ref.key, ref.recordId);
   pos.hinted = true;
@@ -150,7 +148,7 @@ Status KeyedFile::deliver(int index, const RecordRef& ref, void* buffer, int siz
   currentRecordId_ = ref.recordId;
   bytesRead_ = copied;
   dataLength_ = length;
-  return kfstatus::kOk;
+  return kOk;
 }
 
 bool KeyedFile::hintHolds(const Position& pos) const {
@@ -160,34 +158,34 @@ bool KeyedFile::hintHolds(const Position& pos) const {
 Status KeyedFile::missed() {
   bytesRead_ = 0;
   dataLength_ = 0;
-  return kfstatus::kNotFound;
+  return kNotFound;
 }
 
 Status KeyedFile::arrive(int index, Status found, const RecordRef& ref, bool pastEnd, void* buffer,
                          int size) {
-  if (found == kfstatus::kNotFound || (found == kfstatus::kOk && ref.index != index)) {
+  if (found == kNotFound || (found == kOk && ref.index != index)) {
     positions_[index].set(pastEnd ? Position::State::kPastEnd : Position::State::kNone);
     return missed();
   }
-  if (found != kfstatus::kOk) return found;
+  if (found != kOk) return found;
   return deliver(index, ref, buffer, size);
 }
 
 Status KeyedFile::find(int index, std::string_view key, std::int32_t recordId, void* buffer,
                        int size) {
   Status s = checkRead(index, size);
-  if (s != kfstatus::kOk) return s;
-  if (!validKey(key)) return kfstatus::kBadArgument;
+  if (s != kOk) return s;
+  if (!validKey(key)) return kBadArgument;
   RecordRef& ref = *found_;
   s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, key, recordId, 0}, &ref);
   s = arrive(index, s, ref, true, buffer, size);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   return ref.key != key ? 2 : ref.recordId != recordId ? 1 : 0;
 }
 
 Status KeyedFile::first(int index, void* buffer, int size) {
   Status s = checkRead(index, size);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   RecordRef& ref = *found_;
   s = Tree(pager_.get()).recordAtOrAfter(startOf(index), &ref);
   return arrive(index, s, ref, false, buffer, size);
@@ -195,13 +193,13 @@ Status KeyedFile::first(int index, void* buffer, int size) {
 
 Status KeyedFile::next(int index, void* buffer, int size) {
   Status s = checkRead(index, size);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   Position& pos = positions_[index];
   if (pos.state == Position::State::kNone) return first(index, buffer, size);
   if (pos.state == Position::State::kPastEnd) return missed();
   const Tree tree(pager_.get());
   RecordRef& ref = *found_;
-  kf::Cursor last;
+  Cursor last;
   if (hintHolds(pos) && tree.holds(pos.lastLeaf, pos.lastSlot, pos.entryKey(index), &last)) {
     s = tree.recordAfterLast(last, &ref);
   } else {
@@ -212,14 +210,14 @@ Status KeyedFile::next(int index, void* buffer, int size) {
 
 Status KeyedFile::previous(int index, void* buffer, int size) {
   Status s = checkRead(index, size);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   Position& pos = positions_[index];
   if (pos.state == Position::State::kNone) return missed();
   // Past the end, the last entry is the one before the next index starts.
   const EntryKey from = pos.state == Position::State::kPastEnd ? startOf(index + 1) : pos.entryKey(index);
   const Tree tree(pager_.get());
   RecordRef& ref = *found_;
-  kf::Cursor first;
+  Cursor first;
   if (hintHolds(pos) && tree.holds(pos.firstLeaf, pos.firstSlot, from, &first)) {
     s = tree.recordBeforeFirst(first, from, &ref);
   } else {
@@ -230,40 +228,40 @@ Status KeyedFile::previous(int index, void* buffer, int size) {
 
 Status KeyedFile::readCurrent(int index, void* buffer, int size) {
   Status s = checkRead(index, size);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   const Position& pos = positions_[index];
   if (pos.state != Position::State::kOn) return missed();
   RecordRef& ref = *found_;
   s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, pos.key, pos.recordId, 0}, &ref);
   // Another handle may have deleted the entry since.
-  if (s == kfstatus::kNotFound ||
-      (s == kfstatus::kOk && (ref.index != index || ref.key != pos.key || ref.recordId != pos.recordId))) {
+  if (s == kNotFound ||
+      (s == kOk && (ref.index != index || ref.key != pos.key || ref.recordId != pos.recordId))) {
     return missed();
   }
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   return deliver(index, ref, buffer, size);
 }
 
 // ---- Record ids ----
 
 Status KeyedFile::newRecordId() {
-  if (!pager_) return kfstatus::kNotOpen;
+  if (!pager_) return kNotOpen;
   std::int32_t id = 0;
   const Status s = runOperation(pager_.get(), [&id](Tree tree) {
     id = tree.nextRecordId();
     // The counter is a 32-bit field on disk and wraps as one.
     tree.setNextRecordId(static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 1));
-    return kfstatus::kOk;
+    return kOk;
   });
-  if (s == kfstatus::kOk) newId_ = id;
+  if (s == kOk) newId_ = id;
   return s;
 }
 
 Status KeyedFile::setNextRecordId(std::int32_t id) {
-  if (!pager_) return kfstatus::kNotOpen;
+  if (!pager_) return kNotOpen;
   return runOperation(pager_.get(), [id](Tree tree) {
     tree.setNextRecordId(id);
-    return kfstatus::kOk;
+    return kOk;
   });
 }
 
@@ -271,9 +269,9 @@ Status KeyedFile::setNextRecordId(std::int32_t id) {
 
 Status KeyedFile::writeRecord(WriteKind kind, int index, std::string_view key,
                               std::int32_t recordId, const void* data, int length) {
-  if (!pager_) return kfstatus::kNotOpen;
+  if (!pager_) return kNotOpen;
   if (!validIndex(index) || !validKey(key) || !validData(data, length)) {
-    return kfstatus::kBadArgument;
+    return kBadArgument;
   }
   const EntryKey entry{index, key, recordId, 0};
   const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -281,22 +279,22 @@ Status KeyedFile::writeRecord(WriteKind kind, int index, std::string_view key,
     if (kind == WriteKind::kAdd) {
       RecordRef found;
       const Status f = tree.recordAtOrAfter(entry, &found);
-      if (f == kfstatus::kOk && kf::compareRecords(found.entryKey(), entry) == 0) {
-        return kfstatus::kNotFound;  // the entry exists
+      if (f == kOk && compareRecords(found.entryKey(), entry) == 0) {
+        return kNotFound;  // the entry exists
       }
-      if (f != kfstatus::kOk && f != kfstatus::kNotFound) return f;
+      if (f != kOk && f != kNotFound) return f;
     } else {
       const Status e = tree.eraseRecord(entry);
-      if (e == kfstatus::kNotFound && kind == WriteKind::kReplace) return e;
-      if (e != kfstatus::kOk && e != kfstatus::kNotFound) return e;
+      if (e == kNotFound && kind == WriteKind::kReplace) return e;
+      if (e != kOk && e != kNotFound) return e;
     }
     return tree.insertRecord(entry, bytes, length);
   });
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   positions_[index].set(Position::State::kOn, key, recordId);
   currentKey_.assign(key);
   currentRecordId_ = recordId;
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status KeyedFile::add(int index, std::string_view key, std::int32_t recordId, const void* data,
@@ -315,10 +313,10 @@ Status KeyedFile::replace(int index, std::string_view key, std::int32_t recordId
 }
 
 Status KeyedFile::updateCurrent(int index, const void* data, int length) {
-  if (!pager_) return kfstatus::kNotOpen;
-  if (!validIndex(index) || !validData(data, length)) return kfstatus::kBadArgument;
+  if (!pager_) return kNotOpen;
+  if (!validIndex(index) || !validData(data, length)) return kBadArgument;
   const Position& pos = positions_[index];
-  if (pos.state != Position::State::kOn) return kfstatus::kNotFound;
+  if (pos.state != Position::State::kOn) return kNotFound;
   const std::string key = pos.key;  // writeRecord resets the position it reads from
   return writeRecord(WriteKind::kReplace, index, key, pos.recordId, data, length);
 }
@@ -326,22 +324,22 @@ Status KeyedFile::updateCurrent(int index, const void* data, int length) {
 Status KeyedFile::eraseRecord(int index, std::string key, std::int32_t recordId) {
   const EntryKey entry{index, key, recordId, 0};
   const Status s = runOperation(pager_.get(), [&entry](Tree tree) { return tree.eraseRecord(entry); });
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   positions_[index].set(Position::State::kGap, key, recordId);
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status KeyedFile::deleteCurrent(int index) {
-  if (!pager_) return kfstatus::kNotOpen;
-  if (!validIndex(index)) return kfstatus::kBadArgument;
+  if (!pager_) return kNotOpen;
+  if (!validIndex(index)) return kBadArgument;
   const Position& pos = positions_[index];
-  if (pos.state != Position::State::kOn) return kfstatus::kNotFound;
+  if (pos.state != Position::State::kOn) return kNotFound;
   return eraseRecord(index, pos.key, pos.recordId);
 }
 
 Status KeyedFile::deleteEntry(int index, std::string_view key, std::int32_t recordId) {
-  if (!pager_) return kfstatus::kNotOpen;
-  if (!validIndex(index) || !validKey(key)) return kfstatus::kBadArgument;
+  if (!pager_) return kNotOpen;
+  if (!validIndex(index) || !validKey(key)) return kBadArgument;
   return eraseRecord(index, std::string(key), recordId);
 }
 
@@ -381,12 +379,14 @@ std::string dataFilePath(std::string_view drive, std::string_view baseName, char
 
 Status openDataFile(KeyedFile& file, const std::string& path, int mode) {
   const Status s = file.open(path);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   return file.setWriteMode(mode);
 }
 
 Status findAtOrAfter(KeyedFile& file, int index, std::string_view key, std::int32_t recordId,
                      void* buffer, int size) {
   const Status s = file.find(index, key, recordId, buffer, size);
-  return s == 1 || s == 2 ? kfstatus::kOk : s;
+  return s == 1 || s == 2 ? kOk : s;
 }
+
+}  // namespace kf

@@ -32,15 +32,14 @@
 #include <string_view>
 
 namespace kf {
+
 class Env;
 class Pager;
 struct RecordRef;
-}  // namespace kf
 
 using Status = std::int16_t;
 
 // Status values. The programs report the number itself, so these never change.
-namespace kfstatus {
 inline constexpr Status kOk = 0;
 inline constexpr Status kNotFound = -1;       // no such entry, or end/start of an index
 inline constexpr Status kBadArgument = -2;    // bad index, size or key
@@ -57,7 +56,6 @@ inline constexpr Status kFileFull = -32;      // the file would need more than 3
 inline constexpr Status kSyncFailed = -33;    // flushing to disk failed
 inline constexpr Status kCannotOpen = -34;    // the file does not exist or cannot be opened
 inline constexpr Status kNoUnit = -35;        // the unit of work is not open (unit_of_work.h)
-}  // namespace kfstatus
 
 // Limits of the format.
 inline constexpr int kMaxIndex = 20;
@@ -68,7 +66,7 @@ class KeyedFile {
  public:
   KeyedFile();
   // Uses the given I/O layer instead of the operating system's (tests).
-  explicit KeyedFile(kf::Env* env);
+  explicit KeyedFile(Env* env);
   ~KeyedFile();  // closes the file if it is open
   KeyedFile(const KeyedFile&) = delete;
   KeyedFile& operator=(const KeyedFile&) = delete;
@@ -141,13 +139,13 @@ class KeyedFile {
   // kNotOpen, or kBadArgument for an index outside 1 to 20 or a negative size.
   Status checkRead(int index, int size) const;
   // Reads the record `ref` into the caller's buffer and positions `index` on it.
-  Status deliver(int index, const kf::RecordRef& ref, void* buffer, int size);
+  Status deliver(int index, const RecordRef& ref, void* buffer, int size);
   // The status of a positioning that found nothing in the index.
   Status missed();
   // Ends a positioning whose search gave `found` and `ref`: reads the
   // record, or, when the search left the index, leaves it past its end
   // (pastEnd) or without a position.
-  Status arrive(int index, Status found, const kf::RecordRef& ref, bool pastEnd, void* buffer,
+  Status arrive(int index, Status found, const RecordRef& ref, bool pastEnd, void* buffer,
                 int size);
   // Are the cursors kept in the position still those of its entry?
   bool hintHolds(const Position& pos) const;
@@ -157,11 +155,11 @@ class KeyedFile {
   // Deletes the record and positions `index` in the gap it leaves.
   Status eraseRecord(int index, std::string key, std::int32_t recordId);
 
-  kf::Env* env_;
-  std::shared_ptr<kf::Pager> pager_;
+  Env* env_;
+  std::shared_ptr<Pager> pager_;
   std::unique_ptr<Position[]> positions_;  // one per index, 1 to kMaxIndex
   // The record a positioning reaches, kept so that its key's room is reused.
-  std::unique_ptr<kf::RecordRef> found_;
+  std::unique_ptr<RecordRef> found_;
   std::string path_;
   std::string currentKey_;
   std::int32_t currentRecordId_ = 0;
@@ -187,5 +185,7 @@ Status openDataFile(KeyedFile& file, const std::string& path, int mode);
 // find(), reporting 0 for the results 0, 1 and 2.
 Status findAtOrAfter(KeyedFile& file, int index, std::string_view key, std::int32_t recordId,
                      void* buffer, int size);
+
+}  // namespace kf
 
 #endif  // KEYEDFILE_KEYED_FILE_H_

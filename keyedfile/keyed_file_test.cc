@@ -18,7 +18,6 @@
 namespace kf {
 namespace {
 
-using namespace kfstatus;
 using testing::readBytes;
 using testing::ScratchDir;
 using testing::writeBytes;

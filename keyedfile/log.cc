@@ -9,8 +9,6 @@
 
 namespace kf {
 
-using namespace kfstatus;
-
 namespace {
 
 // The log file grows in steps of this size, so most commits overwrite

@@ -89,7 +89,7 @@ int ParsedNode::roomFor(const Block& block) {
 
 Status ParsedNode::refuse(const char* why) {
   damage_ = why;
-  return kfstatus::kDamaged;
+  return kDamaged;
 }
 
 Status ParsedNode::parse(const Block& block) {
@@ -136,7 +136,7 @@ Status ParsedNode::parse(const Block& block) {
     count_ = static_cast<std::int16_t>(i + 1);
   }
   used_ = static_cast<std::int16_t>(offset);
-  return kfstatus::kOk;
+  return kOk;
 }
 
 const ParsedNode* NodeView::emptyNode() {

@@ -10,8 +10,6 @@
 namespace kf {
 namespace {
 
-using namespace kfstatus;
-
 // A node of `level` holding the given packed entries, with the count given
 // (which may claim more entries than there are).
 Block nodeOf(int level, const std::vector<std::uint8_t>& entries, int count) {

@@ -37,8 +37,6 @@
 
 namespace kf {
 
-using namespace kfstatus;
-
 namespace {
 
 Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed; }

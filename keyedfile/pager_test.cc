@@ -25,8 +25,6 @@
 namespace kf {
 namespace {
 
-using namespace kfstatus;
-
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -10,8 +10,6 @@
 
 namespace kf {
 
-using namespace kfstatus;
-
 namespace {
 
 bool changesSomething(const LoggedFile& f) {

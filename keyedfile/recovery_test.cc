@@ -15,7 +15,6 @@
 namespace kf {
 namespace {
 
-using namespace kfstatus;
 using testing::crashProcess;
 using testing::FileModel;
 using testing::logsIn;

@@ -85,7 +85,7 @@ class SampleTest : public ::testing::TestWithParam<std::string> {
     const std::string source = samplesDir() + "/" + GetParam();
     std::filesystem::copy_file(source + ".fle", path_);
     expected_ = listing(source + ".json");
-    ASSERT_EQ(file_.open(path_), kfstatus::kOk);
+    ASSERT_EQ(file_.open(path_), kOk);
   }
 
   // Every index's entries, walked forwards with first/next.
@@ -96,7 +96,7 @@ class SampleTest : public ::testing::TestWithParam<std::string> {
       for (; s == 0; s = file_.next(index, buffer_, sizeof buffer_)) {
         seen.push_back(current(index));
       }
-      EXPECT_EQ(s, kfstatus::kNotFound) << "index " << index;
+      EXPECT_EQ(s, kNotFound) << "index " << index;
     }
     return seen;
   }
@@ -131,7 +131,7 @@ TEST_P(SampleTest, ReadsToExactlyItsListing) {
     ASSERT_EQ(file_.find(index, std::string(99, '\xff'), INT32_MAX, buffer_, sizeof buffer_), -1);
     Status s = file_.previous(index, buffer_, sizeof buffer_);
     for (; s == 0; s = file_.previous(index, buffer_, sizeof buffer_)) backwards.push_back(current(index));
-    EXPECT_EQ(s, kfstatus::kNotFound);
+    EXPECT_EQ(s, kNotFound);
   }
   expectListed(std::vector<Record>(backwards.rbegin(), backwards.rend()));
 
@@ -154,25 +154,26 @@ TEST_P(SampleTest, TakesChangesAndStaysSound) {
   for (std::size_t i = 0; i < expected_.size(); ++i) {
     const Record& r = expected_[i];
     if (i % 2 == 0) {
-      ASSERT_EQ(file_.deleteEntry(r.index, r.key, r.id), kfstatus::kOk) << describe(r);
+      ASSERT_EQ(file_.deleteEntry(r.index, r.key, r.id), kOk) << describe(r);
       continue;
     }
     Record changed = r;
     changed.data += std::string(300, static_cast<char>('a' + i % 26));
-    ASSERT_EQ(file_.replace(r.index, r.key, r.id, changed.data.data(), static_cast<int>(changed.data.size())),
-              kfstatus::kOk);
+    ASSERT_EQ(file_.replace(r.index, r.key, r.id, changed.data.data(),
+                            static_cast<int>(changed.data.size())),
+              kOk);
     model.push_back(changed);
     Record added{r.index, r.key, r.id + 1, std::string(50, 'n')};
     if (i + 1 < expected_.size() && describe(expected_[i + 1]) == describe(added)) continue;
-    ASSERT_EQ(file_.store(added.index, added.key, added.id, added.data.data(), 50), kfstatus::kOk);
+    ASSERT_EQ(file_.store(added.index, added.key, added.id, added.data.data(), 50), kOk);
     model.push_back(added);
   }
   expected_ = model;
   expectListed(walkForwards());
-  ASSERT_EQ(file_.close(), kfstatus::kOk);
+  ASSERT_EQ(file_.close(), kOk);
   const VerifyReport report = verifyFile(path_);
   for (const Problem& p : report.problems) ADD_FAILURE() << "node " << p.node << ": " << p.text;
-  ASSERT_EQ(file_.open(path_), kfstatus::kOk);
+  ASSERT_EQ(file_.open(path_), kOk);
   expectListed(walkForwards());
 }
 
@@ -195,17 +196,17 @@ TEST_P(SingleLeafSampleTest, ItsRecordsWrittenAfreshGiveTheSameBytes) {
   // listed records must match the sample byte for byte (header and change
   // counter included, as adds that take no node write no header). Taller
   // trees depend on where each program splits, which the format leaves free.
-  ASSERT_EQ(file_.close(), kfstatus::kOk);
+  ASSERT_EQ(file_.close(), kOk);
   const std::vector<std::uint8_t> sample = testing::readBytes(path_);
   const std::string fresh = dir_.file("fresh.fle");
   KeyedFile written;
-  ASSERT_EQ(written.create(fresh), kfstatus::kOk);
+  ASSERT_EQ(written.create(fresh), kOk);
   for (const Record& r : expected_) {
     ASSERT_EQ(written.add(r.index, r.key, r.id, r.data.data(), static_cast<int>(r.data.size())),
-              kfstatus::kOk)
+              kOk)
         << describe(r);
   }
-  ASSERT_EQ(written.close(), kfstatus::kOk);
+  ASSERT_EQ(written.close(), kOk);
   const std::vector<std::uint8_t> bytes = testing::readBytes(fresh);
   ASSERT_EQ(bytes.size(), sample.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {

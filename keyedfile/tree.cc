@@ -64,22 +64,22 @@ Status Tree::checkHeader() const {
   const std::uint8_t* h = pager_->header();
   for (int i = 0; i < 8; ++i) {
     if (h[kSignatureOffsets[i]] != static_cast<std::uint8_t>(kSignature[i])) {
-      return kfstatus::kBadSignature;
+      return kBadSignature;
     }
   }
   const int inFile = pager_->nodesInFile();
-  if (nodeCount() > inFile || root() >= inFile) return kfstatus::kShortRead;
-  return kfstatus::kOk;
+  if (nodeCount() > inFile || root() >= inFile) return kShortRead;
+  return kOk;
 }
 
 // ---- Reading ----
 
 Status Tree::loadNode(int n, int expectedLevel, NodeView* view) const {
-  if (n < 0 || n >= nodeCount()) return kfstatus::kDamaged;
+  if (n < 0 || n >= nodeCount()) return kDamaged;
   const Block* block = nullptr;
   std::unique_ptr<BlockMemo>* memo = nullptr;
   Status s = pager_->nodeWithMemo(n, &block, &memo);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   // A leaf's entries are read from its block once its parsed form has been
   // searched; fetching the block meanwhile hides most of the wait for it.
   if (expectedLevel == 0) {
@@ -87,91 +87,91 @@ Status Tree::loadNode(int n, int expectedLevel, NodeView* view) const {
   }
   if (memo == nullptr) {
     s = view->parse(*block);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
   } else {
     if (!*memo) {
       std::unique_ptr<ParsedNode> parsed = ParsedNode::create(ParsedNode::roomFor(*block));
       s = parsed->parse(*block);
-      if (s != kfstatus::kOk) return s;
+      if (s != kOk) return s;
       *memo = std::move(parsed);
     }
     // Only the tree fills the memos of a pager's blocks.
     view->bind(*block, static_cast<const ParsedNode&>(**memo));
   }
-  if (view->level() != expectedLevel) return kfstatus::kDamaged;
-  return kfstatus::kOk;
+  if (view->level() != expectedLevel) return kDamaged;
+  return kOk;
 }
 
 Status Tree::loadLeaf(int n, NodeView* view) const { return loadNode(n, 0, view); }
 
 Status Tree::descend(const SearchKey& target, std::vector<PathStep>* path, Cursor* leaf) const {
   const int levels = height();
-  if (levels < 1) return kfstatus::kDamaged;
+  if (levels < 1) return kDamaged;
   if (path != nullptr) path->clear();
   int n = root();
   // Each node must have the level its depth gives it, so the walk ends at a
   // leaf after `levels` nodes at most, whatever the child numbers say.
   for (int depth = 0; depth < levels; ++depth) {
     const Status s = loadNode(n, levels - 1 - depth, &leaf->view);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
     if (leaf->view.isLeaf()) {
       leaf->leaf = n;
       leaf->slot = 0;
-      return kfstatus::kOk;
+      return kOk;
     }
     int slot = -1;
     const int child = leaf->view.childFor(target, &slot);
     if (path != nullptr) path->push_back(PathStep{n, slot});
     n = child;
   }
-  return kfstatus::kDamaged;
+  return kDamaged;
 }
 
 Status Tree::walkRight(Cursor* at) const {
   // A sound chain visits each node at most once.
   const int limit = nodeCount();
   for (int steps = 0, n = at->view.nextLeaf(); n != kNoNode; ++steps) {
-    if (steps >= limit) return kfstatus::kDamaged;
+    if (steps >= limit) return kDamaged;
     const Status s = loadLeaf(n, &at->view);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
     at->leaf = n;
     at->slot = 0;
-    if (at->view.count() > 0) return kfstatus::kOk;
+    if (at->view.count() > 0) return kOk;
     n = at->view.nextLeaf();
   }
   at->slot = at->view.count();
-  return kfstatus::kNotFound;
+  return kNotFound;
 }
 
 Status Tree::walkLeft(Cursor* at) const {
   const int limit = nodeCount();
   NodeView view;
   for (int steps = 0, n = at->view.prevLeaf(); n != kNoNode; ++steps) {
-    if (steps >= limit) return kfstatus::kDamaged;
+    if (steps >= limit) return kDamaged;
     const Status s = loadLeaf(n, &view);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
     if (view.count() > 0) {
       *at = Cursor{n, view.count() - 1, view};
-      return kfstatus::kOk;
+      return kOk;
     }
     n = view.prevLeaf();
   }
-  return kfstatus::kNotFound;
+  return kNotFound;
 }
 
 Status Tree::seek(const EntryKey& key, Cursor* at) const {
   const SearchKey target(EntryKey{key.index, key.key, key.recordId, 0});
   const Status s = descend(target, nullptr, at);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   at->slot = at->view.lowerBound(target);
-  if (at->slot < at->view.count()) return kfstatus::kOk;
+  if (at->slot < at->view.count()) return kOk;
   return walkRight(at);
 }
 
 Status Tree::stepForward(Cursor* at) const {
   if (at->slot + 1 < at->view.count()) {
     ++at->slot;
-    return kfstatus::kOk;
+    return kOk;
   }
   return walkRight(at);
 }
@@ -180,30 +180,30 @@ Status Tree::stepBack(Cursor* at) const {
   const int slot = std::min(at->slot, at->view.count()) - 1;
   if (slot >= 0) {
     at->slot = slot;
-    return kfstatus::kOk;
+    return kOk;
   }
   return walkLeft(at);
 }
 
 Status Tree::entryAt(const Cursor& at, EntryView* entry) const {
-  if (at.slot < 0 || at.slot >= at.view.count()) return kfstatus::kDamaged;
+  if (at.slot < 0 || at.slot >= at.view.count()) return kDamaged;
   *entry = at.view.entry(at.slot);
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status Tree::makeRef(const Cursor& at, RecordRef* out) const {
   EntryView entry;
   const Status s = entryAt(at, &entry);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   out->index = entry.key.index;
   out->key.assign(entry.key.key);
   out->recordId = entry.key.recordId;
   out->start = at;
-  return kfstatus::kOk;
+  return kOk;
 }
 
 bool Tree::holds(int leaf, int slot, const EntryKey& key, Cursor* at) const {
-  if (leaf < 0 || loadLeaf(leaf, &at->view) != kfstatus::kOk) return false;
+  if (leaf < 0 || loadLeaf(leaf, &at->view) != kOk) return false;
   if (slot < 0 || slot >= at->view.count()) return false;
   if (compareRecords(at->view.entry(slot).key, key) != 0) return false;
   at->leaf = leaf;
@@ -214,50 +214,50 @@ bool Tree::holds(int leaf, int slot, const EntryKey& key, Cursor* at) const {
 Status Tree::recordAtOrAfter(const EntryKey& target, RecordRef* out) const {
   Cursor at;
   Status s = seek(target, &at);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   s = makeRef(at, out);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   // Leaves out of order would make a walk go round in circles.
-  if (compareRecords(out->entryKey(), target) < 0) return kfstatus::kDamaged;
-  return kfstatus::kOk;
+  if (compareRecords(out->entryKey(), target) < 0) return kDamaged;
+  return kOk;
 }
 
 Status Tree::recordAfter(const EntryKey& key, RecordRef* out) const {
   Cursor at;
   Status s = seek(key, &at);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   for (int steps = 0; steps <= kMaxChunks; ++steps) {
     EntryView entry;
     s = entryAt(at, &entry);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
     const int c = compareRecords(entry.key, key);
     if (c > 0) return makeRef(at, out);
-    if (c < 0) return kfstatus::kDamaged;
+    if (c < 0) return kDamaged;
     s = stepForward(&at);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
   }
-  return kfstatus::kDamaged;
+  return kDamaged;
 }
 
 Status Tree::recordAfterLast(Cursor last, RecordRef* out) const {
   EntryView entry;
   Status s = entryAt(last, &entry);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   // The key stays in its block while the cursor moves on: a read frees no
   // block.
   const EntryKey current{entry.key.index, entry.key.key, entry.key.recordId, 0};
   s = stepForward(&last);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   s = makeRef(last, out);
-  if (s != kfstatus::kOk) return s;
-  if (compareRecords(out->entryKey(), current) <= 0) return kfstatus::kDamaged;
-  return kfstatus::kOk;
+  if (s != kOk) return s;
+  if (compareRecords(out->entryKey(), current) <= 0) return kDamaged;
+  return kOk;
 }
 
 Status Tree::recordBefore(const EntryKey& key, RecordRef* out) const {
   Cursor at;
   const Status s = seek(key, &at);
-  if (s != kfstatus::kOk && s != kfstatus::kNotFound) return s;
+  if (s != kOk && s != kNotFound) return s;
   return recordBeforeFirst(at, key, out);
 }
 
@@ -265,25 +265,25 @@ Status Tree::recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out
   // The entry before is the previous record's last chunk; its first chunk
   // lies at most kMaxChunks - 1 entries further back.
   Status s = stepBack(&first);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   s = makeRef(first, out);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   // Leaves out of order would make a walk go round in circles.
-  if (compareRecords(out->entryKey(), key) >= 0) return kfstatus::kDamaged;
+  if (compareRecords(out->entryKey(), key) >= 0) return kDamaged;
   const EntryKey previous = out->entryKey();
   for (int steps = 0; steps < kMaxChunks; ++steps) {
     Cursor earlier = first;
     s = stepBack(&earlier);
-    if (s == kfstatus::kNotFound) break;
-    if (s != kfstatus::kOk) return s;
+    if (s == kNotFound) break;
+    if (s != kOk) return s;
     EntryView entry;
     s = entryAt(earlier, &entry);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
     if (compareRecords(entry.key, previous) != 0) break;
     first = earlier;
   }
   out->start = first;
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copied, int* length,
@@ -297,13 +297,13 @@ Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copie
   for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
     if (chunk > 0) {
       const Status s = stepForward(&at);
-      if (s == kfstatus::kNotFound) return kfstatus::kDamaged;
-      if (s != kfstatus::kOk) return s;
+      if (s == kNotFound) return kDamaged;
+      if (s != kOk) return s;
     }
     EntryView entry;
     const Status s = entryAt(at, &entry);
-    if (s != kfstatus::kOk) return s;
-    if (compareRecords(entry.key, id) != 0 || entry.key.chunk != chunk) return kfstatus::kDamaged;
+    if (s != kOk) return s;
+    if (compareRecords(entry.key, id) != 0 || entry.key.chunk != chunk) return kDamaged;
     const int take = std::min(entry.payloadLength, room - done);
     if (take > 0) {
       std::memcpy(out + done, entry.payload, static_cast<std::size_t>(take));
@@ -314,10 +314,10 @@ Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copie
       *copied = done;
       *length = total;
       if (last != nullptr) *last = at;
-      return kfstatus::kOk;
+      return kOk;
     }
   }
-  return kfstatus::kDamaged;
+  return kDamaged;
 }
 
 // ---- Changing ----
@@ -325,17 +325,17 @@ Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copie
 Status Tree::copyNode(int n, Block* out) const {
   const Block* block = nullptr;
   const Status s = pager_->node(n, &block);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   std::memcpy(out->bytes, block->bytes, kBlockSize);
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status Tree::putNode(int n, const Block& block) {
   Block* target = nullptr;
   const Status s = pager_->writableNode(n, &target);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   std::memcpy(target->bytes, block.bytes, kBlockSize);
-  return kfstatus::kOk;
+  return kOk;
 }
 
 std::vector<std::uint8_t> emptyFileImage() {
@@ -362,40 +362,40 @@ Status Tree::ensureSpareNodes() {
   const int count = nodeCount();
   const int next = nextNode();
   const int levels = height();
-  if (levels < 1) return kfstatus::kDamaged;
+  if (levels < 1) return kDamaged;
   const int need = levels + 1 - (count - next);
-  if (need <= 0) return kfstatus::kOk;
-  if (count + need > kMaxNodes) return kfstatus::kFileFull;
+  if (need <= 0) return kOk;
+  if (count + need > kMaxNodes) return kFileFull;
   const int inFile = pager_->nodesInFile();
-  if (inFile < count) return kfstatus::kShortRead;
+  if (inFile < count) return kShortRead;
   // Blocks past the header's count that the file already holds are reused
   // as spares; the rest are appended.
   const Block zero{};
   int n = count;
   for (; n < count + need && n < inFile; ++n) {
     const Status s = putNode(n, zero);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
   }
   if (n < count + need) {
     const Status s = pager_->appendZeroNodes(count + need - n);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
   }
   setHeader16(kHdrNodeCount, count + need);
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status Tree::allocateNode(int* n) {
   const int next = nextNode();
-  if (next >= nodeCount() || next >= pager_->nodesInFile()) return kfstatus::kDamaged;
+  if (next >= nodeCount() || next >= pager_->nodesInFile()) return kDamaged;
   setHeader16(kHdrNextNode, next + 1);
   *n = next;
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status Tree::insertRecord(const EntryKey& key, const std::uint8_t* data, int length) {
   const int perChunk = maxChunkData(static_cast<int>(key.key.size()));
   const int chunks = length == 0 ? 1 : (length + perChunk - 1) / perChunk;
-  if (chunks > kMaxChunks) return kfstatus::kBadArgument;
+  if (chunks > kMaxChunks) return kBadArgument;
   std::uint8_t entry[kMaxEntryBytes];
   for (int i = 0; i < chunks; ++i) {
     const int offset = i * perChunk;
@@ -405,24 +405,24 @@ Status Tree::insertRecord(const EntryKey& key, const std::uint8_t* data, int len
     const std::uint8_t chunkByte = static_cast<std::uint8_t>(i | (i == chunks - 1 ? kLastChunk : 0));
     const int entryBytes = encodeEntry(chunkKey, chunkByte, bytes > 0 ? data + offset : nullptr, bytes, entry);
     const Status s = insertEntry(chunkKey, entry, entryBytes);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
   }
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes) {
   Status s = ensureSpareNodes();
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   std::vector<PathStep> path;
   Cursor found;
   const SearchKey target(key);
   s = descend(target, &path, &found);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   const int leaf = found.leaf;
 
   Block block;
   s = copyNode(leaf, &block);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   NodeView view = found.view.over(block);
   const int pos = view.lowerBound(target);
   PackedEntries packed;
@@ -438,20 +438,20 @@ Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int ent
   std::uint8_t separator[kMaxEntryBytes];
   int separatorBytes = 0;
   s = splitLeaf(leaf, view, packed, appending, separator, &separatorBytes);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
 
   for (auto step = path.rbegin(); step != path.rend(); ++step) {
     s = copyNode(step->node, &block);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
     s = view.parse(block);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
     packed.build(view, step->slot + 1, separator, separatorBytes);
     if (packed.fits(0, packed.count)) {
       writeNode(&block, headerOf(view), packed.bytes, packed.size, packed.count);
       return putNode(step->node, block);
     }
     s = splitInner(step->node, view, packed, separator, &separatorBytes);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
   }
 
   // The root split: a new root above the old one, one level higher.
@@ -459,13 +459,13 @@ Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int ent
   const int levels = height();
   int newRoot = kNoNode;
   s = allocateNode(&newRoot);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   writeNode(&block, NodeHeader{levels, oldRoot, kNoNode, kNoNode}, separator, separatorBytes, 1);
   s = putNode(newRoot, block);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   setHeader16(kHdrRoot, newRoot);
   setHeader16(kHdrHeight, levels + 1);
-  return kfstatus::kOk;
+  return kOk;
 }
 
 Status Tree::splitLeaf(int leaf, const NodeView& view, const PackedEntries& packed, bool appending,
@@ -475,18 +475,18 @@ Status Tree::splitLeaf(int leaf, const NodeView& view, const PackedEntries& pack
   const int split = appending && packed.fits(0, packed.count - 1)
                         ? packed.count - 1
                         : chooseSplit(packed, 1, packed.count - 1, 0);
-  if (split < 1) return kfstatus::kDamaged;
+  if (split < 1) return kDamaged;
   if (decodeEntry(packed.entry(split)).key.key.size() > static_cast<std::size_t>(kMaxKeyLength)) {
-    return kfstatus::kDamaged;  // no room for such a key in a parent entry
+    return kDamaged;  // no room for such a key in a parent entry
   }
   if (oldNext != kNoNode) {
     NodeView next;
     const Status s = loadLeaf(oldNext, &next);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
   }
   int right = kNoNode;
   Status s = allocateNode(&right);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
 
   Block left;
   writeNode(&left, NodeHeader{0, 0, right, oldPrev}, packed.entry(0), packed.bytesBetween(0, split),
@@ -496,13 +496,13 @@ Status Tree::splitLeaf(int leaf, const NodeView& view, const PackedEntries& pack
             packed.bytesBetween(split, packed.count), packed.count - split);
   *separatorBytes = encodeSeparator(packed.entry(split), right, separator);
   s = putNode(leaf, left);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   s = putNode(right, fresh);
-  if (s != kfstatus::kOk) return s;
-  if (oldNext == kNoNode) return kfstatus::kOk;
+  if (s != kOk) return s;
+  if (oldNext == kNoNode) return kOk;
   Block next;
   s = copyNode(oldNext, &next);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   writeNodeNumber(next.bytes + kNodePrevLeaf, right);
   return putNode(oldNext, next);
 }
@@ -511,11 +511,11 @@ Status Tree::splitInner(int node, const NodeView& view, const PackedEntries& pac
                         std::uint8_t* separator, int* separatorBytes) {
   const NodeHeader header = headerOf(view);
   const int middle = chooseSplit(packed, 1, packed.count - 2, 1);
-  if (middle < 1) return kfstatus::kDamaged;
+  if (middle < 1) return kDamaged;
   const EntryView up = decodeEntry(packed.entry(middle));
   int right = kNoNode;
   Status s = allocateNode(&right);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
 
   Block left;
   writeNode(&left, header, packed.entry(0), packed.bytesBetween(0, middle), middle);
@@ -525,7 +525,7 @@ Status Tree::splitInner(int node, const NodeView& view, const PackedEntries& pac
             packed.count - middle - 1);
   *separatorBytes = encodeSeparator(packed.entry(middle), right, separator);
   s = putNode(node, left);
-  if (s != kfstatus::kOk) return s;
+  if (s != kOk) return s;
   return putNode(right, fresh);
 }
 
@@ -536,11 +536,11 @@ Status Tree::eraseRecord(const EntryKey& key) {
   for (int round = 0; round < kMaxChunks; ++round) {
     Cursor at;
     Status s = seek(key, &at);
-    if (s == kfstatus::kNotFound) break;
-    if (s != kfstatus::kOk) return s;
+    if (s == kNotFound) break;
+    if (s != kOk) return s;
     Block block;
     s = copyNode(at.leaf, &block);
-    if (s != kfstatus::kOk) return s;
+    if (s != kOk) return s;
     const NodeView view = at.view.over(block);
     int end = at.slot;
     while (end < view.count() && compareRecords(view.entry(end).key, key) == 0) ++end;
@@ -556,10 +556,10 @@ Status Tree::eraseRecord(const EntryKey& key) {
     const int count = view.count() - (end - at.slot);
     writeNode(&block, headerOf(view), rest, used - (to - from), count);
     s = putNode(at.leaf, block);
-    if (s != kfstatus::kOk) return s;
-    if (last) return kfstatus::kOk;
+    if (s != kOk) return s;
+    if (last) return kOk;
   }
-  return erased ? kfstatus::kOk : kfstatus::kNotFound;
+  return erased ? kOk : kNotFound;
 }
 
 }  // namespace kf

@@ -80,12 +80,12 @@ inline std::string twoLevelKey(int i) {
 // each (four to a leaf).
 inline void makeTwoLevelFile(const std::string& path, int records = 16) {
   KeyedFile file;
-  ASSERT_EQ(file.create(path), kfstatus::kOk);
+  ASSERT_EQ(file.create(path), kOk);
   const std::string data(200, 'd');
   for (int i = 0; i < records; ++i) {
-    ASSERT_EQ(file.add(1, twoLevelKey(i), 0, data.data(), 200), kfstatus::kOk);
+    ASSERT_EQ(file.add(1, twoLevelKey(i), 0, data.data(), 200), kOk);
   }
-  ASSERT_EQ(file.close(), kfstatus::kOk);
+  ASSERT_EQ(file.close(), kOk);
 }
 
 }  // namespace kf::testing

@@ -47,7 +47,7 @@ UnitOfWork::~UnitOfWork() { rollback(); }
 bool UnitOfWork::isOpen() const { return openUnit().owner == this; }
 
 Status UnitOfWork::commit() {
-  if (!isOpen()) return kfstatus::kNoUnit;
+  if (!isOpen()) return kNoUnit;
   // Ended first, so that the files released afterwards are folded as
   // files outside any unit.
   const std::vector<std::shared_ptr<Pager>> files = endUnit();

@@ -25,8 +25,6 @@
 namespace kf {
 namespace {
 
-using namespace kfstatus;
-
 using Records = std::map<std::string, std::string>;
 
 // Every record of index 1, key to data.

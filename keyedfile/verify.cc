@@ -129,7 +129,7 @@ class Checker {
       return;
     }
     NodeView view;
-    if (view.parse(block(n)) != kfstatus::kOk) {
+    if (view.parse(block(n)) != kOk) {
       add(n, view.damage());
       return;
     }

@@ -23,7 +23,7 @@ using testing::ScratchDir;
 // Node n of the image, parsed.
 NodeView parsed(std::vector<std::uint8_t>& bytes, int n) {
   NodeView v;
-  EXPECT_EQ(v.parse(*reinterpret_cast<const Block*>(nodeBytes(bytes, n))), kfstatus::kOk);
+  EXPECT_EQ(v.parse(*reinterpret_cast<const Block*>(nodeBytes(bytes, n))), kOk);
   return v;
 }
 

@@ -54,10 +54,10 @@ std::string joinedKeyValue(std::string_view a, std::string_view b) {
 
 // Reads the property account record under `key` whole, however long it is.
 // The status is that of the find: 0 only for an exact match.
-Status readAccountRecord(KeyedFile& ledger, const std::string& key, std::string* record) {
-  record->assign(static_cast<std::size_t>(kMaxDataLength), '\0');
-  Status s = ledger.find(kAccountIndex, key, 0, record->data(), kMaxDataLength);
-  record->resize(s == kfstatus::kOk ? static_cast<std::size_t>(ledger.bytesRead()) : 0);
+kf::Status readAccountRecord(kf::KeyedFile& ledger, const std::string& key, std::string* record) {
+  record->assign(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
+  kf::Status s = ledger.find(kAccountIndex, key, 0, record->data(), kf::kMaxDataLength);
+  record->resize(s == kf::kOk ? static_cast<std::size_t>(ledger.bytesRead()) : 0);
   return s;
 }
 
@@ -67,10 +67,10 @@ void reportFault(const FileFault& fault) {
   reportFileError(fault.step, fault.keyName, fault.keyValue, fault.status);
 }
 
-MaybeFault tryAccountClass(KeyedFile& ledger, char first, char* accountClassOut) {
+MaybeFault tryAccountClass(kf::KeyedFile& ledger, char first, char* accountClassOut) {
   char definition[kDefinitionBufferSize];
-  Status s = ledger.find(kDefinitionIndex, "", kDefinitionId, definition, sizeof definition);
-  if (s != kfstatus::kOk) return FileFault{"locating ledger definition", "", "", s};
+  kf::Status s = ledger.find(kDefinitionIndex, "", kDefinitionId, definition, sizeof definition);
+  if (s != kf::kOk) return FileFault{"locating ledger definition", "", "", s};
   std::string_view fields(definition, static_cast<std::size_t>(ledger.bytesRead()));
   const auto c = static_cast<unsigned char>(first);
   *accountClassOut = kNoClass;
@@ -83,12 +83,13 @@ MaybeFault tryAccountClass(KeyedFile& ledger, char first, char* accountClassOut)
   return std::nullopt;
 }
 
-MaybeFault tryPostToAccount(KeyedFile& ledger, std::string_view account, std::string_view amount,
-                            std::string_view property, std::string_view code, Status* result) {
+MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
+                            std::string_view amount, std::string_view property,
+                            std::string_view code, kf::Status* result) {
   const std::string key = accountKey(property, account);
   std::string record;
-  Status s = readAccountRecord(ledger, key, &record);
-  if (s != kfstatus::kOk) {
+  kf::Status s = readAccountRecord(ledger, key, &record);
+  if (s != kf::kOk) {
     return FileFault{"finding account record to post to", "Account", std::string(account), s};
   }
 
@@ -97,7 +98,7 @@ MaybeFault tryPostToAccount(KeyedFile& ledger, std::string_view account, std::st
     return fault;
   }
   if (accountClass == kNoClass) {
-    *result = kfstatus::kNotFound;
+    *result = kf::kNotFound;
     return std::nullopt;
   }
 
@@ -109,35 +110,35 @@ MaybeFault tryPostToAccount(KeyedFile& ledger, std::string_view account, std::st
   replaceField(record, kLastPostingField, gChain.currentDate);
 
   s = ledger.replace(kAccountIndex, key, 0, record.data(), static_cast<int>(record.size()));
-  if (s != kfstatus::kOk) return FileFault{"updating account", "Account", std::string(account), s};
-  *result = kfstatus::kOk;
+  if (s != kf::kOk) return FileFault{"updating account", "Account", std::string(account), s};
+  *result = kf::kOk;
   return std::nullopt;
 }
 
-MaybeFault tryAccountBalance(KeyedFile& ledger, std::string_view account, double* balance) {
+MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, double* balance) {
   std::string record;
-  Status s = readAccountRecord(ledger, accountKey(gChain.currentProperty, account), &record);
-  if (s != kfstatus::kOk) return FileFault{"locating account total", "Account", std::string(account), s};
+  kf::Status s = readAccountRecord(ledger, accountKey(gChain.currentProperty, account), &record);
+  if (s != kf::kOk) return FileFault{"locating account total", "Account", std::string(account), s};
   *balance = textToAmount(fieldAt(record, kSecondAmountField));
   return std::nullopt;
 }
 
-MaybeFault tryAddTransaction(KeyedFile& trans, const TransactionFields& f) {
+MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& f) {
   const std::string record =
       packTexts({f.account, f.source, f.name, f.side, f.description, f.date, f.property,
                  f.checkNumber, f.amount, f.checkAmount});
-  auto fault = [&](std::string_view step, Status s) {
+  auto fault = [&](std::string_view step, kf::Status s) {
     return FileFault{step, "Source+chkno", joinedKeyValue(f.source, f.checkNumber), s};
   };
 
-  Status s = trans.newRecordId();
-  if (s != kfstatus::kOk) return fault("adding transaction record", s);
+  kf::Status s = trans.newRecordId();
+  if (s != kf::kOk) return fault("adding transaction record", s);
   const std::int32_t id = trans.newId();
   s = trans.add(kTransactionIndex, "", id, record.data(), static_cast<int>(record.size()));
-  if (s != kfstatus::kOk) return fault("adding transaction record", s);
+  if (s != kf::kOk) return fault("adding transaction record", s);
 
   s = trans.add(kTransactionKeyIndex, transactionKey(f.property, f.account, f.date), id, nullptr, 0);
-  if (s != kfstatus::kOk) {
+  if (s != kf::kOk) {
     // No record may stay without its key. Should the delete fail too, the
     // report still names the add that failed first.
     (void)trans.deleteEntry(kTransactionIndex, "", id);
@@ -146,25 +147,25 @@ MaybeFault tryAddTransaction(KeyedFile& trans, const TransactionFields& f) {
   return std::nullopt;
 }
 
-MaybeFault tryAddVendorCheck(KeyedFile& vchecks, std::string_view vendor, std::string_view date,
+MaybeFault tryAddVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, std::string_view date,
                              std::string_view amount, std::string_view number) {
   const std::string record = packTexts({vendor, date, amount, number, "N"});
   const std::string key = vendorCheckKey(vendor, date);
-  auto fault = [&](std::string_view step, Status s) {
+  auto fault = [&](std::string_view step, kf::Status s) {
     return FileFault{step, "Vendor+chkno", joinedKeyValue(vendor, number), s};
   };
 
-  Status s = vchecks.newRecordId();
-  if (s != kfstatus::kOk) return fault("adding vendor check", s);
+  kf::Status s = vchecks.newRecordId();
+  if (s != kf::kOk) return fault("adding vendor check", s);
   const std::int32_t id = vchecks.newId();
   s = vchecks.add(kVendorCheckIndex, key, id, record.data(), static_cast<int>(record.size()));
-  if (s != kfstatus::kOk) return fault("adding vendor check", s);
+  if (s != kf::kOk) return fault("adding vendor check", s);
 
   // The number entry carries the record's index-1 key with its terminator.
   const std::string link = packTexts({key});
   s = vchecks.add(kVendorNumberIndex, checkNumberKey(number), id, link.data(),
                   static_cast<int>(link.size()));
-  if (s != kfstatus::kOk) {
+  if (s != kf::kOk) {
     // As for a transaction: the record goes with its missing key.
     (void)vchecks.deleteEntry(kVendorCheckIndex, key, id);
     return fault("adding vendor check key", s);
@@ -172,18 +173,18 @@ MaybeFault tryAddVendorCheck(KeyedFile& vchecks, std::string_view vendor, std::s
   return std::nullopt;
 }
 
-MaybeFault tryAddTenantCheck(KeyedFile& tchecks, std::string_view property, std::string_view name,
-                             std::string_view date, std::string_view amount,
+MaybeFault tryAddTenantCheck(kf::KeyedFile& tchecks, std::string_view property,
+                             std::string_view name, std::string_view date, std::string_view amount,
                              std::string_view number, std::int32_t receiptId) {
   const std::string record = packTexts({property, name, date, amount, number, ""});
-  auto fault = [&](Status s) {
+  auto fault = [&](kf::Status s) {
     return FileFault{"adding tenant check", "Tenant+chkno", joinedKeyValue(name, number), s};
   };
 
-  Status s = tchecks.newRecordId();
-  if (s != kfstatus::kOk) return fault(s);
+  kf::Status s = tchecks.newRecordId();
+  if (s != kf::kOk) return fault(s);
   s = tchecks.add(kTenantCheckIndex, tenantCheckKey(property, name, receiptId, date), tchecks.newId(),
                   record.data(), static_cast<int>(record.size()));
-  if (s != kfstatus::kOk) return fault(s);
+  if (s != kf::kOk) return fault(s);
   return std::nullopt;
 }

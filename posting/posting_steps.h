@@ -26,7 +26,7 @@ struct FileFault {
   std::string_view step;     // "adding transaction key", ...
   std::string_view keyName;  // "Source+chkno", ...; empty for none
   std::string keyValue;      // the key as the user knows it
-  Status status = kfstatus::kOk;
+  kf::Status status = kf::kOk;
 };
 using MaybeFault = std::optional<FileFault>;
 
@@ -37,7 +37,7 @@ using MaybeFault = std::optional<FileFault>;
 // 'L', 'Q', 'I' or 'E' by the ranges of the ledger definition (ledger index
 // 10, empty key, record id 1), or kNoClass when it lies in none of them.
 // The definition is read at every call. Fault: "locating ledger definition".
-MaybeFault tryAccountClass(KeyedFile& ledger, char first, char* accountClassOut);
+MaybeFault tryAccountClass(kf::KeyedFile& ledger, char first, char* accountClassOut);
 
 // Adds the amount (two-decimal text), signed by the account's class and by
 // the code ("D" debit, anything else credit), to the first and the second
@@ -46,12 +46,13 @@ MaybeFault tryAccountClass(KeyedFile& ledger, char first, char* accountClassOut)
 // when it has fewer. *result is 0, or -1 when the account has no class, in
 // which case nothing is written. Faults: "finding account record to post
 // to", "locating ledger definition", "updating account".
-MaybeFault tryPostToAccount(KeyedFile& ledger, std::string_view account, std::string_view amount,
-                            std::string_view property, std::string_view code, Status* result);
+MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
+                            std::string_view amount, std::string_view property,
+                            std::string_view code, kf::Status* result);
 
 // The second amount of the account record of the current property.
 // Fault: "locating account total".
-MaybeFault tryAccountBalance(KeyedFile& ledger, std::string_view account, double* balance);
+MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, double* balance);
 
 // The ten fields of a transaction record, in field order.
 struct TransactionFields {
@@ -71,21 +72,21 @@ struct TransactionFields {
 // (empty key), its key in index 3 (transactionKey, no data). When the key
 // cannot be added the record is deleted again before the fault is handed
 // back. Faults: "adding transaction record", "adding transaction key".
-MaybeFault tryAddTransaction(KeyedFile& trans, const TransactionFields& fields);
+MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& fields);
 
 // Adds a vendor check record (vendor id, date, amount, check number, "N")
 // under a new record id: index 1 under vendorCheckKey, index 2 under
 // checkNumberKey with the index-1 key and its terminator as data. When the
 // second entry cannot be added the first is deleted again before the fault
 // is handed back. Faults: "adding vendor check", "adding vendor check key".
-MaybeFault tryAddVendorCheck(KeyedFile& vchecks, std::string_view vendor, std::string_view date,
+MaybeFault tryAddVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, std::string_view date,
                              std::string_view amount, std::string_view number);
 
 // Adds a tenant check record (property id, tenant name, date, amount, check
 // number, an empty sixth field) under a new record id in index 1, keyed by
 // tenantCheckKey with the receipt's record id. Fault: "adding tenant check".
-MaybeFault tryAddTenantCheck(KeyedFile& tchecks, std::string_view property, std::string_view name,
-                             std::string_view date, std::string_view amount,
+MaybeFault tryAddTenantCheck(kf::KeyedFile& tchecks, std::string_view property,
+                             std::string_view name, std::string_view date, std::string_view amount,
                              std::string_view number, std::int32_t receiptId);
 
 #endif  // POSTING_POSTING_STEPS_H_

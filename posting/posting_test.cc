@@ -29,7 +29,8 @@
 
 namespace {
 
-using namespace kfstatus;
+using kf::kNotFound;
+using kf::kOk;
 
 constexpr char kToday[] = "031595";
 constexpr char kCurrentProperty[] = "OAKS";
@@ -59,11 +60,11 @@ std::ostream& operator<<(std::ostream& os, const Entry& e) {
 }
 
 // Every entry of an index, in order.
-std::vector<Entry> entries(KeyedFile& file, int index) {
+std::vector<Entry> entries(kf::KeyedFile& file, int index) {
   std::vector<Entry> out;
-  std::string buffer(kMaxDataLength, '\0');
-  Status s = file.first(index, buffer.data(), kMaxDataLength);
-  for (; s == kOk; s = file.next(index, buffer.data(), kMaxDataLength)) {
+  std::string buffer(kf::kMaxDataLength, '\0');
+  kf::Status s = file.first(index, buffer.data(), kf::kMaxDataLength);
+  for (; s == kOk; s = file.next(index, buffer.data(), kf::kMaxDataLength)) {
     out.push_back({file.currentKey(), file.currentRecordId(),
                    buffer.substr(0, static_cast<std::size_t>(file.bytesRead()))});
   }
@@ -72,9 +73,10 @@ std::vector<Entry> entries(KeyedFile& file, int index) {
 }
 
 // The data of one entry; fails the test when it is not there.
-std::string dataOf(KeyedFile& file, int index, const std::string& key, std::int32_t id) {
-  std::string buffer(kMaxDataLength, '\0');
-  EXPECT_EQ(file.find(index, key, id, buffer.data(), kMaxDataLength), kOk) << "key \"" << key << "\"";
+std::string dataOf(kf::KeyedFile& file, int index, const std::string& key, std::int32_t id) {
+  std::string buffer(kf::kMaxDataLength, '\0');
+  EXPECT_EQ(file.find(index, key, id, buffer.data(), kf::kMaxDataLength), kOk)
+      << "key \"" << key << "\"";
   return buffer.substr(0, static_cast<std::size_t>(file.bytesRead()));
 }
 
@@ -140,13 +142,13 @@ class PostingTest : public testing::Test {
   }
 
   kf::FaultEnv env_;
-  KeyedFile ledger_{&env_};
+  kf::KeyedFile ledger_{&env_};
   std::string scratch_;
 };
 
 // The report of a failed operation, as the message lines show it.
 std::string reportText(std::string_view step, std::string_view keyName, std::string_view keyValue,
-                       Status status) {
+                       kf::Status status) {
   std::string text = "Error in " + std::string(step);
   if (!keyName.empty()) text += ". " + std::string(keyName) + " = " + std::string(keyValue);
   return text + ". Error = " + std::to_string(status);
@@ -298,7 +300,7 @@ TEST_F(PostingTest, PostingUsesThePropertyPassedAndTheBalanceTheCurrentOne) {
 // Transactions and check histories.
 
 TEST_F(PostingTest, TransactionsAreAppendedWithTheirPropertyKey) {
-  KeyedFile trans(&env_);
+  kf::KeyedFile trans(&env_);
   ASSERT_EQ(trans.create("trans.fle"), kOk);
   EXPECT_EQ(addTransaction(trans, "1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234",
                            "100.00", "250.00"),
@@ -321,7 +323,7 @@ TEST_F(PostingTest, TransactionsAreAppendedWithTheirPropertyKey) {
 }
 
 TEST_F(PostingTest, VendorCheckIsKeyedByVendorAndDateAndByNumber) {
-  KeyedFile vchecks(&env_);
+  kf::KeyedFile vchecks(&env_);
   ASSERT_EQ(vchecks.create("vchecks.fle"), kOk);
   EXPECT_EQ(addVendorCheck(vchecks, "ACMEPLUMB", "022895", "250.00", "12"), kOk);
 
@@ -334,7 +336,7 @@ TEST_F(PostingTest, VendorCheckIsKeyedByVendorAndDateAndByNumber) {
 }
 
 TEST_F(PostingTest, TenantCheckIsKeyedByPropertyNameAndReceipt) {
-  KeyedFile tchecks(&env_);
+  kf::KeyedFile tchecks(&env_);
   ASSERT_EQ(tchecks.create("tchecks.fle"), kOk);
   EXPECT_EQ(addTenantCheck(tchecks, "OAKS", "SMITH, JOHN", kToday, "500.00", "1234", 42), kOk);
   EXPECT_EQ(addTenantCheck(tchecks, "OAKS", "SMITH, JOHN", kToday, "80.00", "1235", 43), kOk);
@@ -355,25 +357,26 @@ TEST_F(PostingTest, MissingRecordsEndTheRunWithTheReport) {
   struct Case {
     const char* name;
     std::string definition;
-    std::function<void(KeyedFile&)> call;
+    std::function<void(kf::KeyedFile&)> call;
     std::string report;
   } cases[] = {
       {"account past the last one", kDefinition,
-       [](KeyedFile& l) { postToAccount(l, "4000", "1.00", "OAKS", "C"); },
+       [](kf::KeyedFile& l) { postToAccount(l, "4000", "1.00", "OAKS", "C"); },
        reportText("finding account record to post to", "Account", "4000", kNotFound)},
       {"account before another one", kDefinition,
-       [](KeyedFile& l) { postToAccount(l, "1010", "1.00", "ELMS", "D"); },
+       [](kf::KeyedFile& l) { postToAccount(l, "1010", "1.00", "ELMS", "D"); },
        reportText("finding account record to post to", "Account", "1010", 2)},
-      {"ledger definition", "", [](KeyedFile& l) { postToAccount(l, "1010", "1.00", "OAKS", "D"); },
+      {"ledger definition", "",
+       [](kf::KeyedFile& l) { postToAccount(l, "1010", "1.00", "OAKS", "D"); },
        reportText("locating ledger definition", "", "", kNotFound)},
       {"ledger definition of another record id", "",
-       [](KeyedFile& l) {
+       [](kf::KeyedFile& l) {
          const std::string d = kDefinition;
          if (l.add(10, "", 2, d.data(), static_cast<int>(d.size())) != kOk) std::abort();
          accountClass(l, '1');
        },
        reportText("locating ledger definition", "", "", 1)},
-      {"account total", kDefinition, [](KeyedFile& l) { accountBalance(l, "3999"); },
+      {"account total", kDefinition, [](kf::KeyedFile& l) { accountBalance(l, "3999"); },
        reportText("locating account total", "Account", "3999", kNotFound)},
   };
   for (const Case& c : cases) {
@@ -406,14 +409,15 @@ struct FailedIoRun {
 // Runs `operation` on a file that `prepare` made, once for each I/O it does,
 // with that I/O failing; `check` looks at the file after each run (twice:
 // through the handle and after reopening). Returns the runs that failed.
-std::vector<FailedIoRun> failEachIo(const std::function<void(KeyedFile&)>& prepare,
-                                    const std::function<MaybeFault(KeyedFile&)>& operation,
-                                    const std::function<void(KeyedFile&, const MaybeFault&)>& check) {
+std::vector<FailedIoRun> failEachIo(
+    const std::function<void(kf::KeyedFile&)>& prepare,
+    const std::function<MaybeFault(kf::KeyedFile&)>& operation,
+    const std::function<void(kf::KeyedFile&, const MaybeFault&)>& check) {
   std::vector<FailedIoRun> runs;
   for (long n = 1;; ++n) {
     SCOPED_TRACE("failing I/O " + std::to_string(n));
     kf::FaultEnv env;
-    KeyedFile file(&env);
+    kf::KeyedFile file(&env);
     EXPECT_EQ(file.create("file.fle"), kOk);
     prepare(file);
     const long before = env.ioCount();
@@ -451,9 +455,9 @@ const FailedIoRun* firstWithStep(const std::vector<FailedIoRun>& runs, std::stri
 struct TwoEntryAdd {
   const char* name;
   int keyIndex;                                   // where the second key goes
-  std::function<MaybeFault(KeyedFile&)> earlier;  // one add that succeeds
-  std::function<MaybeFault(KeyedFile&)> add;      // the add whose I/O fails
-  std::function<void(KeyedFile&)> fatalAdd;       // the same through posting.h
+  std::function<MaybeFault(kf::KeyedFile&)> earlier;  // one add that succeeds
+  std::function<MaybeFault(kf::KeyedFile&)> add;      // the add whose I/O fails
+  std::function<void(kf::KeyedFile&)> fatalAdd;       // the same through posting.h
   const char* recordStep;
   const char* keyStep;
   const char* keyName;
@@ -462,30 +466,31 @@ struct TwoEntryAdd {
 
 const TwoEntryAdd kTwoEntryAdds[] = {
     {"transaction", 3,
-     [](KeyedFile& t) {
+     [](kf::KeyedFile& t) {
        return tryAddTransaction(t, {"2010", "CD", "ACME", "D", "x", kToday, "OAKS", "1233", "1.00", "1.00"});
      },
-     [](KeyedFile& t) {
+     [](kf::KeyedFile& t) {
        return tryAddTransaction(t, {"1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234",
                                     "100.00", "250.00"});
      },
-     [](KeyedFile& t) {
+     [](kf::KeyedFile& t) {
        addTransaction(t, "1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234", "100.00",
                       "250.00");
      },
      "adding transaction record", "adding transaction key", "Source+chkno", "CD+1234"},
-    {"vendor check", 2, [](KeyedFile& v) { return tryAddVendorCheck(v, "ACME", "022895", "5.00", "11"); },
-     [](KeyedFile& v) { return tryAddVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
-     [](KeyedFile& v) { addVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); }, "adding vendor check",
-     "adding vendor check key", "Vendor+chkno", "ACMEPLUMB+12"},
+    {"vendor check", 2,
+     [](kf::KeyedFile& v) { return tryAddVendorCheck(v, "ACME", "022895", "5.00", "11"); },
+     [](kf::KeyedFile& v) { return tryAddVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
+     [](kf::KeyedFile& v) { addVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
+     "adding vendor check", "adding vendor check key", "Vendor+chkno", "ACMEPLUMB+12"},
 };
 
 TEST_F(PostingTest, AFailedAddLeavesNeitherTheRecordNorItsKey) {
   for (const TwoEntryAdd& c : kTwoEntryAdds) {
     SCOPED_TRACE(c.name);
     const std::vector<FailedIoRun> runs = failEachIo(
-        [&](KeyedFile& f) { ASSERT_FALSE(c.earlier(f)); }, c.add,
-        [&](KeyedFile& f, const MaybeFault& fault) {
+        [&](kf::KeyedFile& f) { ASSERT_FALSE(c.earlier(f)); }, c.add,
+        [&](kf::KeyedFile& f, const MaybeFault& fault) {
           const std::size_t want = fault ? 1 : 2;
           EXPECT_EQ(entries(f, 1).size(), want);
           EXPECT_EQ(entries(f, c.keyIndex).size(), want);
@@ -501,7 +506,7 @@ TEST_F(PostingTest, AFailedAddLeavesNeitherTheRecordNorItsKey) {
     // The same failure through posting.h ends the run with its report.
     EXPECT_EXIT(
         {
-          KeyedFile file(&env_);
+          kf::KeyedFile file(&env_);
           if (file.create("file.fle") != kOk || c.earlier(file)) std::abort();
           prepareReportProcess();
           env_.failIoAt(keyFailure->failingIo, errorForIo(keyFailure->failingIo));
@@ -513,29 +518,32 @@ TEST_F(PostingTest, AFailedAddLeavesNeitherTheRecordNorItsKey) {
 }
 
 TEST_F(PostingTest, AFailedTenantCheckWriteLeavesNothing) {
-  const std::vector<FailedIoRun> runs = failEachIo(
-      [](KeyedFile&) {}, [](KeyedFile& t) { return tryAddTenantCheck(t, "OAKS", "SMITH, JOHN", kToday, "5.00", "77", 42); },
-      [](KeyedFile& t, const MaybeFault& fault) {
-        EXPECT_EQ(entries(t, 1).size(), fault ? 0u : 1u);
-        if (!fault) return;
-        EXPECT_EQ(fault->step, "adding tenant check");
-        EXPECT_EQ(fault->keyValue, "SMITH, JOHN+77");
-      });
+  const std::vector<FailedIoRun> runs =
+      failEachIo([](kf::KeyedFile&) {},
+                 [](kf::KeyedFile& t) {
+                   return tryAddTenantCheck(t, "OAKS", "SMITH, JOHN", kToday, "5.00", "77", 42);
+                 },
+                 [](kf::KeyedFile& t, const MaybeFault& fault) {
+                   EXPECT_EQ(entries(t, 1).size(), fault ? 0u : 1u);
+                   if (!fault) return;
+                   EXPECT_EQ(fault->step, "adding tenant check");
+                   EXPECT_EQ(fault->keyValue, "SMITH, JOHN+77");
+                 });
   EXPECT_FALSE(runs.empty());
 }
 
 TEST_F(PostingTest, AFailedAccountRewriteLeavesTheRecordAsItWas) {
   const std::string record = accountRecord("500.00", "1500.00");
   const std::vector<FailedIoRun> runs = failEachIo(
-      [&](KeyedFile& l) {
+      [&](kf::KeyedFile& l) {
         ASSERT_EQ(l.add(10, "", 1, kDefinition.data(), static_cast<int>(kDefinition.size())), kOk);
         ASSERT_EQ(l.add(2, accountKey("OAKS", "1010"), 0, record.data(), static_cast<int>(record.size())), kOk);
       },
-      [](KeyedFile& l) {
-        Status result = kOk;
+      [](kf::KeyedFile& l) {
+        kf::Status result = kOk;
         return tryPostToAccount(l, "1010", "100.00", "OAKS", "D", &result);
       },
-      [&](KeyedFile& l, const MaybeFault& fault) {
+      [&](kf::KeyedFile& l, const MaybeFault& fault) {
         const std::string now = dataOf(l, 2, accountKey("OAKS", "1010"), 0);
         EXPECT_EQ(fieldAt(now, 1), fault ? "500.00" : "600.00");
         if (!fault) return;

@@ -32,7 +32,7 @@ int main() {
     cannotContinue("Error in opening ledger file. Can't continue.");
     return endRun();
   }
-  if (ledger.found != kfstatus::kOk) {
+  if (ledger.found != kf::kOk) {
     cannotContinue("Error! Cant find number of ledger digits. Cant continue.");
     return endRun();
   }

@@ -1,9 +1,9 @@
 #include "startup/chain_state.h"
 
 ChainState gChain;
-KeyedFile gChainFile;
-KeyedFile gSystemFile;
-KeyedFile gPropertyFile;
+kf::KeyedFile gChainFile;
+kf::KeyedFile gSystemFile;
+kf::KeyedFile gPropertyFile;
 
 const char* propertyTypeName(PropertyType type) {
   switch (type) {

@@ -29,8 +29,8 @@ extern ChainState gChain;
 
 // The hand-over file chain.fle, the system file system.fle (both in the
 // current directory) and the group's property file, open for the run.
-extern KeyedFile gChainFile;
-extern KeyedFile gSystemFile;
-extern KeyedFile gPropertyFile;
+extern kf::KeyedFile gChainFile;
+extern kf::KeyedFile gSystemFile;
+extern kf::KeyedFile gPropertyFile;
 
 #endif  // STARTUP_CHAIN_STATE_H_

@@ -15,6 +15,6 @@ std::string copiedText(const char* buffer, int copied) {
 
 std::string readHandOverEntry(std::string_view key, int size, bool* found) {
   std::vector<char> buffer(static_cast<size_t>(size), '\0');
-  *found = gChainFile.find(kHandOverIndex, key, 0, buffer.data(), size) == kfstatus::kOk;
+  *found = gChainFile.find(kHandOverIndex, key, 0, buffer.data(), size) == kf::kOk;
   return *found ? copiedText(buffer.data(), gChainFile.bytesRead()) : std::string();
 }

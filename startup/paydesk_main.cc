@@ -13,7 +13,7 @@ int main() {
 
   if (gChain.groupLetter != 'n') {
     const LedgerDefinitionRead ledger = readLedgerDefinition();
-    if (ledger.found != kfstatus::kOk) {
+    if (ledger.found != kf::kOk) {
       reportFileError("finding ledger definition record", "", "", ledger.found);
     }
   }

@@ -34,7 +34,7 @@ constexpr std::string_view kDateQuestion = "Enter new date or <Return> for no ch
 
 bool propertyExists(const std::string& id) {
   char record[kPropertyRecordSize];
-  return gPropertyFile.find(kPropertyIndex, id, 0, record, sizeof record) == kfstatus::kOk;
+  return gPropertyFile.find(kPropertyIndex, id, 0, record, sizeof record) == kf::kOk;
 }
 
 std::string notInGroupMessage(const std::string& id) {
@@ -51,10 +51,10 @@ bool showPropertyListPage(bool fromStart) {
   putAt(kListRule, 0, kListHeadingRow + 1);
 
   char record[kPropertyRecordSize];
-  Status s = fromStart ? gPropertyFile.first(kPropertyIndex, record, sizeof record)
-                       : gPropertyFile.next(kPropertyIndex, record, sizeof record);
+  kf::Status s = fromStart ? gPropertyFile.first(kPropertyIndex, record, sizeof record)
+                           : gPropertyFile.next(kPropertyIndex, record, sizeof record);
   std::string line;
-  for (int shown = 0; s == kfstatus::kOk && shown < kPropertiesPerPage; ++shown) {
+  for (int shown = 0; s == kf::kOk && shown < kPropertiesPerPage; ++shown) {
     std::string_view data(record, static_cast<size_t>(gPropertyFile.bytesRead()));
     formatTemplateLine(kListTemplate, line,
                        {FieldSpec{'A', std::string(fieldAt(data, 1))},
@@ -63,7 +63,7 @@ bool showPropertyListPage(bool fromStart) {
     putAt(line, 0, kFirstListRow + shown);
     s = gPropertyFile.next(kPropertyIndex, record, sizeof record);
   }
-  if (s != kfstatus::kOk) return false;
+  if (s != kf::kOk) return false;
   // A thirteenth property was read to learn that more follow; step back so
   // that the next page starts with it. Should the step fail, the next page
   // merely starts one property later.

@@ -19,7 +19,7 @@ namespace {
 
 // One hand-over entry: the text, its terminator, and zero bytes up to
 // `size` when the entry has a fixed size.
-void storeEntry(KeyedFile& chain, std::string_view key, std::string_view text, size_t size) {
+void storeEntry(kf::KeyedFile& chain, std::string_view key, std::string_view text, size_t size) {
   std::string data(text);
   data.push_back('\0');
   if (data.size() < size) data.resize(size, '\0');
@@ -31,8 +31,8 @@ void storeEntry(KeyedFile& chain, std::string_view key, std::string_view text, s
 }  // namespace
 
 void saveHandOver() {
-  KeyedFile chain;
-  if (chain.open(kChainFileName) != kfstatus::kOk) return;
+  kf::KeyedFile chain;
+  if (chain.open(kChainFileName) != kf::kOk) return;
   storeEntry(chain, kGroupEntry, std::string(1, gChain.groupLetter), kGroupSize);
   storeEntry(chain, kPropertyEntry, gChain.currentProperty, 0);
   storeEntry(chain, kDateEntry, gChain.currentDate.substr(0, kDateSize - 1), kDateSize);
@@ -59,7 +59,7 @@ void abortRun() {
 }
 
 void reportFileError(std::string_view step, std::string_view keyName, std::string_view keyValue,
-                     Status status) {
+                     kf::Status status) {
   std::string text = "Error in ";
   text += step;
   if (!keyName.empty()) {

@@ -31,6 +31,6 @@ void closeSharedFiles();
 // reverse video on the message line, the call-support line on row 22, a
 // wait for a key, then abortRun(). Never returns.
 [[noreturn]] void reportFileError(std::string_view step, std::string_view keyName,
-                                  std::string_view keyValue, Status status);
+                                  std::string_view keyValue, kf::Status status);
 
 #endif  // STARTUP_RUN_END_H_

@@ -25,7 +25,7 @@ struct ReportCase {
   const char* step;
   const char* keyName;
   const char* keyValue;
-  Status status;
+  kf::Status status;
   ProgramIdentity program;
   const char* expected;  // a regular expression over what the screen was sent
 };
@@ -47,10 +47,10 @@ void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 class FatalReportTest : public ::testing::TestWithParam<ReportCase> {};
 
 std::string handOverEntry(const std::string& path, std::string_view key) {
-  KeyedFile chain;
-  if (chain.open(path) != kfstatus::kOk) return "<no file>";
+  kf::KeyedFile chain;
+  if (chain.open(path) != kf::kOk) return "<no file>";
   char buffer[32] = {};
-  if (chain.find(kHandOverIndex, key, 0, buffer, sizeof buffer) != kfstatus::kOk) return "<none>";
+  if (chain.find(kHandOverIndex, key, 0, buffer, sizeof buffer) != kf::kOk) return "<none>";
   return std::string(buffer, static_cast<size_t>(chain.bytesRead()));
 }
 
@@ -60,14 +60,14 @@ std::string handOverEntry(const std::string& path, std::string_view key) {
 [[noreturn]] void runReport(const std::string& dir, const ReportCase& c,
                             bool inOpenUnit = false) {
   if (::chdir(dir.c_str()) != 0) std::_Exit(99);
-  static KeyedFile module;
+  static kf::KeyedFile module;
   static std::optional<kf::UnitOfWork> unit;
   if (inOpenUnit) {
     // Half a document: a change made inside a unit that is never committed.
     const char data[] = "half";
-    if (module.open("module.fle") != kfstatus::kOk) std::_Exit(97);
+    if (module.open("module.fle") != kf::kOk) std::_Exit(97);
     unit.emplace();
-    if (module.add(1, "KEY", 0, data, sizeof data) != kfstatus::kOk) std::_Exit(96);
+    if (module.add(1, "KEY", 0, data, sizeof data) != kf::kOk) std::_Exit(96);
   }
   gProgram = c.program;
   gChain.groupLetter = 'b';
@@ -84,10 +84,10 @@ TEST_P(FatalReportTest, ShowsBothLinesStoresTheHandOverAndExits) {
   const ReportCase& c = GetParam();
   screentest::TempDir dir;
   {
-    KeyedFile chain;
-    ASSERT_EQ(chain.create(dir.file(kChainFileName)), kfstatus::kOk);
+    kf::KeyedFile chain;
+    ASSERT_EQ(chain.create(dir.file(kChainFileName)), kf::kOk);
     const char group[] = "a";
-    ASSERT_EQ(chain.add(kHandOverIndex, kGroupEntry, 0, group, sizeof group), kfstatus::kOk);
+    ASSERT_EQ(chain.add(kHandOverIndex, kGroupEntry, 0, group, sizeof group), kf::kOk);
   }
   EXPECT_EXIT(runReport(dir.path(), c), ::testing::ExitedWithCode(c.program.exitStatus),
               c.expected);
@@ -103,19 +103,19 @@ TEST_P(FatalReportTest, ShowsBothLinesStoresTheHandOverAndExits) {
 TEST(FatalReportInUnit, DropsTheUnitAndStillStoresTheHandOver) {
   screentest::TempDir dir;
   {
-    KeyedFile chain;
-    ASSERT_EQ(chain.create(dir.file(kChainFileName)), kfstatus::kOk);
-    KeyedFile module;
-    ASSERT_EQ(module.create(dir.file("module.fle")), kfstatus::kOk);
+    kf::KeyedFile chain;
+    ASSERT_EQ(chain.create(dir.file(kChainFileName)), kf::kOk);
+    kf::KeyedFile module;
+    ASSERT_EQ(module.create(dir.file("module.fle")), kf::kOk);
   }
   const ReportCase& c = kReportCases[0];
   EXPECT_EXIT(runReport(dir.path(), c, true), ::testing::ExitedWithCode(c.program.exitStatus),
               "Error in adding transaction key");
 
   EXPECT_EQ(handOverEntry(dir.file(kChainFileName), kDateEntry), std::string("122126\0", 7));
-  KeyedFile module;
-  ASSERT_EQ(module.open(dir.file("module.fle")), kfstatus::kOk);
-  EXPECT_EQ(module.first(1, nullptr, 0), kfstatus::kNotFound) << "the unit's change was kept";
+  kf::KeyedFile module;
+  ASSERT_EQ(module.open(dir.file("module.fle")), kf::kOk);
+  EXPECT_EQ(module.first(1, nullptr, 0), kf::kNotFound) << "the unit's change was kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FatalReportTest, ::testing::ValuesIn(kReportCases),

@@ -49,9 +49,9 @@ void readCurrentDate() {
 }
 
 void readDataDrive() {
-  if (gSystemFile.find(kSettingsIndex, kDriveSetting, 0, nullptr, 0) != kfstatus::kOk) return;
+  if (gSystemFile.find(kSettingsIndex, kDriveSetting, 0, nullptr, 0) != kf::kOk) return;
   char drive[kDriveSize] = {};
-  if (gSystemFile.readCurrent(kSettingsIndex, drive, sizeof drive) != kfstatus::kOk) return;
+  if (gSystemFile.readCurrent(kSettingsIndex, drive, sizeof drive) != kf::kOk) return;
   gChain.dataDrive = copiedText(drive, gSystemFile.bytesRead());
 }
 
@@ -62,7 +62,7 @@ void readGroup() {
   gChain.propertyType = PropertyType::kNone;
   if (code.empty()) return;
   char record[kGroupRecordSize] = {};
-  if (gSystemFile.find(kGroupIndex, code, 0, record, sizeof record) != kfstatus::kOk) return;
+  if (gSystemFile.find(kGroupIndex, code, 0, record, sizeof record) != kf::kOk) return;
   std::string_view type =
       fieldAt(std::string_view(record, static_cast<size_t>(gSystemFile.bytesRead())), 2);
   gChain.groupLetter = code[0];
@@ -80,8 +80,8 @@ bool beginRun(const ProgramIdentity& identity, void (*closeModuleFiles)()) {
 }
 
 void runSharedStartUp() {
-  (void)openDataFile(gChainFile, kChainFileName, kWriteMode);
-  (void)openDataFile(gSystemFile, kSystemFileName, kWriteMode);
+  (void)kf::openDataFile(gChainFile, kChainFileName, kWriteMode);
+  (void)kf::openDataFile(gSystemFile, kSystemFileName, kWriteMode);
   loadTerminalDefinition(gSystemFile);
   gFields.clear();
   gChain.dataDrive.clear();
@@ -91,21 +91,21 @@ void runSharedStartUp() {
 
   readDataDrive();
   readGroup();
-  (void)openDataFile(gPropertyFile, dataFilePath(gChain.dataDrive, "proprty", gChain.groupLetter),
-                     kWriteMode);
+  (void)kf::openDataFile(
+      gPropertyFile, kf::dataFilePath(gChain.dataDrive, "proprty", gChain.groupLetter), kWriteMode);
   bool found = false;
   gChain.currentProperty = readHandOverEntry(kPropertyEntry, kPropertySize, &found);
 }
 
 LedgerDefinitionRead readLedgerDefinition() {
   LedgerDefinitionRead read;
-  KeyedFile ledger;
-  read.opened = ledger.open(dataFilePath(gChain.dataDrive, "ledger", gChain.groupLetter)) ==
-                kfstatus::kOk;
+  kf::KeyedFile ledger;
+  read.opened =
+      ledger.open(kf::dataFilePath(gChain.dataDrive, "ledger", gChain.groupLetter)) == kf::kOk;
   char record[kLedgerDefinitionSize] = {};
   read.found =
       ledger.find(kLedgerDefinitionIndex, "", kLedgerDefinitionId, record, sizeof record);
-  if (read.found == kfstatus::kOk) {
+  if (read.found == kf::kOk) {
     unpackRecord(std::string_view(record, static_cast<size_t>(ledger.bytesRead())),
                  kLedgerDefinitionFields);
     gChain.ledgerDigits = textToInt(gFields.text(kDigitsField), kDigitsWidth);

@@ -34,7 +34,7 @@ void runSharedStartUp();
 // What reading the ledger definition found.
 struct LedgerDefinitionRead {
   bool opened = false;          // the group's ledger file opened
-  Status found = kfstatus::kNotOpen;  // the find of the definition; 0 when exact
+  kf::Status found = kf::kNotOpen;  // the find of the definition; 0 when exact
 };
 
 // Opens the group's ledger file, finds the definition (index 10, the empty

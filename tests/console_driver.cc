@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   if (!platform::startConsole()) return kUsage;
   platform::setEndOfRunHandler(endOfRun);
 
-  KeyedFile systemFile;
+  kf::KeyedFile systemFile;
   if (systemPath.empty()) {
     useAnsiDefinition();
   } else if (systemFile.open(systemPath) == 0) {

@@ -233,7 +233,7 @@ class DefinitionFile : public TerminalBytes {
       std::initializer_list<std::tuple<const char*, std::int32_t, std::string>> entries,
       const char* screenType = nullptr) {
     const std::string path = dir_.file("system.fle");
-    KeyedFile file;
+    kf::KeyedFile file;
     EXPECT_EQ(file.create(path), 0);
     for (const auto& [key, id, data] : entries) {
       EXPECT_EQ(file.add(2, key, id, data.data(), static_cast<int>(data.size())), 0) << key;
@@ -247,7 +247,7 @@ class DefinitionFile : public TerminalBytes {
   }
 
   void load(const std::string& path) {
-    KeyedFile file;
+    kf::KeyedFile file;
     ASSERT_EQ(file.open(path), 0);
     loadTerminalDefinition(file);
     file.close();

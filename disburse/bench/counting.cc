@@ -18,8 +18,8 @@ std::atomic<long> gFileFlushes{0};
 std::atomic<long> gDirectoryFlushes{0};
 std::atomic<long> gChanges{0};
 
-Status counted(Status s) {
-  if (s == kfstatus::kOk) ++gChanges;
+kf::Status counted(kf::Status s) {
+  if (s == kf::kOk) ++gChanges;
   return s;
 }
 
@@ -49,53 +49,52 @@ int __wrap_fsync(int fd) {
 }
 
 // KeyedFile::add, store, replace (index, key, record id, data, length).
-Status __real__ZN9KeyedFile3addEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    KeyedFile*, int, View, Id, const void*, int);
-Status __real__ZN9KeyedFile5storeEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    KeyedFile*, int, View, Id, const void*, int);
-Status __real__ZN9KeyedFile7replaceEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    KeyedFile*, int, View, Id, const void*, int);
+kf::Status __real__ZN2kf9KeyedFile3addEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
+    kf::KeyedFile*, int, View, Id, const void*, int);
+kf::Status __real__ZN2kf9KeyedFile5storeEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
+    kf::KeyedFile*, int, View, Id, const void*, int);
+kf::Status __real__ZN2kf9KeyedFile7replaceEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
+    kf::KeyedFile*, int, View, Id, const void*, int);
 // KeyedFile::updateCurrent (index, data, length), deleteCurrent (index),
 // deleteEntry (index, key, record id), newRecordId (), setNextRecordId (id).
-Status __real__ZN9KeyedFile13updateCurrentEiPKvi(KeyedFile*, int, const void*, int);
-Status __real__ZN9KeyedFile13deleteCurrentEi(KeyedFile*, int);
-Status __real__ZN9KeyedFile11deleteEntryEiSt17basic_string_viewIcSt11char_traitsIcEEi(
-    KeyedFile*, int, View, Id);
-Status __real__ZN9KeyedFile11newRecordIdEv(KeyedFile*);
-Status __real__ZN9KeyedFile15setNextRecordIdEi(KeyedFile*, Id);
+kf::Status __real__ZN2kf9KeyedFile13updateCurrentEiPKvi(kf::KeyedFile*, int, const void*, int);
+kf::Status __real__ZN2kf9KeyedFile13deleteCurrentEi(kf::KeyedFile*, int);
+kf::Status __real__ZN2kf9KeyedFile11deleteEntryEiSt17basic_string_viewIcSt11char_traitsIcEEi(
+    kf::KeyedFile*, int, View, Id);
+kf::Status __real__ZN2kf9KeyedFile11newRecordIdEv(kf::KeyedFile*);
+kf::Status __real__ZN2kf9KeyedFile15setNextRecordIdEi(kf::KeyedFile*, Id);
 
-Status __wrap__ZN9KeyedFile3addEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    KeyedFile* f, int index, View key, Id id, const void* data, int length) {
-  return counted(__real__ZN9KeyedFile3addEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
+kf::Status __wrap__ZN2kf9KeyedFile3addEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
+    kf::KeyedFile* f, int index, View key, Id id, const void* data, int length) {
+  return counted(__real__ZN2kf9KeyedFile3addEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
       f, index, key, id, data, length));
 }
-Status __wrap__ZN9KeyedFile5storeEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    KeyedFile* f, int index, View key, Id id, const void* data, int length) {
-  return counted(__real__ZN9KeyedFile5storeEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
+kf::Status __wrap__ZN2kf9KeyedFile5storeEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
+    kf::KeyedFile* f, int index, View key, Id id, const void* data, int length) {
+  return counted(__real__ZN2kf9KeyedFile5storeEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
       f, index, key, id, data, length));
 }
-Status __wrap__ZN9KeyedFile7replaceEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    KeyedFile* f, int index, View key, Id id, const void* data, int length) {
-  return counted(__real__ZN9KeyedFile7replaceEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
+kf::Status __wrap__ZN2kf9KeyedFile7replaceEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
+    kf::KeyedFile* f, int index, View key, Id id, const void* data, int length) {
+  return counted(__real__ZN2kf9KeyedFile7replaceEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
       f, index, key, id, data, length));
 }
-Status __wrap__ZN9KeyedFile13updateCurrentEiPKvi(KeyedFile* f, int index, const void* data,
-                                                 int length) {
-  return counted(__real__ZN9KeyedFile13updateCurrentEiPKvi(f, index, data, length));
+kf::Status __wrap__ZN2kf9KeyedFile13updateCurrentEiPKvi(kf::KeyedFile* f, int index,
+                                                        const void* data, int length) {
+  return counted(__real__ZN2kf9KeyedFile13updateCurrentEiPKvi(f, index, data, length));
 }
-Status __wrap__ZN9KeyedFile13deleteCurrentEi(KeyedFile* f, int index) {
-  return counted(__real__ZN9KeyedFile13deleteCurrentEi(f, index));
+kf::Status __wrap__ZN2kf9KeyedFile13deleteCurrentEi(kf::KeyedFile* f, int index) {
+  return counted(__real__ZN2kf9KeyedFile13deleteCurrentEi(f, index));
 }
-Status __wrap__ZN9KeyedFile11deleteEntryEiSt17basic_string_viewIcSt11char_traitsIcEEi(
-    KeyedFile* f, int index, View key, Id id) {
-  return counted(
-      __real__ZN9KeyedFile11deleteEntryEiSt17basic_string_viewIcSt11char_traitsIcEEi(f, index,
-                                                                                     key, id));
+kf::Status __wrap__ZN2kf9KeyedFile11deleteEntryEiSt17basic_string_viewIcSt11char_traitsIcEEi(
+    kf::KeyedFile* f, int index, View key, Id id) {
+  return counted(__real__ZN2kf9KeyedFile11deleteEntryEiSt17basic_string_viewIcSt11char_traitsIcEEi(
+      f, index, key, id));
 }
-Status __wrap__ZN9KeyedFile11newRecordIdEv(KeyedFile* f) {
-  return counted(__real__ZN9KeyedFile11newRecordIdEv(f));
+kf::Status __wrap__ZN2kf9KeyedFile11newRecordIdEv(kf::KeyedFile* f) {
+  return counted(__real__ZN2kf9KeyedFile11newRecordIdEv(f));
 }
-Status __wrap__ZN9KeyedFile15setNextRecordIdEi(KeyedFile* f, Id id) {
-  return counted(__real__ZN9KeyedFile15setNextRecordIdEi(f, id));
+kf::Status __wrap__ZN2kf9KeyedFile15setNextRecordIdEi(kf::KeyedFile* f, Id id) {
+  return counted(__real__ZN2kf9KeyedFile15setNextRecordIdEi(f, id));
 }
 }  // extern "C"

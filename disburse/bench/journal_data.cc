@@ -83,15 +83,15 @@ std::string accountNumber(int n) { return std::to_string(5010 + 10 * n); }
 std::string vendorId(int n) { return "V" + zeroPadNumber(n + 1, 3); }
 
 // Writes one entry; the first failure is kept in *why.
-void put(KeyedFile& file, int index, const std::string& key, std::int32_t id,
+void put(kf::KeyedFile& file, int index, const std::string& key, std::int32_t id,
          const std::string& data, std::string* why) {
   if (!why->empty()) return;
-  const Status s = file.add(index, key, id, data.data(), static_cast<int>(data.size()));
-  if (s != kfstatus::kOk) *why = file.path() + ": add in index " + std::to_string(index) +
-                                 " gave " + std::to_string(s);
+  const kf::Status s = file.add(index, key, id, data.data(), static_cast<int>(data.size()));
+  if (s != kf::kOk)
+    *why = file.path() + ": add in index " + std::to_string(index) + " gave " + std::to_string(s);
 }
 
-std::string makeLedger(KeyedFile& ledger, const JournalShape& shape) {
+std::string makeLedger(kf::KeyedFile& ledger, const JournalShape& shape) {
   std::string why;
   // Class ranges A 1, L 2, Q 3, I 4, E 5 to 9; four ledger digits.
   put(ledger, kDefinitionIndex, "", 1,
@@ -114,7 +114,7 @@ std::string makeLedger(KeyedFile& ledger, const JournalShape& shape) {
   return why;
 }
 
-std::string makeVendors(KeyedFile& vendor, const JournalShape& shape) {
+std::string makeVendors(kf::KeyedFile& vendor, const JournalShape& shape) {
   std::string why;
   for (int v = 0; v < shape.vendors; ++v) {
     put(vendor, kVendorIndex, vendorId(v), 0,
@@ -125,7 +125,7 @@ std::string makeVendors(KeyedFile& vendor, const JournalShape& shape) {
   return why;
 }
 
-std::string makeChecks(KeyedFile& checks, const JournalShape& shape, JournalData* made) {
+std::string makeChecks(kf::KeyedFile& checks, const JournalShape& shape, JournalData* made) {
   std::mt19937 random(20261222);
   auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   int nextNumber = 1001;
@@ -186,22 +186,22 @@ std::string propertyId(int n) { return "P" + zeroPadNumber(n + 1, 4); }
 std::string makeJournal(const std::string& dir, const JournalShape& shape, JournalData* made) {
   UnflushedEnv env;
   *made = JournalData{};
-  auto path = [&dir](const char* base) { return dataFilePath(dir, base, 'a'); };
+  auto path = [&dir](const char* base) { return kf::dataFilePath(dir, base, 'a'); };
   for (const char* base : {"vchecks", "trans"}) {
-    KeyedFile empty(&env);
-    if (empty.create(path(base)) != kfstatus::kOk) return path(base) + ": create failed";
+    kf::KeyedFile empty(&env);
+    if (empty.create(path(base)) != kf::kOk) return path(base) + ": create failed";
   }
-  KeyedFile ledger(&env);
-  KeyedFile vendor(&env);
-  KeyedFile checks(&env);
-  if (ledger.create(path("ledger")) != kfstatus::kOk) return "ledger: create failed";
-  if (vendor.create(path("vendor")) != kfstatus::kOk) return "vendor: create failed";
-  if (checks.create(path("checks")) != kfstatus::kOk) return "checks: create failed";
+  kf::KeyedFile ledger(&env);
+  kf::KeyedFile vendor(&env);
+  kf::KeyedFile checks(&env);
+  if (ledger.create(path("ledger")) != kf::kOk) return "ledger: create failed";
+  if (vendor.create(path("vendor")) != kf::kOk) return "vendor: create failed";
+  if (checks.create(path("checks")) != kf::kOk) return "checks: create failed";
   std::string why = makeLedger(ledger, shape);
   if (why.empty()) why = makeVendors(vendor, shape);
   if (why.empty()) why = makeChecks(checks, shape, made);
-  for (KeyedFile* f : {&ledger, &vendor, &checks}) {
-    if (f->close() != kfstatus::kOk && why.empty()) why = f->path() + ": close failed";
+  for (kf::KeyedFile* f : {&ledger, &vendor, &checks}) {
+    if (f->close() != kf::kOk && why.empty()) why = f->path() + ": close failed";
   }
   return why;
 }

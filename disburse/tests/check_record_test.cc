@@ -33,7 +33,8 @@
 
 namespace {
 
-using namespace kfstatus;
+using kf::kNotFound;
+using kf::kOk;
 
 constexpr char kToday[] = "031595";
 constexpr char kProperty[] = "P01";
@@ -82,7 +83,7 @@ Check payeeCheck() {
 using Entry = kf::testing::IndexEntry;
 
 // Every entry of the four check indexes, in order.
-std::vector<Entry> entries(KeyedFile& file) {
+std::vector<Entry> entries(kf::KeyedFile& file) {
   return kf::testing::indexEntries(file, {1, 2, 3, 4});
 }
 
@@ -116,7 +117,7 @@ class CheckRecordTest : public testing::Test {
     std::filesystem::remove_all(scratch_, ignored);
   }
 
-  static void addTo(KeyedFile& file, int index, std::string_view key, const std::string& data,
+  static void addTo(kf::KeyedFile& file, int index, std::string_view key, const std::string& data,
                     std::int32_t id = 0) {
     ASSERT_EQ(file.add(index, key, id, data.data(), static_cast<int>(data.size())), kOk);
   }
@@ -360,11 +361,11 @@ int errorForIo(long n) { return n % 2 == 0 ? EIO : ENOSPC; }
 
 struct Operation {
   const char* name;
-  std::function<void(KeyedFile&)> prepare;    // before the failing call
-  std::function<MaybeFault(KeyedFile&)> run;  // sets up the working copy and calls
+  std::function<void(kf::KeyedFile&)> prepare;    // before the failing call
+  std::function<MaybeFault(kf::KeyedFile&)> run;  // sets up the working copy and calls
 };
 
-void addBoth(KeyedFile& f) {
+void addBoth(kf::KeyedFile& f) {
   load(payeeCheck());
   ASSERT_FALSE(tryAddCheckRecord(f, 1));
   load(vendorCheck());
@@ -372,18 +373,22 @@ void addBoth(KeyedFile& f) {
 }
 
 const Operation kOperations[] = {
-    {"add", [](KeyedFile& f) { load(payeeCheck()); ASSERT_FALSE(tryAddCheckRecord(f, 1)); },
-     [](KeyedFile& f) {
+    {"add",
+     [](kf::KeyedFile& f) {
+       load(payeeCheck());
+       ASSERT_FALSE(tryAddCheckRecord(f, 1));
+     },
+     [](kf::KeyedFile& f) {
        load(vendorCheck());
        return tryAddCheckRecord(f, 2);
      }},
     {"delete", addBoth,
-     [](KeyedFile& f) {
+     [](kf::KeyedFile& f) {
        EXPECT_EQ(f.find(1, "AB12      950314", 0, nullptr, 0), 1);
        return tryDeleteCheckRecord(f);
      }},
     {"rewrite", addBoth,
-     [](KeyedFile& f) {
+     [](kf::KeyedFile& f) {
        EXPECT_EQ(f.find(1, "AB12      950314", 0, nullptr, 0), 1);
        load(vendorCheck());
        gFields.set(kCheckNumber, "1600");
@@ -392,7 +397,7 @@ const Operation kOperations[] = {
        return tryRewriteCheckRecord(f, 1);
      }},
     {"rewrite numbering a check", addBoth,
-     [](KeyedFile& f) {
+     [](kf::KeyedFile& f) {
        EXPECT_EQ(f.find(1, " Smith Har950315", 0, nullptr, 0), 1);
        load(payeeCheck());
        gFields.set(kCheckNumber, "1601");
@@ -406,7 +411,7 @@ TEST_F(CheckRecordTest, ARefusedWriteLeavesTheCheckWhole) {
     std::vector<Entry> before, after;
     {
       kf::FaultEnv env;
-      KeyedFile file(&env);
+      kf::KeyedFile file(&env);
       ASSERT_EQ(file.create("checks.fle"), kOk);
       op.prepare(file);
       before = entries(file);
@@ -419,7 +424,7 @@ TEST_F(CheckRecordTest, ARefusedWriteLeavesTheCheckWhole) {
     for (long n = 1;; ++n) {
       SCOPED_TRACE("failing I/O " + std::to_string(n));
       kf::FaultEnv env;
-      KeyedFile file(&env);
+      kf::KeyedFile file(&env);
       ASSERT_EQ(file.create("checks.fle"), kOk);
       op.prepare(file);
       const long start = env.ioCount();

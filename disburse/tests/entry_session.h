@@ -54,7 +54,7 @@ class EntrySessionTest : public ::testing::Test {
   // Adds the checks to the data set's checks file with the check record
   // routines, under new record ids, in order.
   void seed(const std::vector<SeedCheck>& checks) {
-    ASSERT_EQ(gChecksFile.open(data_->file("checksa.fle")), kfstatus::kOk);
+    ASSERT_EQ(gChecksFile.open(data_->file("checksa.fle")), kf::kOk);
     for (const SeedCheck& c : checks) {
       gFields.clear();
       for (const auto& [n, text] : c.field) gFields.set(n, text);
@@ -62,7 +62,7 @@ class EntrySessionTest : public ::testing::Test {
       for (std::size_t i = 0; i < c.lines.size(); ++i) gLines.line[i + 1] = c.lines[i];
       ASSERT_FALSE(tryAddCheckRecord(gChecksFile, static_cast<int>(c.lines.size())));
     }
-    ASSERT_EQ(gChecksFile.close(), kfstatus::kOk);
+    ASSERT_EQ(gChecksFile.close(), kf::kOk);
   }
 
   void start() {
@@ -115,8 +115,8 @@ class EntrySessionTest : public ::testing::Test {
 
   // Every entry of the check indexes 1 to 4 and 10, in order.
   std::vector<Entry> checkEntries() {
-    KeyedFile file;
-    EXPECT_EQ(file.open(data_->file("checksa.fle")), kfstatus::kOk);
+    kf::KeyedFile file;
+    EXPECT_EQ(file.open(data_->file("checksa.fle")), kf::kOk);
     return kf::testing::indexEntries(file, {1, 2, 3, 4, 10});
   }
 

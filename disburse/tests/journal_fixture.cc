@@ -17,9 +17,9 @@ DistributionLine line(std::string account, std::string amount, std::string descr
 }
 
 std::string writeChecks(const std::string& path, const std::vector<CheckSpec>& checks) {
-  KeyedFile file;
-  const Status opened = file.open(path);
-  if (opened != kfstatus::kOk) return path + ": open gave " + std::to_string(opened);
+  kf::KeyedFile file;
+  const kf::Status opened = file.open(path);
+  if (opened != kf::kOk) return path + ": open gave " + std::to_string(opened);
   for (const CheckSpec& c : checks) {
     gFields.clear();
     gLines = LineTable{};
@@ -43,16 +43,16 @@ std::string writeChecks(const std::string& path, const std::vector<CheckSpec>& c
       return std::string(fault->step) + " gave " + std::to_string(fault->status);
     }
   }
-  return file.close() == kfstatus::kOk ? "" : path + ": close failed";
+  return file.close() == kf::kOk ? "" : path + ": close failed";
 }
 
 std::vector<Entry> readIndex(const std::string& path, int index) {
   std::vector<Entry> entries;
-  KeyedFile file;
-  if (file.open(path) != kfstatus::kOk) return entries;
-  std::string data(kMaxDataLength, '\0');
-  for (Status s = file.first(index, data.data(), kMaxDataLength); s == kfstatus::kOk;
-       s = file.next(index, data.data(), kMaxDataLength)) {
+  kf::KeyedFile file;
+  if (file.open(path) != kf::kOk) return entries;
+  std::string data(kf::kMaxDataLength, '\0');
+  for (kf::Status s = file.first(index, data.data(), kf::kMaxDataLength); s == kf::kOk;
+       s = file.next(index, data.data(), kf::kMaxDataLength)) {
     entries.push_back({file.currentKey(), file.currentRecordId(),
                        data.substr(0, static_cast<size_t>(file.bytesRead()))});
   }

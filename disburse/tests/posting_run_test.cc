@@ -60,14 +60,16 @@ ssize_t __wrap_pwrite(int fd, const void* buf, size_t n, off_t offset) {
 
 namespace {
 
-using namespace kfstatus;
+using kf::kOk;
 
 constexpr char kToday[] = "122226";
 constexpr int kPaydeskExit = 0;
 
-std::string path(const std::string& dir, const char* base) { return dataFilePath(dir, base, 'a'); }
+std::string path(const std::string& dir, const char* base) {
+  return kf::dataFilePath(dir, base, 'a');
+}
 
-void add(KeyedFile& file, int index, const std::string& key, std::int32_t id,
+void add(kf::KeyedFile& file, int index, const std::string& key, std::int32_t id,
          const std::string& data) {
   ASSERT_EQ(file.add(index, key, id, data.data(), static_cast<int>(data.size())), kOk) << key;
 }
@@ -102,10 +104,10 @@ constexpr char kCashOfP02AfterSecond[] = "7880.00";
 void makeData(const std::string& dir, const std::vector<Check>& checks) {
   std::filesystem::create_directories(dir);
   for (const char* base : {"vchecks", "trans"}) {
-    KeyedFile empty;
+    kf::KeyedFile empty;
     ASSERT_EQ(empty.create(path(dir, base)), kOk);
   }
-  KeyedFile ledger;
+  kf::KeyedFile ledger;
   ASSERT_EQ(ledger.create(path(dir, "ledger")), kOk);
   add(ledger, 10, "", 1, packTexts({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}));
   add(ledger, 11, "CASH", 0, packTexts({"1010"}));
@@ -123,13 +125,13 @@ void makeData(const std::string& dir, const std::vector<Check>& checks) {
       add(ledger, 2, accountKey(property, account), 0, data);
     }
   }
-  KeyedFile vendor;
+  kf::KeyedFile vendor;
   ASSERT_EQ(vendor.create(path(dir, "vendor")), kOk);
   for (const char* id : {"AAAA", "BBBB"}) {
     add(vendor, 1, id, 0, packTexts({id, "VENDOR", "1 MAIN ST", "SPRINGFIELD, IL", "62701", "", "",
                                   "1200.00", "", ""}));
   }
-  KeyedFile file;
+  kf::KeyedFile file;
   ASSERT_EQ(file.create(path(dir, "checks")), kOk);
   for (const Check& c : checks) {
     gFields.clear();
@@ -166,9 +168,9 @@ std::ostream& operator<<(std::ostream& os, const Contents& c) {
 Contents contentsOf(const std::string& file) {
   Contents out;
   {
-    KeyedFile keyed;
+    kf::KeyedFile keyed;
     EXPECT_EQ(keyed.open(file), kOk) << file;
-    for (int index = 1; index <= kMaxIndex; ++index) {
+    for (int index = 1; index <= kf::kMaxIndex; ++index) {
       for (const Entry& e : kf::testing::indexEntries(keyed, {index})) out.entries.push_back(e);
     }
   }
@@ -290,7 +292,7 @@ TEST_F(PostingRunTest, AFailedCommitIsReportedAndTheNextRunPostsTheCheckOnce) {
     EXPECT_EQ(contentsOf(path(run_, base)), contentsOf(path(whole, base))) << base;
   }
   EXPECT_EQ(contentsOf(path(whole, "trans")).entries.size(), 12u) << "six postings, each with its key";
-  KeyedFile ledger;
+  kf::KeyedFile ledger;
   ASSERT_EQ(ledger.open(path(whole, "ledger")), kOk);
   char account[512];
   ASSERT_EQ(ledger.find(2, accountKey("P02", "1010"), 0, account, sizeof account), kOk);
@@ -307,7 +309,7 @@ TEST_F(PostingRunTest, AnAccountOfNoClassIsLeftAsItWasAndTheRunGoesOn) {
   using Fields = std::vector<std::string>;
   {
     // Fields 1, 2 and 29 of the account records of P01.
-    KeyedFile ledger;
+    kf::KeyedFile ledger;
     ASSERT_EQ(ledger.open(path(run_, "ledger")), kOk);
     auto accountOfP01 = [&ledger](const char* number) {
       char record[512];
@@ -325,7 +327,7 @@ TEST_F(PostingRunTest, AnAccountOfNoClassIsLeftAsItWasAndTheRunGoesOn) {
   // after it is posted as well.
   std::vector<Entry> records;
   {
-    KeyedFile trans;
+    kf::KeyedFile trans;
     EXPECT_EQ(trans.open(path(run_, "trans")), kOk);
     records = kf::testing::indexEntries(trans, {1});
   }

@@ -137,9 +137,7 @@ TEST(TotalsBlock, CountsAtTheLineEndKeepEveryDigit) {
 // A checks file of its own, open as gChecksFile while a test runs.
 class RangeScan : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(gChecksFile.create(dir_.file("checksa.fle")), kfstatus::kOk);
-  }
+  void SetUp() override { ASSERT_EQ(gChecksFile.create(dir_.file("checksa.fle")), kf::kOk); }
   void TearDown() override { gChecksFile.close(); }
 
   // Adds a check to a payee outside the vendor file with one line.
@@ -223,11 +221,10 @@ TEST_F(RangeScan, KeyLeftBehindIsPassedOver) {
   // beside the new ones, pointing at the same check.
   const std::string data = lastKey_ + std::string(1, '\0');
   const int length = static_cast<int>(data.size());
-  ASSERT_EQ(gChecksFile.add(kCheckDueIndex, "991201", lastId_, data.data(), length), kfstatus::kOk);
-  ASSERT_EQ(gChecksFile.add(kCheckEntryIndex, "991130", lastId_, data.data(), length),
-            kfstatus::kOk);
+  ASSERT_EQ(gChecksFile.add(kCheckDueIndex, "991201", lastId_, data.data(), length), kf::kOk);
+  ASSERT_EQ(gChecksFile.add(kCheckEntryIndex, "991130", lastId_, data.data(), length), kf::kOk);
   ASSERT_EQ(gChecksFile.add(kCheckNumberIndex, "0000000006", lastId_, data.data(), length),
-            kfstatus::kOk);
+            kf::kOk);
 
   EXPECT_EQ(visit(kCheckDueIndex, "110199", "123199"), (Payees{"BEFORE", "MOVED"}));
   EXPECT_EQ(visit(kCheckEntryIndex, "110199", "123199"), (Payees{"BEFORE", "MOVED"}));

@@ -15,14 +15,14 @@ constexpr int kSingle = 3;
 
 class KeyedFileStore : public Store {
  public:
-  KeyedFileStore() : buffer_(kMaxDataLength, '\0') {}
+  KeyedFileStore() : buffer_(kf::kMaxDataLength, '\0') {}
 
   const char* name() const override { return "KeyedFile"; }
 
   bool create(const std::string& path, std::string& error) override {
-    Status status = file_.create(path);
-    if (status != kfstatus::kOk) error = "KeyedFile::create status " + std::to_string(status);
-    return status == kfstatus::kOk;
+    kf::Status status = file_.create(path);
+    if (status != kf::kOk) error = "KeyedFile::create status " + std::to_string(status);
+    return status == kf::kOk;
   }
 
   bool addSingleDurable(const Record& record) override {
@@ -44,7 +44,7 @@ class KeyedFileStore : public Store {
   bool find(std::string_view key, std::string& data) override {
     // The programs look records up by key alone (record id 0), which
     // reaches the record under its own id with status 1.
-    Status status = file_.find(kPrimary, key, 0, buffer_.data(), kMaxDataLength);
+    kf::Status status = file_.find(kPrimary, key, 0, buffer_.data(), kf::kMaxDataLength);
     if ((status != 0 && status != 1) || file_.currentKey() != key) return false;
     data.assign(buffer_.data(), static_cast<std::size_t>(file_.bytesRead()));
     return true;
@@ -54,21 +54,21 @@ class KeyedFileStore : public Store {
     long count = 0;
     std::string key;
     std::string data;
-    Status status = file_.first(kPrimary, buffer_.data(), kMaxDataLength);
-    for (; status == kfstatus::kOk; status = file_.next(kPrimary, buffer_.data(), kMaxDataLength)) {
+    kf::Status status = file_.first(kPrimary, buffer_.data(), kf::kMaxDataLength);
+    for (; status == kf::kOk; status = file_.next(kPrimary, buffer_.data(), kf::kMaxDataLength)) {
       key = file_.currentKey();
       data.assign(buffer_.data(), static_cast<std::size_t>(file_.bytesRead()));
       ++count;
     }
-    return status == kfstatus::kNotFound ? count : -1;
+    return status == kf::kNotFound ? count : -1;
   }
 
  private:
   bool add(int index, const std::string& key, std::int32_t id, const std::string& data) {
-    return file_.add(index, key, id, data.data(), static_cast<int>(data.size())) == kfstatus::kOk;
+    return file_.add(index, key, id, data.data(), static_cast<int>(data.size())) == kf::kOk;
   }
 
-  KeyedFile file_;
+  kf::KeyedFile file_;
   std::string buffer_;
 };
 

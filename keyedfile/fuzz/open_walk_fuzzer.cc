@@ -40,23 +40,25 @@ long stepLimit(std::size_t size) {
   return static_cast<long>(size / kf::kBlockSize + 1) * kf::kMaxEntriesPerNode + 1;
 }
 
-void walk(KeyedFile& file, int index, long limit) {
-  static char buffer[kMaxDataLength];
+void walk(kf::KeyedFile& file, int index, long limit) {
+  static char buffer[kf::kMaxDataLength];
   long steps = 0;
-  for (Status s = file.first(index, buffer, sizeof buffer); s == 0;
+  for (kf::Status s = file.first(index, buffer, sizeof buffer); s == 0;
        s = file.next(index, buffer, sizeof buffer)) {
     if (++steps > limit) std::abort();  // a forward walk that does not end
   }
   steps = 0;
-  if (file.find(index, std::string(kMaxKeyLength, '\xff'), INT32_MAX, buffer, sizeof buffer) != -1) return;
-  for (Status s = file.previous(index, buffer, sizeof buffer); s == 0;
+  if (file.find(index, std::string(kf::kMaxKeyLength, '\xff'), INT32_MAX, buffer, sizeof buffer) !=
+      -1)
+    return;
+  for (kf::Status s = file.previous(index, buffer, sizeof buffer); s == 0;
        s = file.previous(index, buffer, sizeof buffer)) {
     if (++steps > limit) std::abort();  // a backward walk that does not end
   }
 }
 
 void exercise(const std::string& path, std::size_t size) {
-  KeyedFile file;
+  kf::KeyedFile file;
   if (file.open(path) != 0) return;
   const long limit = stepLimit(size);
   for (int index : {1, 2, 3, 17, 20}) walk(file, index, limit);

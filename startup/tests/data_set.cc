@@ -53,10 +53,10 @@ DataSet::DataSet(std::string_view description) {
 
 std::string DataSet::entry(std::string_view file, int index, std::string_view key,
                            std::int32_t recordId) const {
-  KeyedFile keyed;
-  if (keyed.open(dir_.file(file)) != kfstatus::kOk) return "<no file>";
-  std::string data(kMaxDataLength, '\0');
-  if (keyed.find(index, key, recordId, data.data(), kMaxDataLength) != kfstatus::kOk) {
+  kf::KeyedFile keyed;
+  if (keyed.open(dir_.file(file)) != kf::kOk) return "<no file>";
+  std::string data(kf::kMaxDataLength, '\0');
+  if (keyed.find(index, key, recordId, data.data(), kf::kMaxDataLength) != kf::kOk) {
     return "<none>";
   }
   data.resize(static_cast<size_t>(keyed.bytesRead()));
@@ -70,18 +70,18 @@ std::string DataSet::handOver(std::string_view key) const {
 
 bool DataSet::removeEntry(std::string_view file, int index, std::string_view key,
                           std::int32_t recordId) const {
-  KeyedFile keyed;
-  return keyed.open(dir_.file(file)) == kfstatus::kOk &&
-         keyed.deleteEntry(index, key, recordId) == kfstatus::kOk;
+  kf::KeyedFile keyed;
+  return keyed.open(dir_.file(file)) == kf::kOk &&
+         keyed.deleteEntry(index, key, recordId) == kf::kOk;
 }
 
 bool DataSet::storeText(std::string_view file, int index, std::string_view key,
                         std::string_view text) const {
-  KeyedFile keyed;
+  kf::KeyedFile keyed;
   std::string data(text);
   data.push_back('\0');
-  return keyed.open(dir_.file(file)) == kfstatus::kOk &&
-         keyed.store(index, key, 0, data.data(), static_cast<int>(data.size())) == kfstatus::kOk;
+  return keyed.open(dir_.file(file)) == kf::kOk &&
+         keyed.store(index, key, 0, data.data(), static_cast<int>(data.size())) == kf::kOk;
 }
 
 bool DataSet::removeFile(std::string_view name) const {

@@ -35,8 +35,8 @@ void appendFields(std::string& line, std::string_view data) {
   }
 }
 
-int reportWalk(Status status, const std::string& path, std::ostream& err) {
-  if (status == kfstatus::kOk) return 0;
+int reportWalk(kf::Status status, const std::string& path, std::ostream& err) {
+  if (status == kf::kOk) return 0;
   err << "fle: " << path << ": reading stopped: " << describeStatus(status) << "\n";
   return 1;
 }
@@ -44,10 +44,10 @@ int reportWalk(Status status, const std::string& path, std::ostream& err) {
 }  // namespace
 
 int runDump(const std::string& path, std::ostream& out, std::ostream& err) {
-  KeyedFile file;
+  kf::KeyedFile file;
   if (!openExisting(file, path, err)) return 1;
   std::string line;
-  Status status = forEachEntry(file, [&](const Entry& entry) {
+  kf::Status status = forEachEntry(file, [&](const Entry& entry) {
     line.assign("index ").append(std::to_string(entry.index)).append("  key ");
     appendQuoted(line, entry.key);
     line.append("  id ").append(std::to_string(entry.id)).append("  data ");
@@ -60,12 +60,12 @@ int runDump(const std::string& path, std::ostream& out, std::ostream& err) {
 }
 
 int runDumpJson(const std::string& path, std::ostream& out, std::ostream& err) {
-  KeyedFile file;
+  kf::KeyedFile file;
   if (!openExisting(file, path, err)) return 1;
   std::string text;
   bool any = false;
   out << "[";
-  Status status = forEachEntry(file, [&](const Entry& entry) {
+  kf::Status status = forEachEntry(file, [&](const Entry& entry) {
     text.assign(any ? ",\n" : "\n");
     appendEntryJson(text, entry);
     out << text;

@@ -22,7 +22,7 @@ using Event = nlohmann::json::parse_event_t;
 // Adds the entries one by one and remembers the first problem.
 class Loader {
  public:
-  explicit Loader(KeyedFile& file) : file_(file) {}
+  explicit Loader(kf::KeyedFile& file) : file_(file) {}
 
   // The parser's callback: watches the top level, and takes each complete
   // element of the top-level array out of the parse as it is added.
@@ -66,9 +66,9 @@ class Loader {
       problem_ = recordName() + error;
       return;
     }
-    Status status = file_.add(entry.index, entry.key, entry.id, entry.data.data(),
-                              static_cast<int>(entry.data.size()));
-    if (status == kfstatus::kOk) {
+    kf::Status status = file_.add(entry.index, entry.key, entry.id, entry.data.data(),
+                                  static_cast<int>(entry.data.size()));
+    if (status == kf::kOk) {
       ++added_;
       return;
     }
@@ -76,11 +76,11 @@ class Loader {
     appendJsonByteString(key, entry.key);
     problem_ = recordName() + "index " + std::to_string(entry.index) + " key " + key + " id " +
                std::to_string(entry.id) + " refused: " +
-               (status == kfstatus::kNotFound ? std::string("an entry with this key and id exists")
-                                              : describeStatus(status));
+               (status == kf::kNotFound ? std::string("an entry with this key and id exists")
+                                        : describeStatus(status));
   }
 
-  KeyedFile& file_;
+  kf::KeyedFile& file_;
   std::string problem_;
   bool sawTop_ = false;
   int position_ = 0;
@@ -96,11 +96,11 @@ int runLoad(const std::string& path, const std::string& jsonPath, std::ostream& 
     err << "fle: " << jsonPath << ": cannot be read\n";
     return 1;
   }
-  KeyedFile file;
+  kf::KeyedFile file;
   std::error_code ignored;
   bool exists = std::filesystem::exists(path, ignored);
-  Status status = exists ? file.open(path) : file.create(path);
-  if (status != kfstatus::kOk) {
+  kf::Status status = exists ? file.open(path) : file.create(path);
+  if (status != kf::kOk) {
     err << "fle: " << path << ": cannot " << (exists ? "open" : "create") << ": "
         << describeStatus(status) << "\n";
     return 1;
@@ -117,7 +117,7 @@ int runLoad(const std::string& path, const std::string& jsonPath, std::ostream& 
     loader.fail(std::string("malformed JSON: ") + e.what());
   }
   status = file.close();
-  if (status != kfstatus::kOk) loader.fail("closing the file: " + describeStatus(status));
+  if (status != kf::kOk) loader.fail("closing the file: " + describeStatus(status));
 
   if (!loader.problem().empty()) {
     err << "fle: " << jsonPath << ": " << loader.problem() << "\n"

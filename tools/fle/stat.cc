@@ -14,14 +14,14 @@
 namespace fle {
 
 int runStat(const std::string& path, std::ostream& out, std::ostream& err) {
-  std::array<int, kMaxIndex + 1> entries{};
-  Status walked = kfstatus::kOk;
+  std::array<int, kf::kMaxIndex + 1> entries{};
+  kf::Status walked = kf::kOk;
   {
-    KeyedFile file;
+    kf::KeyedFile file;
     if (!openExisting(file, path, err)) return 1;
     walked = forEachEntry(file, [&entries](const Entry& entry) { ++entries[entry.index]; });
-    Status closed = file.close();
-    if (closed != kfstatus::kOk) {
+    kf::Status closed = file.close();
+    if (closed != kf::kOk) {
       err << "fle: " << path << ": closing: " << describeStatus(closed) << "\n";
       return 1;
     }
@@ -48,14 +48,14 @@ int runStat(const std::string& path, std::ostream& out, std::ostream& err) {
       << blocksInFile << " (file length)\n"
       << "change counter  " << kf::get32(header + kf::kHdrChangeCounter) << "\n";
   int total = 0;
-  for (int index = 1; index <= kMaxIndex; ++index) {
+  for (int index = 1; index <= kf::kMaxIndex; ++index) {
     if (entries[index] == 0) continue;
     out << "index " << index << (index < 10 ? "         " : "        ") << entries[index]
         << " entries\n";
     total += entries[index];
   }
   out << "all indexes     " << total << " entries\n";
-  if (walked != kfstatus::kOk) {
+  if (walked != kf::kOk) {
     err << "fle: " << path << ": reading stopped: " << describeStatus(walked) << "\n";
     return 1;
   }

@@ -4,49 +4,79 @@
 
 namespace fle {
 
-Status forEachEntry(KeyedFile& file, const std::function<void(const Entry&)>& visit) {
-  std::vector<char> buffer(kMaxDataLength);
+kf::Status forEachEntry(kf::KeyedFile& file, const std::function<void(const Entry&)>& visit) {
+  std::vector<char> buffer(kf::kMaxDataLength);
   Entry entry;
-  for (int index = 1; index <= kMaxIndex; ++index) {
-    Status status = file.first(index, buffer.data(), kMaxDataLength);
-    while (status == kfstatus::kOk) {
+  for (int index = 1; index <= kf::kMaxIndex; ++index) {
+    kf::Status status = file.first(index, buffer.data(), kf::kMaxDataLength);
+    while (status == kf::kOk) {
       entry.index = index;
       entry.key = file.currentKey();
       entry.id = file.currentRecordId();
       entry.data.assign(buffer.data(), static_cast<std::size_t>(file.bytesRead()));
       visit(entry);
-      status = file.next(index, buffer.data(), kMaxDataLength);
+      status = file.next(index, buffer.data(), kf::kMaxDataLength);
     }
-    if (status != kfstatus::kNotFound) return status;
+    if (status != kf::kNotFound) return status;
   }
-  return kfstatus::kOk;
+  return kf::kOk;
 }
 
-bool openExisting(KeyedFile& file, const std::string& path, std::ostream& err) {
-  Status status = file.open(path);
-  if (status == kfstatus::kOk) return true;
+bool openExisting(kf::KeyedFile& file, const std::string& path, std::ostream& err) {
+  kf::Status status = file.open(path);
+  if (status == kf::kOk) return true;
   err << "fle: " << path << ": cannot open: " << describeStatus(status) << "\n";
   return false;
 }
 
-std::string describeStatus(Status status) {
+std::string describeStatus(kf::Status status) {
   const char* meaning = "error";
   switch (status) {
-    case kfstatus::kOk: meaning = "success"; break;
-    case kfstatus::kNotFound: meaning = "not found, or already present"; break;
-    case kfstatus::kBadArgument: meaning = "bad index, size or key"; break;
-    case kfstatus::kNotOpen: meaning = "file not open"; break;
-    case kfstatus::kWriteFailed: meaning = "writing failed"; break;
-    case kfstatus::kBadSignature: meaning = "not a keyed file"; break;
-    case kfstatus::kSeekFailed: meaning = "positioning failed"; break;
-    case kfstatus::kShortWrite: meaning = "disk full"; break;
-    case kfstatus::kShortRead: meaning = "file shorter than its header or a node says"; break;
-    case kfstatus::kExists: meaning = "file exists"; break;
-    case kfstatus::kDamaged: meaning = "damaged tree"; break;
-    case kfstatus::kInUse: meaning = "file in use by another program"; break;
-    case kfstatus::kFileFull: meaning = "file full"; break;
-    case kfstatus::kSyncFailed: meaning = "flushing to disk failed"; break;
-    case kfstatus::kCannotOpen: meaning = "file does not exist or cannot be opened"; break;
+    case kf::kOk:
+      meaning = "success";
+      break;
+    case kf::kNotFound:
+      meaning = "not found, or already present";
+      break;
+    case kf::kBadArgument:
+      meaning = "bad index, size or key";
+      break;
+    case kf::kNotOpen:
+      meaning = "file not open";
+      break;
+    case kf::kWriteFailed:
+      meaning = "writing failed";
+      break;
+    case kf::kBadSignature:
+      meaning = "not a keyed file";
+      break;
+    case kf::kSeekFailed:
+      meaning = "positioning failed";
+      break;
+    case kf::kShortWrite:
+      meaning = "disk full";
+      break;
+    case kf::kShortRead:
+      meaning = "file shorter than its header or a node says";
+      break;
+    case kf::kExists:
+      meaning = "file exists";
+      break;
+    case kf::kDamaged:
+      meaning = "damaged tree";
+      break;
+    case kf::kInUse:
+      meaning = "file in use by another program";
+      break;
+    case kf::kFileFull:
+      meaning = "file full";
+      break;
+    case kf::kSyncFailed:
+      meaning = "flushing to disk failed";
+      break;
+    case kf::kCannotOpen:
+      meaning = "file does not exist or cannot be opened";
+      break;
     default: break;
   }
   return "status " + std::to_string(status) + " (" + meaning + ")";

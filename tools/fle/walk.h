@@ -15,14 +15,14 @@ namespace fle {
 // Calls visit for every entry of indexes 1 to 20, in index order and in key
 // order within an index. Returns 0 when every index was read to its end,
 // else the status that stopped the walk.
-Status forEachEntry(KeyedFile& file, const std::function<void(const Entry&)>& visit);
+kf::Status forEachEntry(kf::KeyedFile& file, const std::function<void(const Entry&)>& visit);
 
 // Opens an existing keyed file; false, with a message naming the path and
 // the status on err, when it cannot be opened.
-bool openExisting(KeyedFile& file, const std::string& path, std::ostream& err);
+bool openExisting(kf::KeyedFile& file, const std::string& path, std::ostream& err);
 
 // A line of text for a keyed-file status: the number and what it means.
-std::string describeStatus(Status status);
+std::string describeStatus(kf::Status status);
 
 }  // namespace fle
 

@@ -94,7 +94,7 @@ void planTerminal(DescriptionReader& reader, const Json& description,
 std::optional<std::string> readDrive(DescriptionReader& reader, const Json& description) {
   std::optional<std::string> drive = reader.text(description, "drive", kDriveLength);
   if (!drive || drive->empty()) return drive;
-  std::filesystem::path path = dataFilePath(*drive, "proprty", 'a');
+  std::filesystem::path path = kf::dataFilePath(*drive, "proprty", 'a');
   bool inside = !path.is_absolute();
   for (const auto& part : path) inside = inside && part != "..";
   if (!inside) {

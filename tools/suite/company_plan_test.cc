@@ -186,9 +186,9 @@ TEST_F(SmallCompany, VendorOwnerAndTenantRecords) {
                     {47, "12.50"}, {52, "1/1"}, {57, "1250"}}));
 
   // The next tenant made by the suite's programs takes the next record id.
-  KeyedFile file;
-  ASSERT_EQ(file.open(dir_.file("tenanta.fle")), kfstatus::kOk);
-  ASSERT_EQ(file.newRecordId(), kfstatus::kOk);
+  kf::KeyedFile file;
+  ASSERT_EQ(file.open(dir_.file("tenanta.fle")), kf::kOk);
+  ASSERT_EQ(file.newRecordId(), kf::kOk);
   EXPECT_EQ(file.newId(), 3);
 }
 

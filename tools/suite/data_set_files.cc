@@ -52,23 +52,23 @@ bool makeDirectories(const fs::path& base, const fs::path& dir, std::vector<fs::
   return true;
 }
 
-std::string entryProblem(const PlannedFile& file, const PlannedEntry& entry, Status status) {
+std::string entryProblem(const PlannedFile& file, const PlannedEntry& entry, kf::Status status) {
   return "writing " + file.path + ": index " + std::to_string(entry.index) + " key \"" +
          entry.key + "\" refused: " + fle::describeStatus(status);
 }
 
 // One keyed file with its entries and its record id counter.
 bool buildFile(const fs::path& path, const PlannedFile& file, std::string& problem) {
-  KeyedFile keyed;
-  Status status = keyed.create(path.string());
-  if (status != kfstatus::kOk) {
+  kf::KeyedFile keyed;
+  kf::Status status = keyed.create(path.string());
+  if (status != kf::kOk) {
     problem = "creating " + file.path + ": " + fle::describeStatus(status);
     return false;
   }
   for (const PlannedEntry& entry : file.entries) {
     status = keyed.add(entry.index, entry.key, entry.recordId, entry.data.data(),
                        static_cast<int>(entry.data.size()));
-    if (status != kfstatus::kOk) {
+    if (status != kf::kOk) {
       problem = entryProblem(file, entry, status);
       keyed.close();
       return false;
@@ -76,14 +76,14 @@ bool buildFile(const fs::path& path, const PlannedFile& file, std::string& probl
   }
   if (file.nextRecordId != 1) {
     status = keyed.setNextRecordId(file.nextRecordId);
-    if (status != kfstatus::kOk) {
+    if (status != kf::kOk) {
       problem = "writing " + file.path + ": record id counter: " + fle::describeStatus(status);
       keyed.close();
       return false;
     }
   }
   status = keyed.close();
-  if (status != kfstatus::kOk) {
+  if (status != kf::kOk) {
     problem = "closing " + file.path + ": " + fle::describeStatus(status);
     return false;
   }

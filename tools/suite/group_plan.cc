@@ -146,7 +146,7 @@ bool GroupPlanner::plan(const Json& group, char letter, DataSetPlan& plan,
   std::int64_t nextCheck = reader_.integer(group, "next_check", 1, 2147483647).value_or(1);
   if (!planVendors(group) || !planProperties(group)) return false;
 
-  auto path = [&](const char* base) { return dataFilePath(context_.drive, base, letter); };
+  auto path = [&](const char* base) { return kf::dataFilePath(context_.drive, base, letter); };
   plan.files.push_back({path("proprty"), std::move(properties_), 1});
   plan.files.push_back({path("ledger"), std::move(ledger_), 1});
   plan.files.push_back({path("trans"), {}, 1});

@@ -15,15 +15,15 @@ constexpr int kGroupRecordSize = 50;  // as the modules read it
 constexpr int kDriveSize = 20;
 constexpr int kPropertyIdSize = 20;
 
-std::string cannot(const char* what, const char* file, Status status) {
+std::string cannot(const char* what, const char* file, kf::Status status) {
   return std::string("cannot ") + what + " " + file + ": " + fle::describeStatus(status);
 }
 
 // The data of the entry with exactly this key, up to `size` bytes and its
 // first zero byte; empty when there is none.
-std::string exactText(KeyedFile& file, int index, const char* key, int size) {
+std::string exactText(kf::KeyedFile& file, int index, const char* key, int size) {
   std::string buffer(static_cast<std::size_t>(size), '\0');
-  if (file.find(index, key, 0, buffer.data(), size) != kfstatus::kOk) return {};
+  if (file.find(index, key, 0, buffer.data(), size) != kf::kOk) return {};
   buffer.resize(static_cast<std::size_t>(file.bytesRead()));
   return std::string(fieldAt(buffer, 1));
 }
@@ -31,9 +31,9 @@ std::string exactText(KeyedFile& file, int index, const char* key, int size) {
 }  // namespace
 
 bool readHandOver(HandOver& handOver, std::string& problem) {
-  KeyedFile chain;
-  Status status = chain.open(kHandOverFile);
-  if (status != kfstatus::kOk) {
+  kf::KeyedFile chain;
+  kf::Status status = chain.open(kHandOverFile);
+  if (status != kf::kOk) {
     problem = cannot("open", kHandOverFile, status);
     return false;
   }
@@ -45,9 +45,9 @@ bool readHandOver(HandOver& handOver, std::string& problem) {
 }
 
 bool writeHandOver(const HandOver& handOver, std::string& problem) {
-  KeyedFile chain;
-  Status status = chain.open(kHandOverFile);
-  if (status != kfstatus::kOk) {
+  kf::KeyedFile chain;
+  kf::Status status = chain.open(kHandOverFile);
+  if (status != kf::kOk) {
     problem = cannot("open", kHandOverFile, status);
     return false;
   }
@@ -56,14 +56,14 @@ bool writeHandOver(const HandOver& handOver, std::string& problem) {
   for (const auto& [key, text] : entries) {
     std::string data = *text + '\0';
     status = chain.store(kHandOverIndex, key, 0, data.data(), static_cast<int>(data.size()));
-    if (status != kfstatus::kOk) {
+    if (status != kf::kOk) {
       problem = cannot("write", kHandOverFile, status);
       chain.close();
       return false;
     }
   }
   status = chain.close();
-  if (status != kfstatus::kOk) {
+  if (status != kf::kOk) {
     problem = cannot("close", kHandOverFile, status);
     return false;
   }
@@ -72,9 +72,9 @@ bool writeHandOver(const HandOver& handOver, std::string& problem) {
 
 bool readSystem(std::vector<GroupRecord>& groups, std::string& drive, bool loadTerminal,
                 std::string& problem) {
-  KeyedFile system;
-  Status status = system.open(kSystemFile);
-  if (status != kfstatus::kOk) {
+  kf::KeyedFile system;
+  kf::Status status = system.open(kSystemFile);
+  if (status != kf::kOk) {
     problem = cannot("open", kSystemFile, status);
     return false;
   }
@@ -82,7 +82,7 @@ bool readSystem(std::vector<GroupRecord>& groups, std::string& drive, bool loadT
   drive = exactText(system, kSettingIndex, "DRIVE", kDriveSize);
   groups.clear();
   char buffer[kGroupRecordSize];
-  for (status = system.first(kGroupIndex, buffer, kGroupRecordSize); status == kfstatus::kOk;
+  for (status = system.first(kGroupIndex, buffer, kGroupRecordSize); status == kf::kOk;
        status = system.next(kGroupIndex, buffer, kGroupRecordSize)) {
     std::string_view record(buffer, static_cast<std::size_t>(system.bytesRead()));
     if (system.currentKey().size() != 1) continue;  // a group code is one letter
@@ -94,7 +94,7 @@ bool readSystem(std::vector<GroupRecord>& groups, std::string& drive, bool loadT
     groups.push_back(group);
   }
   system.close();
-  if (status != kfstatus::kNotFound) {
+  if (status != kf::kNotFound) {
     problem = cannot("read", kSystemFile, status);
     return false;
   }
@@ -102,10 +102,10 @@ bool readSystem(std::vector<GroupRecord>& groups, std::string& drive, bool loadT
 }
 
 std::string firstPropertyOf(const std::string& drive, char groupLetter) {
-  KeyedFile properties;
-  if (properties.open(dataFilePath(drive, "proprty", groupLetter)) != kfstatus::kOk) return {};
+  kf::KeyedFile properties;
+  if (properties.open(kf::dataFilePath(drive, "proprty", groupLetter)) != kf::kOk) return {};
   std::string id;
-  if (properties.first(1, nullptr, 0) == kfstatus::kOk) id = properties.currentKey();
+  if (properties.first(1, nullptr, 0) == kf::kOk) id = properties.currentKey();
   properties.close();
   return id;
 }

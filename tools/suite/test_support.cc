@@ -28,13 +28,13 @@ TempDir::~TempDir() {
 
 std::vector<fle::Entry> readEntries(const std::string& path) {
   std::vector<fle::Entry> entries;
-  KeyedFile file;
-  Status status = file.open(path);
-  EXPECT_EQ(status, kfstatus::kOk) << path;
-  if (status != kfstatus::kOk) return entries;
+  kf::KeyedFile file;
+  kf::Status status = file.open(path);
+  EXPECT_EQ(status, kf::kOk) << path;
+  if (status != kf::kOk) return entries;
   status = fle::forEachEntry(file, [&](const fle::Entry& entry) { entries.push_back(entry); });
-  EXPECT_EQ(status, kfstatus::kOk) << path;
-  EXPECT_EQ(file.close(), kfstatus::kOk) << path;
+  EXPECT_EQ(status, kf::kOk) << path;
+  EXPECT_EQ(file.close(), kf::kOk) << path;
   return entries;
 }
 
