@@ -8,7 +8,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "startup/chain_state.h"
-#include "startup/records.h"
+#include "records/records.h"
 
 platform::PrinterDevice printerHandle;
 

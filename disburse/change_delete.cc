@@ -15,10 +15,10 @@
 #include "disburse/menu.h"
 #include "disburse/module_files.h"
 #include "posting/posting_steps.h"
-#include "startup/dates.h"
+#include "records/dates.h"
 #include "startup/header.h"
-#include "startup/keys.h"
-#include "startup/records.h"
+#include "records/keys.h"
+#include "records/records.h"
 #include "startup/run_end.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "disburse/module_files.h"
 #include "posting/posting.h"
 #include "startup/chain_state.h"
-#include "startup/dates.h"
-#include "startup/keys.h"
-#include "startup/records.h"
+#include "records/dates.h"
+#include "records/keys.h"
+#include "records/records.h"
 
 LineTable gLines;
 

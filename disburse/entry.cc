@@ -15,7 +15,7 @@
 #include "disburse/entry_screen.h"
 #include "disburse/posting_run.h"
 #include "disburse/reports.h"
-#include "startup/records.h"
+#include "records/records.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "disburse/entry_screen.h"
 #include "disburse/help_notes.h"
 #include "startup/chain_state.h"
-#include "startup/records.h"
+#include "records/records.h"
 
 namespace {
 

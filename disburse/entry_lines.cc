@@ -10,7 +10,7 @@
 #include "disburse/entry_screen.h"
 #include "startup/chain_state.h"
 #include "startup/property_select.h"
-#include "startup/records.h"
+#include "records/records.h"
 
 namespace {
 

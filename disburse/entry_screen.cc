@@ -9,7 +9,7 @@
 #include "console/terminal.h"
 #include "disburse/check_record.h"
 #include "startup/header.h"
-#include "startup/records.h"
+#include "records/records.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "keyedfile/unit_of_work.h"
 #include "posting/posting.h"
 #include "startup/chain_state.h"
-#include "startup/records.h"
+#include "records/records.h"
 #include "startup/run_end.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "disburse/reports_blocks.h"
 #include "disburse/reports_scan.h"
 #include "startup/chain_state.h"
-#include "startup/dates.h"
-#include "startup/records.h"
+#include "records/dates.h"
+#include "records/records.h"
 
 double gChecksNotClearedTotal = 0.0;
 

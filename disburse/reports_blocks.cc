@@ -6,7 +6,7 @@
 #include "console/format.h"
 #include "disburse/check_record.h"
 #include "startup/chain_state.h"
-#include "startup/records.h"
+#include "records/records.h"
 
 namespace {
 

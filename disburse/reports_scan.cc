@@ -4,9 +4,9 @@
 
 #include "disburse/check_record.h"
 #include "disburse/module_files.h"
-#include "startup/dates.h"
-#include "startup/keys.h"
-#include "startup/records.h"
+#include "records/dates.h"
+#include "records/keys.h"
+#include "records/records.h"
 #include "startup/run_end.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "posting/posting_keys.h"
 
-#include "startup/dates.h"
-#include "startup/keys.h"
+#include "records/dates.h"
+#include "records/keys.h"
 
 namespace {
 

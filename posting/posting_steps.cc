@@ -5,7 +5,7 @@
 #include "console/format.h"
 #include "posting/posting_keys.h"
 #include "startup/chain_state.h"
-#include "startup/records.h"
+#include "records/records.h"
 #include "startup/run_end.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "posting/posting_keys.h"
 #include "posting/posting_steps.h"
 #include "startup/chain_state.h"
-#include "startup/records.h"
+#include "records/records.h"
 #include "startup/run_end.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "startup/chain_state.h"
-#include "startup/dates.h"
+#include "records/dates.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "platform/console_input.h"
 #include "platform/terminal_session.h"
 #include "startup/chain_state.h"
-#include "startup/dates.h"
+#include "records/dates.h"
 #include "startup/handover.h"
-#include "startup/records.h"
+#include "records/records.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "keyedfile/env.h"
 #include "keyedfile/keyed_file.h"
 #include "posting/posting_keys.h"
-#include "startup/dates.h"
-#include "startup/keys.h"
-#include "startup/records.h"
+#include "records/dates.h"
+#include "records/keys.h"
+#include "records/records.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "platform/output_sink.h"
 #include "platform/piped_keys.h"
 #include "startup/chain_state.h"
-#include "startup/records.h"
+#include "records/records.h"
 #include "startup/run_end.h"
 
 namespace {

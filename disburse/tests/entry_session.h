@@ -18,7 +18,7 @@
 #include "disburse/module_files.h"
 #include "keyedfile/index_entries_test_support.h"
 #include "keyedfile/keyed_file.h"
-#include "startup/records.h"
+#include "records/records.h"
 #include "startup/tests/data_set.h"
 #include "tests/harness/screen_session.h"
 

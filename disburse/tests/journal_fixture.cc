@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "keyedfile/keyed_file.h"
-#include "startup/records.h"
+#include "records/records.h"
 
 namespace disbursetest {
 

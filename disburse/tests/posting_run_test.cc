@@ -35,7 +35,7 @@
 #include "platform/piped_keys.h"
 #include "posting/posting_keys.h"
 #include "startup/chain_state.h"
-#include "startup/records.h"
+#include "records/records.h"
 #include "startup/run_end.h"
 
 namespace {

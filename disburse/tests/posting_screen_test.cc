@@ -7,7 +7,7 @@
 
 #include "disburse/tests/journal_screen_test.h"
 #include "posting/posting_keys.h"
-#include "startup/records.h"
+#include "records/records.h"
 
 namespace disbursetest {
 namespace {

@@ -16,7 +16,7 @@
 #include "disburse/reports_scan.h"
 #include "console/report.h"
 #include "keyedfile/keyed_file.h"
-#include "startup/records.h"
+#include "records/records.h"
 #include "tests/harness/temp_dir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "startup/dates.h"
+#include "records/dates.h"
 #include "startup/tests/program_test.h"
 
 namespace startuptest {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "startup/dates.h"
+#include "records/dates.h"
 
 namespace {
 

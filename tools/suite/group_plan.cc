@@ -6,7 +6,7 @@
 
 #include "keyedfile/keyed_file.h"
 #include "posting/posting_keys.h"
-#include "startup/keys.h"
+#include "records/keys.h"
 #include "tools/suite/ledger_plan.h"
 #include "tools/suite/record_layouts.h"
 

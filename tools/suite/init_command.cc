@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "startup/dates.h"
+#include "records/dates.h"
 #include "tools/suite/company_plan.h"
 #include "tools/suite/data_set_files.h"
 #include "tools/suite/demo_description.h"

@@ -8,8 +8,8 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "platform/terminal_session.h"
-#include "startup/dates.h"
-#include "startup/keys.h"
+#include "records/dates.h"
+#include "records/keys.h"
 #include "tools/suite/launcher_files.h"
 #include "tools/suite/module_start.h"
 

@@ -3,7 +3,7 @@
 #include "console/terminal.h"
 #include "keyedfile/keyed_file.h"
 #include "startup/chain_state.h"
-#include "startup/records.h"
+#include "records/records.h"
 #include "tools/fle/walk.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "startup/records.h"
+#include "records/records.h"
 
 namespace {
 

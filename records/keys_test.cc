@@ -1,4 +1,4 @@
-#include "startup/keys.h"
+#include "records/keys.h"
 
 #include <gtest/gtest.h>
 

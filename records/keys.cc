@@ -1,4 +1,4 @@
-#include "startup/keys.h"
+#include "records/keys.h"
 
 std::string padKeyText(std::string_view text, int width) {
   if (width <= 0) return {};

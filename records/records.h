@@ -10,8 +10,8 @@
 // A record being read can be passed as std::string_view(buffer, bytesRead);
 // a record being built or edited is a std::string of bytes (the zero bytes
 // between the fields are part of it).
-#ifndef STARTUP_RECORDS_H_
-#define STARTUP_RECORDS_H_
+#ifndef RECORDS_RECORDS_H_
+#define RECORDS_RECORDS_H_
 
 #include <initializer_list>
 #include <string>
@@ -77,4 +77,4 @@ std::string packTexts(std::initializer_list<std::string_view> texts);
 // comma, or with nothing after the comma and its blanks, comes back as is.
 std::string nameFirstLast(std::string_view name);
 
-#endif  // STARTUP_RECORDS_H_
+#endif  // RECORDS_RECORDS_H_

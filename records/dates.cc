@@ -1,4 +1,4 @@
-#include "startup/dates.h"
+#include "records/dates.h"
 
 #include <chrono>
 #include <ctime>

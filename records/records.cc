@@ -1,4 +1,4 @@
-#include "startup/records.h"
+#include "records/records.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // left-justified and blank-padded (a longer text is cut), number parts are
 // right-justified and zero-padded, date parts are sort forms YYMMDD
 // (dateSortForm in startup/dates.h).
-#ifndef STARTUP_KEYS_H_
-#define STARTUP_KEYS_H_
+#ifndef RECORDS_KEYS_H_
+#define RECORDS_KEYS_H_
 
 #include <cstdint>
 #include <string>
@@ -21,4 +21,4 @@ std::string zeroPadNumber(std::string_view digits, int width);
 // keeps its "-" in front of the zeros.
 std::string zeroPadNumber(std::int32_t value, int width);
 
-#endif  // STARTUP_KEYS_H_
+#endif  // RECORDS_KEYS_H_

@@ -5,8 +5,8 @@
 // arithmetic) the two-digit year YY means 1950 to 1999 for 50 to 99 and
 // 2000 to 2049 for 00 to 49, so dates of this century order and validate
 // correctly while every date of 1950 to 1999 keeps its old meaning.
-#ifndef STARTUP_DATES_H_
-#define STARTUP_DATES_H_
+#ifndef RECORDS_DATES_H_
+#define RECORDS_DATES_H_
 
 #include <string>
 #include <string_view>
@@ -30,4 +30,4 @@ std::string addDays(std::string_view mmddyy, int days);
 // Today's date of the system clock as MMDDYY.
 std::string todayDate();
 
-#endif  // STARTUP_DATES_H_
+#endif  // RECORDS_DATES_H_
