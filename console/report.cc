@@ -195,7 +195,9 @@ int printReportHeader(std::string_view title, std::string_view subtitle, int pag
     address = fieldAt(r, kAddressField);
     cityLine = std::string(fieldAt(r, kCityField)) + " " + std::string(fieldAt(r, kStateField));
   }
-  if (positioned) file.find(kPropertyIndex, savedKey, savedId, nullptr, 0);
+  // Back to where the caller stood; should the entry be gone, the index has
+  // no position and the caller's next read starts again from the first.
+  if (positioned) (void)file.find(kPropertyIndex, savedKey, savedId, nullptr, 0);
 
   const std::string rule(kReportWidth, '=');
   std::string line;

@@ -18,7 +18,7 @@ void loadNextCheckNumber();
 // Writes the counter back to gChecksFile (add or replace) and returns the
 // status. storeNextCheckNumberOrEnd ends the run through the fatal report
 // when it is refused, so that no number is offered twice.
-kf::Status storeNextCheckNumber();
+[[nodiscard]] kf::Status storeNextCheckNumber();
 void storeNextCheckNumberOrEnd();
 
 #endif  // DISBURSE_CHECK_NUMBER_H_

@@ -105,7 +105,7 @@ struct EntryWrite {
   std::string_view step;
 };
 
-kf::Status perform(kf::KeyedFile& checks, std::int32_t id, const EntryWrite& w) {
+[[nodiscard]] kf::Status perform(kf::KeyedFile& checks, std::int32_t id, const EntryWrite& w) {
   const int length = static_cast<int>(w.data.size());
   switch (w.kind) {
     case EntryWrite::kAdd: return checks.add(w.index, w.key, id, w.data.data(), length);

@@ -98,7 +98,7 @@ void applyToModel(int op, FileModel* m) {
   }
 }
 
-Status runPagerOp(int op, Pager* p) {
+[[nodiscard]] Status runPagerOp(int op, Pager* p) {
   p->begin();
   if (op % 4 == 1) {
     Status s = p->appendZeroNodes(2);

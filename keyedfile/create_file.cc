@@ -13,10 +13,10 @@ constexpr char kOwnPrefix[] = ".kf-";
 // Names tried before giving up: other processes would have to take them all.
 constexpr int kNameAttempts = 16;
 
-Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed; }
+[[nodiscard]] Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed; }
 
 // Writes the bytes at the start of the new file and flushes them.
-Status fill(File* file, const std::uint8_t* bytes, std::size_t size) {
+[[nodiscard]] Status fill(File* file, const std::uint8_t* bytes, std::size_t size) {
   std::size_t written = 0;
   const int err = file->writeAt(0, bytes, size, &written);
   if (err != 0) return writeStatus(err);
@@ -24,8 +24,8 @@ Status fill(File* file, const std::uint8_t* bytes, std::size_t size) {
 }
 
 // Without links the file is made at its name and written there.
-Status createInPlace(Env* env, const std::string& path, const std::uint8_t* bytes,
-                     std::size_t size, std::unique_ptr<File>* out) {
+[[nodiscard]] Status createInPlace(Env* env, const std::string& path, const std::uint8_t* bytes,
+                                   std::size_t size, std::unique_ptr<File>* out) {
   std::unique_ptr<File> file;
   const int err = env->openFile(path, OpenMode::kCreateNew, &file);
   if (err == EEXIST) return kExists;

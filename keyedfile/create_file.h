@@ -36,8 +36,8 @@ bool isOwnFileName(const std::string& name, const char* suffix);
 // Makes a new empty file of the engine's own in `dir`, with a name ending in
 // `suffix` that no other file has, and locks it; `*path` gets its path.
 // Returns the open file, or kCannotOpen when the directory takes no new file.
-Status createOwnFile(Env* env, const std::string& dir, const char* suffix, std::string* path,
-                     std::unique_ptr<File>* out);
+[[nodiscard]] Status createOwnFile(Env* env, const std::string& dir, const char* suffix,
+                                   std::string* path, std::unique_ptr<File>* out);
 
 // Creates the file `path` holding the `size` bytes at `bytes`, whole or not
 // at all, and returns it open and locked. kExists when `path` names a file
@@ -45,8 +45,8 @@ Status createOwnFile(Env* env, const std::string& dir, const char* suffix, std::
 // new file, else an I/O status; a failed create leaves no file at `path`.
 // An Env that cannot link names (ENOSYS) gets the file made at its name
 // directly, without that guarantee.
-Status createWholeFile(Env* env, const std::string& path, const std::uint8_t* bytes,
-                       std::size_t size, std::unique_ptr<File>* out);
+[[nodiscard]] Status createWholeFile(Env* env, const std::string& path, const std::uint8_t* bytes,
+                                     std::size_t size, std::unique_ptr<File>* out);
 
 }  // namespace kf
 

@@ -39,7 +39,7 @@ Layout layoutOf(std::vector<std::uint8_t>& bytes) {
 
 // Walks index 1 both ways and finds every key, bounded: returns the worst
 // status met (0 when everything read).
-Status exercise(KeyedFile& file) {
+[[nodiscard]] Status exercise(KeyedFile& file) {
   char buffer[512];
   Status worst = 0;
   auto note = [&worst](Status s) {

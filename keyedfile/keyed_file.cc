@@ -64,7 +64,7 @@ EntryKey startOf(int index) { return EntryKey{index, {}, INT32_MIN, 0}; }
 // Runs `change` as one operation of the pager: all of it reaches the file,
 // or (on any failure) none of it.
 template <typename Change>
-Status runOperation(Pager* pager, Change change) {
+[[nodiscard]] Status runOperation(Pager* pager, Change change) {
   pager->begin();
   const Status s = change(Tree(pager));
   if (s != kOk) {

@@ -74,10 +74,10 @@ class KeyedFile {
   // Opens an existing keyed file, recovering an interrupted run first.
   // Returns 0, kCannotOpen, kInUse, kBadSignature, kShortRead or an I/O status.
   // Sets write mode 3. Every index starts without a current position.
-  Status open(const std::string& path);
+  [[nodiscard]] Status open(const std::string& path);
   // Creates a new empty keyed file (4096 bytes) and opens it. kExists if the
   // path names an existing file; a failed create leaves no file behind.
-  Status create(const std::string& path);
+  [[nodiscard]] Status create(const std::string& path);
   // Folds everything into the file and releases it. 0 also when not open.
   Status close();
   bool isOpen() const;
@@ -86,43 +86,47 @@ class KeyedFile {
   // Write modes 0 to 3 are accepted; another mode gives -1 (kNotFound) and
   // leaves the mode as it was. Every mode keeps every operation durable
   // when it returns.
-  Status setWriteMode(int mode);
+  [[nodiscard]] Status setWriteMode(int mode);
 
   // Positions the index on the first entry at or after (key, recordId) and
   // copies at most `size` data bytes of it into `buffer` (nullptr/0: none).
   // Returns 0 same key and id, 1 same key other id, 2 greater key, -1 nothing
   // at or after it in this index (the index is then positioned past its end).
-  Status find(int index, std::string_view key, std::int32_t recordId, void* buffer, int size);
+  [[nodiscard]] Status find(int index, std::string_view key, std::int32_t recordId, void* buffer,
+                            int size);
   // First entry of the index; -1 when the index is empty.
-  Status first(int index, void* buffer, int size);
+  [[nodiscard]] Status first(int index, void* buffer, int size);
   // Entry after the current one; -1 at the end. Without a position: as first.
-  Status next(int index, void* buffer, int size);
+  [[nodiscard]] Status next(int index, void* buffer, int size);
   // Entry before the current one; -1 at the start or without a position.
-  Status previous(int index, void* buffer, int size);
+  [[nodiscard]] Status previous(int index, void* buffer, int size);
   // The current entry again; -1 when the index has no current entry.
-  Status readCurrent(int index, void* buffer, int size);
+  [[nodiscard]] Status readCurrent(int index, void* buffer, int size);
 
   // Takes the file's next record id (left in newId()) and advances the counter.
-  Status newRecordId();
+  [[nodiscard]] Status newRecordId();
   std::int32_t newId() const { return newId_; }
   // Sets the file's record id counter.
-  Status setNextRecordId(std::int32_t id);
+  [[nodiscard]] Status setNextRecordId(std::int32_t id);
 
   // Adds an entry; -1 if one with this key and id exists. The index is then
   // positioned on the entry written (also for store, replace, updateCurrent).
-  Status add(int index, std::string_view key, std::int32_t recordId, const void* data, int length);
+  [[nodiscard]] Status add(int index, std::string_view key, std::int32_t recordId, const void* data,
+                           int length);
   // Replaces the data of the entry with this key and id, or adds it.
-  Status store(int index, std::string_view key, std::int32_t recordId, const void* data, int length);
+  [[nodiscard]] Status store(int index, std::string_view key, std::int32_t recordId,
+                             const void* data, int length);
   // Replaces the data of the entry with this key and id; -1 if absent.
-  Status replace(int index, std::string_view key, std::int32_t recordId, const void* data, int length);
+  [[nodiscard]] Status replace(int index, std::string_view key, std::int32_t recordId,
+                               const void* data, int length);
   // Replaces the data of the current entry; -1 if there is none.
-  Status updateCurrent(int index, const void* data, int length);
+  [[nodiscard]] Status updateCurrent(int index, const void* data, int length);
   // Deletes the current entry; -1 if there is none. Afterwards next() gives
   // the entry after the deleted one and previous() the one before it.
-  Status deleteCurrent(int index);
+  [[nodiscard]] Status deleteCurrent(int index);
   // Deletes the entry with this key and id; -1 if absent. Positions the index
   // as deleteCurrent does.
-  Status deleteEntry(int index, std::string_view key, std::int32_t recordId);
+  [[nodiscard]] Status deleteEntry(int index, std::string_view key, std::int32_t recordId);
 
   // The entry reached by the last successful read or positioning operation.
   const std::string& currentKey() const { return currentKey_; }
@@ -137,23 +141,23 @@ class KeyedFile {
   enum class WriteKind { kAdd, kStore, kReplace };
 
   // kNotOpen, or kBadArgument for an index outside 1 to 20 or a negative size.
-  Status checkRead(int index, int size) const;
+  [[nodiscard]] Status checkRead(int index, int size) const;
   // Reads the record `ref` into the caller's buffer and positions `index` on it.
-  Status deliver(int index, const RecordRef& ref, void* buffer, int size);
+  [[nodiscard]] Status deliver(int index, const RecordRef& ref, void* buffer, int size);
   // The status of a positioning that found nothing in the index.
-  Status missed();
+  [[nodiscard]] Status missed();
   // Ends a positioning whose search gave `found` and `ref`: reads the
   // record, or, when the search left the index, leaves it past its end
   // (pastEnd) or without a position.
-  Status arrive(int index, Status found, const RecordRef& ref, bool pastEnd, void* buffer,
-                int size);
+  [[nodiscard]] Status arrive(int index, Status found, const RecordRef& ref, bool pastEnd,
+                              void* buffer, int size);
   // Are the cursors kept in the position still those of its entry?
   bool hintHolds(const Position& pos) const;
   // add, store and replace: one operation of the pager.
-  Status writeRecord(WriteKind kind, int index, std::string_view key, std::int32_t recordId,
-                     const void* data, int length);
+  [[nodiscard]] Status writeRecord(WriteKind kind, int index, std::string_view key,
+                                   std::int32_t recordId, const void* data, int length);
   // Deletes the record and positions `index` in the gap it leaves.
-  Status eraseRecord(int index, std::string key, std::int32_t recordId);
+  [[nodiscard]] Status eraseRecord(int index, std::string key, std::int32_t recordId);
 
   Env* env_;
   std::shared_ptr<Pager> pager_;
@@ -180,11 +184,11 @@ class KeyedFile {
 std::string dataFilePath(std::string_view drive, std::string_view baseName, char groupLetter);
 
 // open(), then setWriteMode(mode) when the open succeeded.
-Status openDataFile(KeyedFile& file, const std::string& path, int mode);
+[[nodiscard]] Status openDataFile(KeyedFile& file, const std::string& path, int mode);
 
 // find(), reporting 0 for the results 0, 1 and 2.
-Status findAtOrAfter(KeyedFile& file, int index, std::string_view key, std::int32_t recordId,
-                     void* buffer, int size);
+[[nodiscard]] Status findAtOrAfter(KeyedFile& file, int index, std::string_view key,
+                                   std::int32_t recordId, void* buffer, int size);
 
 }  // namespace kf
 

@@ -32,7 +32,7 @@ std::uint32_t chainedCrc(std::uint32_t previous, const std::uint8_t* record, std
   return crc32c(crc32c(0, prev, 4), record, n);
 }
 
-Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed; }
+[[nodiscard]] Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed; }
 
 // Whether `length` is a payload length a record of `type` can have.
 bool payloadLengthFits(std::uint8_t type, std::uint32_t length) {

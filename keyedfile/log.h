@@ -105,18 +105,19 @@ struct LoggedFile {
 // Reads the log in `file` and returns the effect of its committed groups,
 // one entry per file named. A log without a valid header gives no entries.
 // Fails only when the file cannot be read (kSeekFailed).
-Status readLog(File* file, std::vector<LoggedFile>* out);
+[[nodiscard]] Status readLog(File* file, std::vector<LoggedFile>* out);
 
 // Writes `logged` into `file` (whose identity the caller has checked): the
 // length first, then the blocks and the header bytes, then a flush.
-Status applyLogged(File* file, const LoggedFile& logged);
+[[nodiscard]] Status applyLogged(File* file, const LoggedFile& logged);
 
 // The log this process writes in one directory.
 class CommitLog {
  public:
   // Creates a new log with a name of its own in `dir`, locks it and flushes
   // its header and the directory.
-  static Status create(Env* env, const std::string& dir, std::unique_ptr<CommitLog>* out);
+  [[nodiscard]] static Status create(Env* env, const std::string& dir,
+                                     std::unique_ptr<CommitLog>* out);
   ~CommitLog();
   CommitLog(const CommitLog&) = delete;
   CommitLog& operator=(const CommitLog&) = delete;
@@ -138,24 +139,24 @@ class CommitLog {
   void addLength(int slot, int nodes);
   // Closes the group with a commit record, writes it and flushes the log.
   // On failure the group is dropped and the log needs a restart.
-  Status commitGroup();
+  [[nodiscard]] Status commitGroup();
   // Forgets the group being built.
   void dropGroup();
 
   // Starts a new generation, so every record written so far stops counting.
   // Only once every file has been folded.
-  Status restart();
+  [[nodiscard]] Status restart();
   // Deletes the log and flushes the directory. Only once every file has
   // been folded. Once called the log takes no more records; after a
   // failure, call it again until it succeeds.
-  Status remove();
+  [[nodiscard]] Status remove();
   bool removing() const { return removing_; }
 
  private:
   CommitLog(Env* env, std::string dir, std::string path, std::unique_ptr<File> file);
   void addRecord(RecordType type, int slot, std::uint32_t value, const std::uint8_t* payload,
                  std::uint32_t length);
-  Status writeHeader();
+  [[nodiscard]] Status writeHeader();
 
   Env* env_;
   std::string dir_;

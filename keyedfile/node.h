@@ -83,7 +83,7 @@ class ParsedNode : public BlockMemo {
   // 150. kDamaged when the node claims more than 150 entries, an entry runs
   // past the node or lacks its key terminator, or an entry of an inner node
   // does not carry exactly a child number. Never reads outside the block.
-  Status parse(const Block& block);
+  [[nodiscard]] Status parse(const Block& block);
   // Why the last parse returned kDamaged (empty after a successful one).
   const char* damage() const { return damage_; }
   int capacity() const { return capacity_; }
@@ -111,7 +111,7 @@ class ParsedNode : public BlockMemo {
   };
 
   ParsedNode(int capacity, Slot* slots) : capacity_(capacity), slots_(slots) {}
-  Status refuse(const char* why);
+  [[nodiscard]] Status refuse(const char* why);
   friend class NodeView;  // for its empty node
 
   const char* damage_ = "";
@@ -133,7 +133,7 @@ class NodeView {
  public:
   // Parses `block`, which must outlive the view; the statuses of
   // ParsedNode::parse.
-  Status parse(const Block& block);
+  [[nodiscard]] Status parse(const Block& block);
   // Points the view at `block` and its parsed form `node`.
   void bind(const Block& block, const ParsedNode& node) {
     block_ = &block;

@@ -39,7 +39,7 @@ namespace kf {
 
 namespace {
 
-Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed; }
+[[nodiscard]] Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed; }
 
 std::uint64_t blockOffset(int n) { return static_cast<std::uint64_t>(kBlockSize) * (n + 1); }
 
@@ -488,8 +488,8 @@ void exitHook() { closeAllFiles(); }
 
 // The pager of `file`, open at `path` (made just now when `fresh`): the
 // one this process has already, or a new one, locked and recovered first.
-Status adoptFile(Env* env, const std::string& path, std::unique_ptr<File> file, bool fresh,
-                 std::shared_ptr<Pager>* out) {
+[[nodiscard]] Status adoptFile(Env* env, const std::string& path, std::unique_ptr<File> file,
+                               bool fresh, std::shared_ptr<Pager>* out) {
   static const bool hooked = std::atexit(exitHook) == 0;
   (void)hooked;
   Registry& reg = registry();

@@ -69,25 +69,26 @@ class Pager {
   // Node n (the block at 1024 * (n + 1)) for reading. kShortRead when the
   // file has no such block; the pointer stays valid until the next call
   // that changes or commits.
-  virtual Status node(int n, const Block** out) = 0;
+  [[nodiscard]] virtual Status node(int n, const Block** out) = 0;
   // Node n for reading, as node() gives it, and `*memo` for the memo of its
   // bytes: the committed block's memo slot (empty until a reader fills it),
   // or null when the current operation has changed the block or appended
   // it. Both pointers stay valid until the next call that changes or
   // commits; a memo put in the slot lives as long as the block's bytes do.
-  virtual Status nodeWithMemo(int n, const Block** out, std::unique_ptr<BlockMemo>** memo) = 0;
+  [[nodiscard]] virtual Status nodeWithMemo(int n, const Block** out,
+                                            std::unique_ptr<BlockMemo>** memo) = 0;
   // Node n for changing inside the current operation (copy on first write).
-  virtual Status writableNode(int n, Block** out) = 0;
+  [[nodiscard]] virtual Status writableNode(int n, Block** out) = 0;
   // Appends `count` zero blocks at the end of the file, inside the current
   // operation. kFileFull when the file would exceed kMaxNodes nodes.
-  virtual Status appendZeroNodes(int count) = 0;
+  [[nodiscard]] virtual Status appendZeroNodes(int count) = 0;
 
   // Starts an operation. Operations do not nest.
   virtual void begin() = 0;
   // Makes the operation durable (one flush) and atomic. On failure the
   // operation is rolled back and the file is as before it. Inside a unit of
   // work: keeps the operation's changes with the unit's and returns 0.
-  virtual Status commit() = 0;
+  [[nodiscard]] virtual Status commit() = 0;
   // Drops every change of the current operation (not those the unit's
   // earlier operations staged).
   virtual void rollback() = 0;
@@ -105,14 +106,15 @@ class Pager {
 // byte zero) made as createPager makes it.
 // Statuses: kCannotOpen, kInUse, kExists, kShortRead, kBadSignature, I/O
 // statuses. The file is folded and released when the last reference goes.
-Status acquirePager(Env* env, const std::string& path, bool create, std::shared_ptr<Pager>* out);
+[[nodiscard]] Status acquirePager(Env* env, const std::string& path, bool create,
+                                  std::shared_ptr<Pager>* out);
 
 // The pager of a new file at `path` holding the `size` bytes at `bytes`
 // (whole blocks, block 0 with a valid signature). The file appears whole or
 // not at all, even after a crash (create_file.h); kExists when `path` names
 // a file already. A failed create leaves no file at `path`.
-Status createPager(Env* env, const std::string& path, const std::uint8_t* bytes, std::size_t size,
-                   std::shared_ptr<Pager>* out);
+[[nodiscard]] Status createPager(Env* env, const std::string& path, const std::uint8_t* bytes,
+                                 std::size_t size, std::shared_ptr<Pager>* out);
 
 // Folds every open file into its keyed file and removes the logs, as at the
 // end of a run. A unit of work still open is rolled back first, so nothing
@@ -134,7 +136,7 @@ void dropAllFiles(Env* env);
 // directory's group fails, its files and those of the directories after it
 // drop their staged changes and the status is returned; the directories
 // before it stay committed.
-Status commitStaged(const std::vector<std::shared_ptr<Pager>>& files);
+[[nodiscard]] Status commitStaged(const std::vector<std::shared_ptr<Pager>>& files);
 
 // Drops the staged changes of `file` (and an operation in progress): reads
 // see its committed state again.

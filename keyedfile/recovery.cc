@@ -25,9 +25,9 @@ bool holdsChangesFor(const std::vector<LoggedFile>& files, const FileId& id) {
 // files it changes stay locked until the log is gone, so nobody changes one
 // of them while the log could still be replayed. `*blocked` when one of its
 // files cannot be locked: then nothing is written or removed.
-Status foldStaleLog(Env* env, const std::string& dir, const std::string& path,
-                    std::unique_ptr<File> log, File* opening, const FileId& openingId, bool fresh,
-                    const std::vector<LoggedFile>& files, bool* blocked) {
+[[nodiscard]] Status foldStaleLog(Env* env, const std::string& dir, const std::string& path,
+                                  std::unique_ptr<File> log, File* opening, const FileId& openingId,
+                                  bool fresh, const std::vector<LoggedFile>& files, bool* blocked) {
   std::vector<std::unique_ptr<File>> others;  // locked until the log is gone
   std::vector<std::pair<File*, const LoggedFile*>> targets;
   *blocked = false;

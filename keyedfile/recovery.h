@@ -26,8 +26,9 @@ namespace kf {
 // Returns 0, or kInUse when a log holding changes for `opening` cannot be
 // folded now (another process holds it or one of its files), or an I/O
 // status; logs that could not be folded are left as they are.
-Status recoverLogs(Env* env, const std::string& dir, File* opening, const FileId& openingId,
-                   bool fresh, const std::vector<std::string>& ownLogs);
+[[nodiscard]] Status recoverLogs(Env* env, const std::string& dir, File* opening,
+                                 const FileId& openingId, bool fresh,
+                                 const std::vector<std::string>& ownLogs);
 
 }  // namespace kf
 

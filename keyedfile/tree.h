@@ -71,21 +71,21 @@ class Tree {
   // Checks an opened file's header against the file: the signature
   // (kBadSignature) and a node count or root beyond the file's end
   // (kShortRead).
-  Status checkHeader() const;
+  [[nodiscard]] Status checkHeader() const;
 
   // The first record at or after `target` (chunk number ignored) anywhere in
   // the tree; kNotFound when there is none.
-  Status recordAtOrAfter(const EntryKey& target, RecordRef* out) const;
+  [[nodiscard]] Status recordAtOrAfter(const EntryKey& target, RecordRef* out) const;
   // The first record after the record `key` names; kNotFound at the end.
-  Status recordAfter(const EntryKey& key, RecordRef* out) const;
+  [[nodiscard]] Status recordAfter(const EntryKey& key, RecordRef* out) const;
   // The last record before the record `key` names; kNotFound at the start.
-  Status recordBefore(const EntryKey& key, RecordRef* out) const;
+  [[nodiscard]] Status recordBefore(const EntryKey& key, RecordRef* out) const;
   // Copies at most `size` data bytes (none when buffer is null or size 0) of
   // the record starting at `ref` and sets the bytes copied, the record's
   // full data length and the cursor at its last chunk. kDamaged when its
   // chunks are not 0, 1, 2 ... with bit 7 on the last.
-  Status readRecord(const RecordRef& ref, void* buffer, int size, int* copied, int* length,
-                    Cursor* last) const;
+  [[nodiscard]] Status readRecord(const RecordRef& ref, void* buffer, int size, int* copied,
+                                  int* length, Cursor* last) const;
 
   // Cursors kept from an earlier read, while the pager's version shows no
   // change since: is entry `slot` of leaf `leaf` still a chunk of the record
@@ -93,16 +93,16 @@ class Tree {
   bool holds(int leaf, int slot, const EntryKey& key, Cursor* at) const;
   // The record after the one whose last chunk `last` is on; kNotFound at
   // the end.
-  Status recordAfterLast(Cursor last, RecordRef* out) const;
+  [[nodiscard]] Status recordAfterLast(Cursor last, RecordRef* out) const;
   // The record before the place `first` (the first chunk of the record
   // `key`, or the end of the tree); kNotFound at the start.
-  Status recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out) const;
+  [[nodiscard]] Status recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out) const;
 
   // Adds the record's chunk entries; the record must not exist yet.
   // kFileFull when the file would need more than kMaxNodes nodes.
-  Status insertRecord(const EntryKey& key, const std::uint8_t* data, int length);
+  [[nodiscard]] Status insertRecord(const EntryKey& key, const std::uint8_t* data, int length);
   // Removes every chunk entry of the record; kNotFound when it is absent.
-  Status eraseRecord(const EntryKey& key);
+  [[nodiscard]] Status eraseRecord(const EntryKey& key);
   // Sets the header's next record id.
   void setNextRecordId(std::int32_t id);
 
@@ -113,39 +113,40 @@ class Tree {
   };
 
   // Node n in `view`, parsed; kDamaged unless it has the expected level.
-  Status loadNode(int n, int expectedLevel, NodeView* view) const;
-  Status loadLeaf(int n, NodeView* view) const;
+  [[nodiscard]] Status loadNode(int n, int expectedLevel, NodeView* view) const;
+  [[nodiscard]] Status loadLeaf(int n, NodeView* view) const;
   // Descends to the leaf for `target`, recording the inner nodes passed,
   // and leaves the leaf parsed in `leaf`.
-  Status descend(const SearchKey& target, std::vector<PathStep>* path, Cursor* leaf) const;
+  [[nodiscard]] Status descend(const SearchKey& target, std::vector<PathStep>* path,
+                               Cursor* leaf) const;
   // Cursor at the first entry at or after the first chunk of the record
   // `key` names; kNotFound, with the cursor past the end, when none.
-  Status seek(const EntryKey& key, Cursor* at) const;
+  [[nodiscard]] Status seek(const EntryKey& key, Cursor* at) const;
   // The first entry of the leaves after the cursor's leaf along the chain;
   // at the end, kNotFound with the cursor past the last leaf's entries.
-  Status walkRight(Cursor* at) const;
+  [[nodiscard]] Status walkRight(Cursor* at) const;
   // The last entry of the leaves before the cursor's leaf; kNotFound at
   // the start.
-  Status walkLeft(Cursor* at) const;
+  [[nodiscard]] Status walkLeft(Cursor* at) const;
   // Moves to the next or the previous entry; kNotFound at either end.
-  Status stepForward(Cursor* at) const;
-  Status stepBack(Cursor* at) const;
+  [[nodiscard]] Status stepForward(Cursor* at) const;
+  [[nodiscard]] Status stepBack(Cursor* at) const;
   // The entry under the cursor; kDamaged when it is past its leaf's end.
-  Status entryAt(const Cursor& at, EntryView* entry) const;
-  Status makeRef(const Cursor& at, RecordRef* out) const;
+  [[nodiscard]] Status entryAt(const Cursor& at, EntryView* entry) const;
+  [[nodiscard]] Status makeRef(const Cursor& at, RecordRef* out) const;
 
-  Status ensureSpareNodes();
-  Status allocateNode(int* n);
-  Status copyNode(int n, Block* out) const;
-  Status putNode(int n, const Block& block);
-  Status insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes);
+  [[nodiscard]] Status ensureSpareNodes();
+  [[nodiscard]] Status allocateNode(int* n);
+  [[nodiscard]] Status copyNode(int n, Block* out) const;
+  [[nodiscard]] Status putNode(int n, const Block& block);
+  [[nodiscard]] Status insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes);
   // Splits the overfull leaf into it and a new right neighbour; `separator`
   // gets the parent entry for the new leaf.
-  Status splitLeaf(int leaf, const NodeView& view, const PackedEntries& packed, bool appending,
-                   std::uint8_t* separator, int* separatorBytes);
+  [[nodiscard]] Status splitLeaf(int leaf, const NodeView& view, const PackedEntries& packed,
+                                 bool appending, std::uint8_t* separator, int* separatorBytes);
   // Splits the overfull inner node; its middle entry moves up as `separator`.
-  Status splitInner(int node, const NodeView& view, const PackedEntries& packed,
-                    std::uint8_t* separator, int* separatorBytes);
+  [[nodiscard]] Status splitInner(int node, const NodeView& view, const PackedEntries& packed,
+                                  std::uint8_t* separator, int* separatorBytes);
   void setHeader16(int offset, int value);
 
   Pager* pager_;

@@ -49,7 +49,7 @@ class UnitOfWork {
   // as before the unit (with files in several directories: those of the
   // directories committed before the failure keep the unit's changes).
   // kNoUnit when this unit is not open.
-  Status commit();
+  [[nodiscard]] Status commit();
   // Puts every file back as it was when the unit began and ends the unit;
   // nothing when it is not open.
   void rollback();

@@ -34,8 +34,9 @@ char accountClass(kf::KeyedFile& ledger, char first);
 // current date. Returns 0, or -1 when the account number lies in no class
 // (nothing is written; callers go on). Ends the run when the account record
 // or the ledger definition is missing or the record cannot be rewritten.
-kf::Status postToAccount(kf::KeyedFile& ledger, std::string_view account, std::string_view amount,
-                         std::string_view property, std::string_view code);
+[[nodiscard]] kf::Status postToAccount(kf::KeyedFile& ledger, std::string_view account,
+                                       std::string_view amount, std::string_view property,
+                                       std::string_view code);
 
 // The second amount (the balance) of the account record of the current
 // property. Ends the run when the record is missing ("locating account
@@ -46,22 +47,25 @@ double accountBalance(kf::KeyedFile& ledger, std::string_view account);
 // source ("CD" or "CR"), name of the other party, side ("D" or "C"),
 // description, posting date, property id, check number, amount of this
 // posting, amount of the whole check or receipt. Returns 0.
-kf::Status addTransaction(kf::KeyedFile& trans, std::string_view account, std::string_view source,
-                          std::string_view name, std::string_view side,
-                          std::string_view description, std::string_view date,
-                          std::string_view property, std::string_view checkNumber,
-                          std::string_view amount, std::string_view checkAmount);
+[[nodiscard]] kf::Status addTransaction(kf::KeyedFile& trans, std::string_view account,
+                                        std::string_view source, std::string_view name,
+                                        std::string_view side, std::string_view description,
+                                        std::string_view date, std::string_view property,
+                                        std::string_view checkNumber, std::string_view amount,
+                                        std::string_view checkAmount);
 
 // Adds the history record of a check paid to a vendor, findable by vendor
 // and date and by check number. Returns 0.
-kf::Status addVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, std::string_view date,
-                          std::string_view amount, std::string_view number);
+[[nodiscard]] kf::Status addVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor,
+                                        std::string_view date, std::string_view amount,
+                                        std::string_view number);
 
 // Adds the history record of a check received from a tenant; receiptId is
 // the record id of the receipt entry posted, which is the tenant's record
 // id, so two tenants of the same name stay apart. Returns 0.
-kf::Status addTenantCheck(kf::KeyedFile& tchecks, std::string_view property, std::string_view name,
-                          std::string_view date, std::string_view amount, std::string_view number,
-                          std::int32_t receiptId);
+[[nodiscard]] kf::Status addTenantCheck(kf::KeyedFile& tchecks, std::string_view property,
+                                        std::string_view name, std::string_view date,
+                                        std::string_view amount, std::string_view number,
+                                        std::int32_t receiptId);
 
 #endif  // POSTING_POSTING_H_

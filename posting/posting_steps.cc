@@ -54,7 +54,8 @@ std::string joinedKeyValue(std::string_view a, std::string_view b) {
 
 // Reads the property account record under `key` whole, however long it is.
 // The status is that of the find: 0 only for an exact match.
-kf::Status readAccountRecord(kf::KeyedFile& ledger, const std::string& key, std::string* record) {
+[[nodiscard]] kf::Status readAccountRecord(kf::KeyedFile& ledger, const std::string& key,
+                                           std::string* record) {
   record->assign(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
   kf::Status s = ledger.find(kAccountIndex, key, 0, record->data(), kf::kMaxDataLength);
   record->resize(s == kf::kOk ? static_cast<std::size_t>(ledger.bytesRead()) : 0);

@@ -28,7 +28,11 @@ struct FileFault {
   std::string keyValue;      // the key as the user knows it
   kf::Status status = kf::kOk;
 };
-using MaybeFault = std::optional<FileFault>;
+// The result of an operation that may fail: empty on success. Never to be
+// dropped unread, since a fault it holds must reach the report.
+struct [[nodiscard]] MaybeFault : std::optional<FileFault> {
+  using std::optional<FileFault>::optional;
+};
 
 // Ends the run with the fatal report of the fault.
 [[noreturn]] void reportFault(const FileFault& fault);

@@ -361,13 +361,13 @@ TEST_F(PostingTest, MissingRecordsEndTheRunWithTheReport) {
     std::string report;
   } cases[] = {
       {"account past the last one", kDefinition,
-       [](kf::KeyedFile& l) { postToAccount(l, "4000", "1.00", "OAKS", "C"); },
+       [](kf::KeyedFile& l) { (void)postToAccount(l, "4000", "1.00", "OAKS", "C"); },
        reportText("finding account record to post to", "Account", "4000", kNotFound)},
       {"account before another one", kDefinition,
-       [](kf::KeyedFile& l) { postToAccount(l, "1010", "1.00", "ELMS", "D"); },
+       [](kf::KeyedFile& l) { (void)postToAccount(l, "1010", "1.00", "ELMS", "D"); },
        reportText("finding account record to post to", "Account", "1010", 2)},
       {"ledger definition", "",
-       [](kf::KeyedFile& l) { postToAccount(l, "1010", "1.00", "OAKS", "D"); },
+       [](kf::KeyedFile& l) { (void)postToAccount(l, "1010", "1.00", "OAKS", "D"); },
        reportText("locating ledger definition", "", "", kNotFound)},
       {"ledger definition of another record id", "",
        [](kf::KeyedFile& l) {
@@ -474,14 +474,14 @@ const TwoEntryAdd kTwoEntryAdds[] = {
                                     "100.00", "250.00"});
      },
      [](kf::KeyedFile& t) {
-       addTransaction(t, "1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234", "100.00",
-                      "250.00");
+       (void)addTransaction(t, "1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS",
+                            "1234", "100.00", "250.00");
      },
      "adding transaction record", "adding transaction key", "Source+chkno", "CD+1234"},
     {"vendor check", 2,
      [](kf::KeyedFile& v) { return tryAddVendorCheck(v, "ACME", "022895", "5.00", "11"); },
      [](kf::KeyedFile& v) { return tryAddVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
-     [](kf::KeyedFile& v) { addVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
+     [](kf::KeyedFile& v) { (void)addVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
      "adding vendor check", "adding vendor check key", "Vendor+chkno", "ACMEPLUMB+12"},
 };
 

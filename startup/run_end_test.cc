@@ -73,7 +73,7 @@ std::string handOverEntry(const std::string& path, std::string_view key) {
   gChain.groupLetter = 'b';
   gChain.currentProperty = "OAKS";
   gChain.currentDate = "122126";
-  gChainFile.open(kChainFileName);
+  if (gChainFile.open(kChainFileName) != kf::kOk) std::_Exit(95);
   static platform::FdSink toStderr(STDERR_FILENO);
   platform::setOutputSink(&toStderr);
   platform::feedKeysFromPipe("\r");

@@ -18,7 +18,7 @@ std::atomic<long> gFileFlushes{0};
 std::atomic<long> gDirectoryFlushes{0};
 std::atomic<long> gChanges{0};
 
-kf::Status counted(kf::Status s) {
+[[nodiscard]] kf::Status counted(kf::Status s) {
   if (s == kf::kOk) ++gChanges;
   return s;
 }

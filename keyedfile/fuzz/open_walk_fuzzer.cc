@@ -62,20 +62,21 @@ void exercise(const std::string& path, std::size_t size) {
   if (file.open(path) != 0) return;
   const long limit = stepLimit(size);
   for (int index : {1, 2, 3, 17, 20}) walk(file, index, limit);
+  // Only that nothing crashes or hangs counts here, not the statuses.
   char buffer[64];
   for (const char* key : {"", "A", "K05", "\x7f"}) {
-    file.find(1, key, 0, buffer, sizeof buffer);
-    file.previous(1, buffer, sizeof buffer);
-    file.next(1, nullptr, 0);
+    (void)file.find(1, key, 0, buffer, sizeof buffer);
+    (void)file.previous(1, buffer, sizeof buffer);
+    (void)file.next(1, nullptr, 0);
   }
   const std::string data(600, 'f');
-  file.add(1, "K05a", 7, data.data(), static_cast<int>(data.size()));
-  file.store(2, "", 0, data.data(), 10);
-  file.deleteEntry(1, "K05", 0);
-  file.find(1, "K05a", 7, buffer, sizeof buffer);
-  file.deleteCurrent(1);
+  (void)file.add(1, "K05a", 7, data.data(), static_cast<int>(data.size()));
+  (void)file.store(2, "", 0, data.data(), 10);
+  (void)file.deleteEntry(1, "K05", 0);
+  (void)file.find(1, "K05a", 7, buffer, sizeof buffer);
+  (void)file.deleteCurrent(1);
   walk(file, 1, limit + 2);
-  file.newRecordId();
+  (void)file.newRecordId();
 }
 
 }  // namespace

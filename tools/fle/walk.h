@@ -15,7 +15,8 @@ namespace fle {
 // Calls visit for every entry of indexes 1 to 20, in index order and in key
 // order within an index. Returns 0 when every index was read to its end,
 // else the status that stopped the walk.
-kf::Status forEachEntry(kf::KeyedFile& file, const std::function<void(const Entry&)>& visit);
+[[nodiscard]] kf::Status forEachEntry(kf::KeyedFile& file,
+                                      const std::function<void(const Entry&)>& visit);
 
 // Opens an existing keyed file; false, with a message naming the path and
 // the status on err, when it cannot be opened.
