@@ -188,6 +188,14 @@ Env* Env::posix() {
   return env;
 }
 
+namespace {
+Env* gDefaultEnv = nullptr;  // null: the operating system's
+}  // namespace
+
+Env* Env::defaultEnv() { return gDefaultEnv != nullptr ? gDefaultEnv : posix(); }
+
+void Env::setDefault(Env* env) { gDefaultEnv = env; }
+
 std::string dirOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";

@@ -62,6 +62,15 @@ class Env {
 
   // The operating system's file system. Never null, never destroyed.
   static Env* posix();
+  // The environment of every KeyedFile made without one of its own: the
+  // operating system's, unless setDefault put another in its place. A
+  // handle takes the default when it opens or creates a file, so the
+  // programs' own handles (made before main) open on whatever a test set.
+  static Env* defaultEnv();
+  // Makes `env` (not owned; null: the operating system's again) the
+  // default. For tests: set it before the files are opened, and put the old
+  // one back only once they are closed and dropped.
+  static void setDefault(Env* env);
 
   // Opens `path` for reading and writing.
   virtual int openFile(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) = 0;
@@ -81,6 +90,18 @@ class Env {
   virtual std::uint64_t processId() = 0;
   // Fills `n` bytes with unpredictable data (salts of the commit log).
   virtual void randomBytes(void* buf, std::size_t n) = 0;
+};
+
+// Puts an environment in place of the default for as long as it lives.
+class ScopedDefaultEnv {
+ public:
+  explicit ScopedDefaultEnv(Env* env) : previous_(Env::defaultEnv()) { Env::setDefault(env); }
+  ~ScopedDefaultEnv() { Env::setDefault(previous_); }
+  ScopedDefaultEnv(const ScopedDefaultEnv&) = delete;
+  ScopedDefaultEnv& operator=(const ScopedDefaultEnv&) = delete;
+
+ private:
+  Env* previous_;
 };
 
 // The directory part of `path` ("." for a bare name) and the last part.

@@ -76,17 +76,18 @@ template <typename Change>
 
 }  // namespace
 
-KeyedFile::KeyedFile() : KeyedFile(Env::posix()) {}
+KeyedFile::KeyedFile() : KeyedFile(nullptr) {}
 
 KeyedFile::KeyedFile(Env* env)
-    : env_(env), positions_(new Position[kMaxIndex + 1]), found_(new RecordRef) {}
+    : ownEnv_(env), positions_(new Position[kMaxIndex + 1]), found_(new RecordRef) {}
 
 KeyedFile::~KeyedFile() { close(); }
 
 Status KeyedFile::open(const std::string& path) {
   close();
+  Env* env = ownEnv_ != nullptr ? ownEnv_ : Env::defaultEnv();
   std::shared_ptr<Pager> pager;
-  Status s = acquirePager(env_, path, false, &pager);
+  Status s = acquirePager(env, path, false, &pager);
   if (s != kOk) return s;
   s = Tree(pager.get()).checkHeader();
   if (s != kOk) return s;
@@ -97,9 +98,10 @@ Status KeyedFile::open(const std::string& path) {
 
 Status KeyedFile::create(const std::string& path) {
   close();
+  Env* env = ownEnv_ != nullptr ? ownEnv_ : Env::defaultEnv();
   const std::vector<std::uint8_t> image = emptyFileImage();
   std::shared_ptr<Pager> pager;
-  const Status s = createPager(env_, path, image.data(), image.size(), &pager);
+  const Status s = createPager(env, path, image.data(), image.size(), &pager);
   if (s != kOk) return s;
   pager_ = std::move(pager);
   path_ = path;

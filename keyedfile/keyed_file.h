@@ -56,6 +56,7 @@ inline constexpr Status kFileFull = -32;      // the file would need more than 3
 inline constexpr Status kSyncFailed = -33;    // flushing to disk failed
 inline constexpr Status kCannotOpen = -34;    // the file does not exist or cannot be opened
 inline constexpr Status kNoUnit = -35;        // the unit of work is not open (unit_of_work.h)
+inline constexpr Status kRolledBack = -36;    // a unit inside the unit of work rolled it back
 
 // Limits of the format.
 inline constexpr int kMaxIndex = 20;
@@ -64,8 +65,10 @@ inline constexpr int kMaxDataLength = 16318;
 
 class KeyedFile {
  public:
+  // Opens and creates its files through the default environment
+  // (Env::defaultEnv) as it stands at that moment.
   KeyedFile();
-  // Uses the given I/O layer instead of the operating system's (tests).
+  // Uses the given I/O layer instead of the default (tests).
   explicit KeyedFile(Env* env);
   ~KeyedFile();  // closes the file if it is open
   KeyedFile(const KeyedFile&) = delete;
@@ -159,7 +162,8 @@ class KeyedFile {
   // Deletes the record and positions `index` in the gap it leaves.
   [[nodiscard]] Status eraseRecord(int index, std::string key, std::int32_t recordId);
 
-  Env* env_;
+  // The environment given at construction, or null for the default.
+  Env* ownEnv_;
   std::shared_ptr<Pager> pager_;
   std::unique_ptr<Position[]> positions_;  // one per index, 1 to kMaxIndex
   // The record a positioning reaches, kept so that its key's room is reused.

@@ -3,7 +3,6 @@
 #include "keyedfile/unit_of_work.h"
 
 #include <algorithm>
-#include <cassert>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,9 +13,15 @@ namespace kf {
 
 namespace {
 
-// One thread uses the engine, so one open unit per process.
+// One thread uses the engine, so one open unit per process: the outermost
+// unit, which the units opened inside it join.
 struct OpenUnit {
   const UnitOfWork* owner = nullptr;
+  // Counts the outermost units ever opened, so that a joined unit can tell
+  // whether the unit it joined is still the open one.
+  std::uint64_t serial = 0;
+  // A joined unit rolled the unit back; its commit writes nothing.
+  bool failed = false;
   // Every file with staged changes, in the order of its first change. The
   // references keep each file open in the engine until the unit ends.
   std::vector<std::shared_ptr<Pager>> files;
@@ -31,23 +36,44 @@ OpenUnit& openUnit() {
 std::vector<std::shared_ptr<Pager>> endUnit() {
   OpenUnit& unit = openUnit();
   unit.owner = nullptr;
+  unit.failed = false;
   return std::exchange(unit.files, {});
+}
+
+// Puts back every file of the open unit, which stays open.
+void dropUnitChanges() {
+  OpenUnit& unit = openUnit();
+  const std::vector<std::shared_ptr<Pager>> files = std::exchange(unit.files, {});
+  for (const auto& file : files) dropStaged(file.get());
 }
 
 }  // namespace
 
 UnitOfWork::UnitOfWork() {
   OpenUnit& unit = openUnit();
-  assert(unit.owner == nullptr && "units of work do not nest");
-  if (unit.owner == nullptr) unit.owner = this;
+  joined_ = unit.owner != nullptr;
+  if (!joined_) {
+    unit.owner = this;
+    ++unit.serial;
+  }
+  serial_ = unit.serial;
 }
 
 UnitOfWork::~UnitOfWork() { rollback(); }
 
-bool UnitOfWork::isOpen() const { return openUnit().owner == this; }
+bool UnitOfWork::isOpen() const {
+  const OpenUnit& unit = openUnit();
+  return !ended_ && unit.owner != nullptr && unit.serial == serial_;
+}
 
 Status UnitOfWork::commit() {
   if (!isOpen()) return kNoUnit;
+  ended_ = true;
+  if (joined_) return openUnit().failed ? kRolledBack : kOk;
+  if (openUnit().failed) {
+    rollbackOpenUnit();
+    return kRolledBack;
+  }
   // Ended first, so that the files released afterwards are folded as
   // files outside any unit.
   const std::vector<std::shared_ptr<Pager>> files = endUnit();
@@ -55,7 +81,14 @@ Status UnitOfWork::commit() {
 }
 
 void UnitOfWork::rollback() {
-  if (isOpen()) rollbackOpenUnit();
+  if (!isOpen()) return;
+  ended_ = true;
+  if (!joined_) {
+    rollbackOpenUnit();
+    return;
+  }
+  dropUnitChanges();
+  openUnit().failed = true;
 }
 
 void rollbackOpenUnit() {

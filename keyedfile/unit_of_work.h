@@ -25,11 +25,22 @@
 // created inside one exists at once, and a file closed while the unit has
 // changes in it stays open in the engine until the unit ends.
 //
-// One unit at a time: opening a second one while one is open is a
-// programming error. It asserts; without assertions the second unit never
-// opens (its commit() returns kNoUnit) and the first goes on.
+// Units nest: a unit opened while another is open joins it, so a routine
+// that is atomic on its own stays atomic inside a larger unit. The unit
+// opened first (the outermost) owns the changes; a joined unit's commit()
+// writes nothing and reports success, and its changes reach the disk with
+// the outermost unit's commit. A joined unit that ends without commit()
+// (rollback or destructor) rolls back the whole outermost unit at once,
+// since its own changes cannot be told from the rest: every file is then as
+// before the outermost unit, and the outermost unit is marked failed.
+// Whatever is changed after that point is dropped too, and the outermost
+// unit's commit() writes nothing and returns kRolledBack. The caller that
+// sees a joined routine fail therefore gives the whole document up, which
+// is what a document made of several routines needs.
 #ifndef KEYEDFILE_UNIT_OF_WORK_H_
 #define KEYEDFILE_UNIT_OF_WORK_H_
+
+#include <cstdint>
 
 #include "keyedfile/keyed_file.h"
 
@@ -44,17 +55,30 @@ class UnitOfWork {
   UnitOfWork(const UnitOfWork&) = delete;
   UnitOfWork& operator=(const UnitOfWork&) = delete;
 
-  // Makes the changes of every file durable and ends the unit. Returns 0,
-  // or the I/O status of the write or flush that failed; every file is then
-  // as before the unit (with files in several directories: those of the
-  // directories committed before the failure keep the unit's changes).
+  // The outermost unit: makes the changes of every file durable and ends
+  // the unit. Returns 0, or the I/O status of the write or flush that
+  // failed; every file is then as before the unit (with files in several
+  // directories: those of the directories committed before the failure
+  // keep the unit's changes). kRolledBack, with nothing written, when a
+  // joined unit rolled the unit back.
+  // A joined unit: ends its part and returns 0, or kRolledBack when the
+  // outermost unit has already been rolled back by another joined unit.
   // kNoUnit when this unit is not open.
   [[nodiscard]] Status commit();
-  // Puts every file back as it was when the unit began and ends the unit;
-  // nothing when it is not open.
+  // Puts every file back as it was when the outermost unit began; ends this
+  // unit, and the outermost one too when this is it (a joined unit leaves
+  // the outermost one open and failed). Nothing when it is not open.
   void rollback();
-  // Whether this unit is the open one.
+  // Whether this unit is open: not yet committed or rolled back, and its
+  // outermost unit not ended.
   bool isOpen() const;
+  // Whether this unit joined one that was open already.
+  bool joined() const { return joined_; }
+
+ private:
+  std::uint64_t serial_;  // which outermost unit this one belongs to
+  bool joined_;
+  bool ended_ = false;
 };
 
 // Rolls back the unit that is open, if any, without waiting for its owner.

@@ -326,28 +326,101 @@ TEST(UnitDirectories, EachDirectoryCommitsOnItsOwn) {
   }
 }
 
-TEST(UnitNesting, ASecondUnitIsAProgrammingError) {
-  FaultEnv env;
-  KeyedFile file(&env);
-  ASSERT_EQ(file.create("/n/f.fle"), kOk);
+// A unit opened inside another joins it: its commit writes nothing, and
+// what it changed reaches the disk with the outermost unit's commit.
+TEST_F(UnitTest, AJoinedUnitCommitsWithTheOutermostOne) {
+  const long io = env_.ioCount();
+  const long flushes = env_.fileFlushes();
+  UnitOfWork outer;
+  put(a_, "outer", "1");
   {
-    UnitOfWork outer;
-    EXPECT_DEBUG_DEATH(
-        {
-          UnitOfWork inner;
-          EXPECT_FALSE(inner.isOpen());
-          EXPECT_EQ(inner.commit(), kNoUnit);
-        },
-        "do not nest");
-    // The first unit is still the open one and goes on.
-    EXPECT_TRUE(outer.isOpen());
-    put(file, "k", "v");
-    ASSERT_EQ(outer.commit(), kOk);
+    UnitOfWork inner;
+    EXPECT_TRUE(inner.joined());
+    put(b_, "inner", "2");
+    ASSERT_EQ(inner.commit(), kOk);
+    EXPECT_FALSE(inner.isOpen());
+    EXPECT_EQ(inner.commit(), kNoUnit);
   }
-  EXPECT_EQ(recordsOnDisk(env, "/n/f.fle"), (Records{{"k", "v"}}));
-  file.close();
+  EXPECT_TRUE(outer.isOpen());
+  EXPECT_EQ(env_.ioCount(), io) << "a joined commit writes nothing";
+  ASSERT_EQ(outer.commit(), kOk);
+  EXPECT_EQ(env_.fileFlushes() - flushes, 1);
+  EXPECT_EQ(recordsOnDisk(env_, kA).at("outer"), "1");
+  EXPECT_EQ(recordsOnDisk(env_, kB).at("inner"), "2");
+}
+
+// A joined unit that ends without its commit puts every file back as before
+// the outermost unit at once; what follows is dropped too, and the outermost
+// commit reports the rollback and writes nothing. The next unit is whole.
+TEST_F(UnitTest, AJoinedRollbackGivesTheWholeUnitUp) {
+  const Records b = recordsOf(b_);
+  struct Case {
+    const char* name;
+    std::function<void(std::unique_ptr<UnitOfWork>&)> end;
+  } cases[] = {
+      {"rollback", [](std::unique_ptr<UnitOfWork>& u) { u->rollback(); }},
+      {"destructor", [](std::unique_ptr<UnitOfWork>& u) { u.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long io = env_.ioCount();
+    UnitOfWork outer;
+    changeBoth();
+    auto inner = std::make_unique<UnitOfWork>();
+    put(a_, "inner", "x");
+    c.end(inner);
+    EXPECT_EQ(recordsOf(a_), before_);
+    EXPECT_EQ(recordsOf(b_), b);
+    EXPECT_TRUE(outer.isOpen());
+    put(a_, "after", "y");
+    {
+      UnitOfWork sibling;
+      EXPECT_EQ(sibling.commit(), kRolledBack);
+    }
+    EXPECT_EQ(outer.commit(), kRolledBack);
+    EXPECT_FALSE(outer.isOpen());
+    EXPECT_EQ(env_.ioCount(), io) << "nothing of the unit reaches the disk";
+    EXPECT_EQ(recordsOf(a_), before_);
+    EXPECT_EQ(recordsOnDisk(env_, kA), before_);
+  }
+  UnitOfWork next;
+  put(a_, "next", "z");
+  ASSERT_EQ(next.commit(), kOk);
+  EXPECT_EQ(recordsOnDisk(env_, kA).at("next"), "z");
+}
+
+// Handles made without an environment open their files on the default one
+// as it stands when they open: a handle of the program's own, made before
+// the test set the default, keeps its files on the simulated disk.
+TEST(DefaultEnv, HandlesOpenOnTheDefaultAtTheTimeTheyOpen) {
+  static KeyedFile early;  // as the programs' handles are made
+  EXPECT_EQ(Env::defaultEnv(), Env::posix());
+  FaultEnv env;
+  {
+    ScopedDefaultEnv scoped(&env);
+    EXPECT_EQ(Env::defaultEnv(), &env);
+    ASSERT_EQ(early.create("/d/early.fle"), kOk);
+    put(early, "k", "v");
+    early.close();
+    EXPECT_EQ(recordsOnDisk(&env, "/d/early.fle"), (Records{{"k", "v"}}));
+    dropAllFiles(&env);
+  }
+  EXPECT_EQ(Env::defaultEnv(), Env::posix());
+  EXPECT_EQ(early.open("/d/early.fle"), kCannotOpen) << "not a file of the real disk";
+}
+
+// The emergency end rolls back the outermost unit with every unit inside
+// it; their owners' ends afterwards change nothing.
+TEST_F(UnitTest, TheEmergencyEndRollsBackNestedUnits) {
+  UnitOfWork outer;
+  UnitOfWork inner;
+  changeBoth();
   closeAllFiles();
-  dropAllFiles(&env);
+  EXPECT_FALSE(outer.isOpen());
+  EXPECT_FALSE(inner.isOpen());
+  EXPECT_EQ(inner.commit(), kNoUnit);
+  EXPECT_EQ(outer.commit(), kNoUnit);
+  EXPECT_EQ(recordsOnDisk(env_, kA), before_);
 }
 
 // exit() does not unwind the stack, so the unit's destructor never runs:
