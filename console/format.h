@@ -1,6 +1,6 @@
-// Number and text formatting: the conversions between amounts held as
-// doubles, amount and date texts as stored in records, and the fixed-width
-// display forms of screens and reports.
+// Number and text formatting: the fixed-width display forms of amounts,
+// dates and telephone numbers on screens and reports. The conversions
+// between amounts and their stored texts are records/numbers.h.
 //
 // The display routines (formatFigure and the routines built on it,
 // formatDateField, formatPhone, copyPadded, fillChars) write into a caller's
@@ -9,7 +9,6 @@
 #ifndef CONSOLE_FORMAT_H_
 #define CONSOLE_FORMAT_H_
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,20 +40,5 @@ int copyAtMost(char* out, const char* text, int n);
 void fillChars(char* out, int count, char c);
 // Index of the first c at or after start, or -1.
 int indexOfChar(std::string_view text, char c, int start);
-
-std::string intToText(std::int16_t value);
-std::string longToText(std::int32_t value);
-// Fixed-point text with exactly `decimals` decimals (0 to 9), rounded to the
-// nearest; an empty result becomes "0". Record amounts use 2 decimals.
-std::string amountToText(double amount, int decimals);
-// The amount parser of the records: leading blanks, tabs and line feeds
-// skipped, optional sign, integer and fraction digits read as one integer
-// until the first other character, divided by ten per fraction digit.
-double textToAmount(std::string_view text);
-// Leading blanks, tabs and line feeds skipped, optional sign, decimal digits
-// up to the first other character.
-std::int32_t textToLong(std::string_view text);
-// As textToLong, reading at most maxDigits digits, into 16 bits.
-std::int16_t textToInt(std::string_view text, int maxDigits);
 
 #endif  // CONSOLE_FORMAT_H_

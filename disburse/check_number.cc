@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/format.h"
 #include "disburse/check_record.h"
 #include "disburse/module_files.h"
+#include "records/numbers.h"
 #include "startup/run_end.h"
 
 std::int32_t nextCheckNumber = 1;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/format.h"
 #include "disburse/module_files.h"
 #include "posting/posting.h"
-#include "startup/chain_state.h"
 #include "records/dates.h"
 #include "records/keys.h"
+#include "records/numbers.h"
 #include "records/records.h"
+#include "startup/chain_state.h"
 
 LineTable gLines;
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/format.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -15,6 +14,7 @@
 #include "disburse/entry_screen.h"
 #include "disburse/posting_run.h"
 #include "disburse/reports.h"
+#include "records/numbers.h"
 #include "records/records.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "console/format.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "disburse/check_number.h"
@@ -10,8 +9,9 @@
 #include "disburse/entry_lines.h"
 #include "disburse/entry_screen.h"
 #include "disburse/help_notes.h"
-#include "startup/chain_state.h"
+#include "records/numbers.h"
 #include "records/records.h"
+#include "startup/chain_state.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "console/format.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "disburse/check_record.h"
 #include "disburse/entry_screen.h"
+#include "records/numbers.h"
+#include "records/records.h"
 #include "startup/chain_state.h"
 #include "startup/property_select.h"
-#include "records/records.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "disburse/check_record.h"
-#include "startup/header.h"
+#include "records/numbers.h"
 #include "records/records.h"
+#include "startup/header.h"
 
 namespace {
 

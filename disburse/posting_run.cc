@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/format.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "disburse/check_record.h"
@@ -11,8 +10,9 @@
 #include "disburse/module_files.h"
 #include "keyedfile/unit_of_work.h"
 #include "posting/posting.h"
-#include "startup/chain_state.h"
+#include "records/numbers.h"
 #include "records/records.h"
+#include "startup/chain_state.h"
 #include "startup/run_end.h"
 
 namespace {

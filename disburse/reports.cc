@@ -1,15 +1,15 @@
 #include "disburse/reports.h"
 
-#include "console/format.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "disburse/check_record.h"
 #include "disburse/check_totals.h"
 #include "disburse/reports_blocks.h"
 #include "disburse/reports_scan.h"
-#include "startup/chain_state.h"
 #include "records/dates.h"
+#include "records/numbers.h"
 #include "records/records.h"
+#include "startup/chain_state.h"
 
 double gChecksNotClearedTotal = 0.0;
 

@@ -2,10 +2,10 @@
 
 #include <initializer_list>
 
-#include "console/format.h"
 #include "posting/posting_keys.h"
-#include "startup/chain_state.h"
+#include "records/numbers.h"
 #include "records/records.h"
+#include "startup/chain_state.h"
 #include "startup/run_end.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/format.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "keyedfile/pager.h"
 #include "keyedfile/unit_of_work.h"
 #include "platform/terminal_session.h"
+#include "records/numbers.h"
 #include "startup/chain_state.h"
 #include "startup/handover.h"
 

@@ -1,13 +1,13 @@
 #include "startup/startup_steps.h"
 
-#include "console/format.h"
 #include "console/terminal.h"
 #include "platform/console_input.h"
 #include "platform/terminal_session.h"
-#include "startup/chain_state.h"
 #include "records/dates.h"
-#include "startup/handover.h"
+#include "records/numbers.h"
 #include "records/records.h"
+#include "startup/chain_state.h"
+#include "startup/handover.h"
 
 namespace {
 

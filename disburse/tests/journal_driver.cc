@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/format.h"
 #include "console/report.h"
 #include "console/screen.h"
 #include "disburse/module_files.h"
 #include "disburse/reports.h"
+#include "records/numbers.h"
 #include "startup/chain_state.h"
 #include "startup/run_end.h"
 #include "startup/startup_steps.h"

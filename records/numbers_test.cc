@@ -1,0 +1,84 @@
+#include "records/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace {
+
+TEST(NumberText, IntegersAndAmounts) {
+  EXPECT_EQ(intToText(-32768), "-32768");
+  EXPECT_EQ(longToText(std::numeric_limits<std::int32_t>::min()), "-2147483648");
+
+  struct Case {
+    double amount;
+    int decimals;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {-12.5, 2, "-12.50"},   {0, 2, "0.00"},          {1000, 2, "1000.00"},
+      {2.675, 2, "2.67"},     {0.125, 2, "0.12"},      {1.005001, 2, "1.01"},
+      {1234.5678, 0, "1235"}, {1.5, 9, "1.500000000"}, {19.999, 2, "20.00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(amountToText(c.amount, c.decimals), c.expected) << c.amount;
+}
+
+TEST(TextToAmount, ParserRules) {
+  const std::pair<const char*, double> cases[] = {
+      {" -12.5", -12.5},
+      {"  -12.50abc", -12.5},
+      {"1.2.3", 1.2},
+      {"", 0},
+      {"abc", 0},
+      {"+7", 7},
+      {"\t\n 3.25", 3.25},
+      {"1000.00", 1000},
+      {".5", 0.5},
+      {"- 5", 0},
+      {"21474836.47", 21474836.47},  // ten digits that fit: exact
+      {"99999999.99", 99999999.9},   // the last digit would overflow
+      {"2147483647", 2147483647.0},
+      {"-214748.3647", -214748.3647},
+      {"12345.6789", 12345.6789},
+      {"1.23456", 1.2345},  // no fifth decimal
+      {"0.00001", 0},
+      {"2147483648", 214748364},     // no digit that would overflow
+      {"99999999999.5", 999999999},  // integer part cut: no fraction read
+  };
+  for (auto [text, expected] : cases) {
+    EXPECT_DOUBLE_EQ(textToAmount(text), expected) << '"' << text << '"';
+  }
+  EXPECT_EQ(amountToText(textToAmount(" -12.5"), 2), "-12.50");
+  EXPECT_EQ(amountToText(textToAmount(""), 2), "0.00");
+  EXPECT_EQ(amountToText(textToAmount("-0.00"), 2), "0.00");
+}
+
+TEST(TextToLong, SignAndDigits) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"  -42x", -42},
+      {"+17", 17},
+      {"", 0},
+      {"12.9", 12},
+      {"2147483647", 2147483647},
+      {"21474836470", 2147483647},  // the digit that would overflow is not read
+      {"-2147483647", -2147483647},
+  };
+  for (auto [text, expected] : cases) EXPECT_EQ(textToLong(text), expected) << text;
+}
+
+TEST(TextToInt, AtMostNDigits) {
+  struct Case {
+    const char* text;
+    int maxDigits;
+    std::int16_t expected;
+  };
+  const Case cases[] = {
+      {"12345", 3, 123},  {" -0042", 4, -42}, {"9", 1, 9},    {"32767", 5, 32767},
+      {"32768", 5, 3276}, {"77", 0, 0},       {"\t5a", 2, 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(textToInt(c.text, c.maxDigits), c.expected) << c.text;
+}
+
+}  // namespace
