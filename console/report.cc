@@ -7,7 +7,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "records/records.h"
 
 platform::PrinterDevice printerHandle;

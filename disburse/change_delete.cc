@@ -14,11 +14,11 @@
 #include "disburse/help_notes.h"
 #include "disburse/menu.h"
 #include "disburse/module_files.h"
-#include "posting/posting_steps.h"
+#include "posting/posting.h"
 #include "records/dates.h"
-#include "startup/header.h"
 #include "records/keys.h"
 #include "records/records.h"
+#include "startup/header.h"
 #include "startup/run_end.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include <string_view>
 
 #include "keyedfile/keyed_file.h"
-#include "posting/posting_steps.h"
+#include "posting/posting.h"
 
 inline constexpr int kCheckFieldCount = 15;
 inline constexpr int kMaxPackedCheck = 1024;

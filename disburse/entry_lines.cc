@@ -7,9 +7,9 @@
 #include "console/terminal.h"
 #include "disburse/check_record.h"
 #include "disburse/entry_screen.h"
+#include "records/chain_state.h"
 #include "records/numbers.h"
 #include "records/records.h"
-#include "startup/chain_state.h"
 #include "startup/property_select.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "console/input.h"
 #include "console/screen.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "startup/handover.h"
 
 kf::KeyedFile gChecksFile;

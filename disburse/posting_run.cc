@@ -9,10 +9,10 @@
 #include "disburse/check_totals.h"
 #include "disburse/module_files.h"
 #include "keyedfile/unit_of_work.h"
-#include "posting/posting.h"
+#include "records/chain_state.h"
 #include "records/numbers.h"
 #include "records/records.h"
-#include "startup/chain_state.h"
+#include "startup/fatal_posting.h"
 #include "startup/run_end.h"
 
 namespace {

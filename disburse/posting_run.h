@@ -14,7 +14,7 @@
 #ifndef DISBURSE_POSTING_RUN_H_
 #define DISBURSE_POSTING_RUN_H_
 
-#include "posting/posting_steps.h"
+#include "posting/posting.h"
 
 inline constexpr char kPayablesPosting = 'A';
 inline constexpr char kCheckPosting = 'C';

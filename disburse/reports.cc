@@ -6,10 +6,10 @@
 #include "disburse/check_totals.h"
 #include "disburse/reports_blocks.h"
 #include "disburse/reports_scan.h"
+#include "records/chain_state.h"
 #include "records/dates.h"
 #include "records/numbers.h"
 #include "records/records.h"
-#include "startup/chain_state.h"
 
 double gChecksNotClearedTotal = 0.0;
 

@@ -5,9 +5,9 @@
 
 #include "console/format.h"
 #include "disburse/check_record.h"
+#include "records/chain_state.h"
 #include "records/numbers.h"
 #include "records/records.h"
-#include "startup/chain_state.h"
 
 namespace {
 

@@ -1,50 +1,187 @@
 #include "posting/posting.h"
 
-#include "posting/posting_steps.h"
+#include <initializer_list>
 
-char accountClass(kf::KeyedFile& ledger, char first) {
-  char result = kNoClass;
-  if (MaybeFault fault = tryAccountClass(ledger, first, &result)) reportFault(*fault);
-  return result;
+#include "posting/posting_keys.h"
+#include "records/chain_state.h"
+#include "records/numbers.h"
+#include "records/records.h"
+
+namespace {
+
+// The ledger definition: ledger index 10, the empty key with record id 1.
+constexpr int kDefinitionIndex = 10;
+constexpr std::int32_t kDefinitionId = 1;
+constexpr int kDefinitionBufferSize = 50;
+// Property account records: ledger index 2, record id 0.
+constexpr int kAccountIndex = 2;
+constexpr int kFirstAmountField = 1;
+constexpr int kSecondAmountField = 2;
+constexpr int kLastPostingField = 29;
+constexpr int kAmountDecimals = 2;
+// Transactions: the record in index 1 under the empty key, its key in index 3.
+constexpr int kTransactionIndex = 1;
+constexpr int kTransactionKeyIndex = 3;
+// Vendor checks: the record in index 1, the check number key in index 2.
+constexpr int kVendorCheckIndex = 1;
+constexpr int kVendorNumberIndex = 2;
+// Tenant checks: the record in index 1.
+constexpr int kTenantCheckIndex = 1;
+
+// The five classes in the order their ranges are tried, each bounded by a
+// pair of definition fields (1-2, 3-4, ...).
+constexpr char kClasses[] = {'A', 'L', 'Q', 'I', 'E'};
+
+// The first byte of field n of the definition as an unsigned character; an
+// empty field bounds with 0.
+unsigned char boundAt(std::string_view definition, int n) {
+  std::string_view field = fieldAt(definition, n);
+  return field.empty() ? 0 : static_cast<unsigned char>(field.front());
 }
 
-kf::Status postToAccount(kf::KeyedFile& ledger, std::string_view account, std::string_view amount,
-                         std::string_view property, std::string_view code) {
-  kf::Status result = kf::kOk;
-  if (MaybeFault fault = tryPostToAccount(ledger, account, amount, property, code, &result)) {
-    reportFault(*fault);
+// +1 for the classes a debit raises (assets, expenses), -1 for the others.
+int classSign(char accountClass) { return accountClass == 'A' || accountClass == 'E' ? 1 : -1; }
+// +1 for a debit, -1 for any other code.
+int entrySign(std::string_view code) { return code == "D" ? 1 : -1; }
+
+std::string joinedKeyValue(std::string_view a, std::string_view b) {
+  std::string value(a);
+  value.push_back('+');
+  value.append(b);
+  return value;
+}
+
+// Reads the property account record under `key` whole, however long it is.
+// The status is that of the find: 0 only for an exact match.
+[[nodiscard]] kf::Status readAccountRecord(kf::KeyedFile& ledger, const std::string& key,
+                                           std::string* record) {
+  record->assign(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
+  kf::Status s = ledger.find(kAccountIndex, key, 0, record->data(), kf::kMaxDataLength);
+  record->resize(s == kf::kOk ? static_cast<std::size_t>(ledger.bytesRead()) : 0);
+  return s;
+}
+
+}  // namespace
+
+MaybeFault tryAccountClass(kf::KeyedFile& ledger, char first, char* accountClassOut) {
+  char definition[kDefinitionBufferSize];
+  kf::Status s = ledger.find(kDefinitionIndex, "", kDefinitionId, definition, sizeof definition);
+  if (s != kf::kOk) return FileFault{"locating ledger definition", "", "", s};
+  std::string_view fields(definition, static_cast<std::size_t>(ledger.bytesRead()));
+  const auto c = static_cast<unsigned char>(first);
+  *accountClassOut = kNoClass;
+  for (int i = 0; i < static_cast<int>(sizeof kClasses); ++i) {
+    if (boundAt(fields, 2 * i + 1) <= c && c <= boundAt(fields, 2 * i + 2)) {
+      *accountClassOut = kClasses[i];
+      break;
+    }
   }
-  return result;
+  return std::nullopt;
 }
 
-double accountBalance(kf::KeyedFile& ledger, std::string_view account) {
-  double balance = 0;
-  if (MaybeFault fault = tryAccountBalance(ledger, account, &balance)) reportFault(*fault);
-  return balance;
-}
-
-kf::Status addTransaction(kf::KeyedFile& trans, std::string_view account, std::string_view source,
-                          std::string_view name, std::string_view side,
-                          std::string_view description, std::string_view date,
-                          std::string_view property, std::string_view checkNumber,
-                          std::string_view amount, std::string_view checkAmount) {
-  const TransactionFields fields{account, source,   name,        side,   description,
-                                 date,    property, checkNumber, amount, checkAmount};
-  if (MaybeFault fault = tryAddTransaction(trans, fields)) reportFault(*fault);
-  return kf::kOk;
-}
-
-kf::Status addVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, std::string_view date,
-                          std::string_view amount, std::string_view number) {
-  if (MaybeFault fault = tryAddVendorCheck(vchecks, vendor, date, amount, number)) reportFault(*fault);
-  return kf::kOk;
-}
-
-kf::Status addTenantCheck(kf::KeyedFile& tchecks, std::string_view property, std::string_view name,
-                          std::string_view date, std::string_view amount, std::string_view number,
-                          std::int32_t receiptId) {
-  if (MaybeFault fault = tryAddTenantCheck(tchecks, property, name, date, amount, number, receiptId)) {
-    reportFault(*fault);
+MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
+                            std::string_view amount, std::string_view property,
+                            std::string_view code, kf::Status* result) {
+  const std::string key = accountKey(property, account);
+  std::string record;
+  kf::Status s = readAccountRecord(ledger, key, &record);
+  if (s != kf::kOk) {
+    return FileFault{"finding account record to post to", "Account", std::string(account), s};
   }
-  return kf::kOk;
+
+  char accountClass = kNoClass;
+  if (MaybeFault fault =
+          tryAccountClass(ledger, account.empty() ? '\0' : account.front(), &accountClass)) {
+    return fault;
+  }
+  if (accountClass == kNoClass) {
+    *result = kf::kNotFound;
+    return std::nullopt;
+  }
+
+  const double signedAmount = textToAmount(amount) * classSign(accountClass) * entrySign(code);
+  const double second = textToAmount(fieldAt(record, kSecondAmountField)) + signedAmount;
+  const double first = textToAmount(fieldAt(record, kFirstAmountField)) + signedAmount;
+  replaceField(record, kSecondAmountField, amountToText(second, kAmountDecimals));
+  replaceField(record, kFirstAmountField, amountToText(first, kAmountDecimals));
+  replaceField(record, kLastPostingField, gChain.currentDate);
+
+  s = ledger.replace(kAccountIndex, key, 0, record.data(), static_cast<int>(record.size()));
+  if (s != kf::kOk) return FileFault{"updating account", "Account", std::string(account), s};
+  *result = kf::kOk;
+  return std::nullopt;
+}
+
+MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, double* balance) {
+  std::string record;
+  kf::Status s = readAccountRecord(ledger, accountKey(gChain.currentProperty, account), &record);
+  if (s != kf::kOk) return FileFault{"locating account total", "Account", std::string(account), s};
+  *balance = textToAmount(fieldAt(record, kSecondAmountField));
+  return std::nullopt;
+}
+
+MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& f) {
+  const std::string record = packTexts({f.account, f.source, f.name, f.side, f.description, f.date,
+                                        f.property, f.checkNumber, f.amount, f.checkAmount});
+  auto fault = [&](std::string_view step, kf::Status s) {
+    return FileFault{step, "Source+chkno", joinedKeyValue(f.source, f.checkNumber), s};
+  };
+
+  kf::Status s = trans.newRecordId();
+  if (s != kf::kOk) return fault("adding transaction record", s);
+  const std::int32_t id = trans.newId();
+  s = trans.add(kTransactionIndex, "", id, record.data(), static_cast<int>(record.size()));
+  if (s != kf::kOk) return fault("adding transaction record", s);
+
+  s = trans.add(kTransactionKeyIndex, transactionKey(f.property, f.account, f.date), id, nullptr,
+                0);
+  if (s != kf::kOk) {
+    // No record may stay without its key. Should the delete fail too, the
+    // report still names the add that failed first.
+    (void)trans.deleteEntry(kTransactionIndex, "", id);
+    return fault("adding transaction key", s);
+  }
+  return std::nullopt;
+}
+
+MaybeFault tryAddVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, std::string_view date,
+                             std::string_view amount, std::string_view number) {
+  const std::string record = packTexts({vendor, date, amount, number, "N"});
+  const std::string key = vendorCheckKey(vendor, date);
+  auto fault = [&](std::string_view step, kf::Status s) {
+    return FileFault{step, "Vendor+chkno", joinedKeyValue(vendor, number), s};
+  };
+
+  kf::Status s = vchecks.newRecordId();
+  if (s != kf::kOk) return fault("adding vendor check", s);
+  const std::int32_t id = vchecks.newId();
+  s = vchecks.add(kVendorCheckIndex, key, id, record.data(), static_cast<int>(record.size()));
+  if (s != kf::kOk) return fault("adding vendor check", s);
+
+  // The number entry carries the record's index-1 key with its terminator.
+  const std::string link = packTexts({key});
+  s = vchecks.add(kVendorNumberIndex, checkNumberKey(number), id, link.data(),
+                  static_cast<int>(link.size()));
+  if (s != kf::kOk) {
+    // As for a transaction: the record goes with its missing key.
+    (void)vchecks.deleteEntry(kVendorCheckIndex, key, id);
+    return fault("adding vendor check key", s);
+  }
+  return std::nullopt;
+}
+
+MaybeFault tryAddTenantCheck(kf::KeyedFile& tchecks, std::string_view property,
+                             std::string_view name, std::string_view date, std::string_view amount,
+                             std::string_view number, std::int32_t receiptId) {
+  const std::string record = packTexts({property, name, date, amount, number, ""});
+  auto fault = [&](kf::Status s) {
+    return FileFault{"adding tenant check", "Tenant+chkno", joinedKeyValue(name, number), s};
+  };
+
+  kf::Status s = tchecks.newRecordId();
+  if (s != kf::kOk) return fault(s);
+  s = tchecks.add(kTenantCheckIndex, tenantCheckKey(property, name, receiptId, date),
+                  tchecks.newId(), record.data(), static_cast<int>(record.size()));
+  if (s != kf::kOk) return fault(s);
+  return std::nullopt;
 }

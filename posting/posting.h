@@ -2,70 +2,85 @@
 // journal and check histories. Callers decide which accounts are debited
 // and credited with which amounts; these operations write the result.
 //
-// Every keyed-file operation that fails here is fatal: it is reported
-// through reportFileError, which ends the run, so these functions return
-// only on success. A record that needs a second key is taken back when that
-// key cannot be added, before the report. Each call reads what it needs
-// afresh and writes everything before it returns; nothing is cached.
+// No operation ends the run: a keyed-file operation that fails is handed
+// back as a FileFault in the words of the fatal report, after what the
+// operation had half written is taken back, so the files hold what they
+// held before the call. The layer that owns the screen decides what a fault
+// does (startup/fatal_posting.h reports it and ends the run); a test can
+// look at what the failure left.
 //
-// All texts are stored as they are passed; amounts arrive as two-decimal
-// text, and sums are written back as two-decimal text.
+// Each call reads what it needs afresh and writes everything before it
+// returns: nothing about a file is remembered between calls. All texts are
+// stored as they are passed; amounts arrive as two-decimal text, and sums
+// are written back as two-decimal text.
 #ifndef POSTING_POSTING_H_
 #define POSTING_POSTING_H_
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "keyedfile/keyed_file.h"
+#include "records/file_fault.h"
 
 // What accountClass gives for a character that lies in no class range.
 inline constexpr char kNoClass = '\0';
 
-// The class letter 'A', 'L', 'Q', 'I' or 'E' of an account number whose
-// first character is `first`, by the ranges of the ledger definition read
-// now; kNoClass when it lies in none. Ends the run when the definition is
-// missing ("locating ledger definition").
-char accountClass(kf::KeyedFile& ledger, char first);
+// The class of an account number whose first character is `first`: 'A',
+// 'L', 'Q', 'I' or 'E' by the ranges of the ledger definition (ledger index
+// 10, empty key, record id 1), or kNoClass when it lies in none of them.
+// The definition is read at every call. Fault: "locating ledger definition".
+MaybeFault tryAccountClass(kf::KeyedFile& ledger, char first, char* accountClassOut);
 
-// Posts the amount to the account record of `property` (not necessarily
-// the current one): both amounts rise by it for a debit ("D") to an asset
-// or expense account and for a credit (any other code) to a liability,
-// equity or income account, and fall by it otherwise; field 29 becomes the
-// current date. Returns 0, or -1 when the account number lies in no class
-// (nothing is written; callers go on). Ends the run when the account record
-// or the ledger definition is missing or the record cannot be rewritten.
-[[nodiscard]] kf::Status postToAccount(kf::KeyedFile& ledger, std::string_view account,
-                                       std::string_view amount, std::string_view property,
-                                       std::string_view code);
+// Adds the amount (two-decimal text), signed by the account's class and by
+// the code ("D" debit, anything else credit), to the first and the second
+// amount of the property's account record (ledger index 2) and dates it
+// with the current date in field 29; the record is extended to 29 fields
+// when it has fewer. *result is 0, or -1 when the account has no class, in
+// which case nothing is written. Faults: "finding account record to post
+// to", "locating ledger definition", "updating account".
+MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
+                            std::string_view amount, std::string_view property,
+                            std::string_view code, kf::Status* result);
 
-// The second amount (the balance) of the account record of the current
-// property. Ends the run when the record is missing ("locating account
-// total").
-double accountBalance(kf::KeyedFile& ledger, std::string_view account);
+// The second amount of the account record of the current property.
+// Fault: "locating account total".
+MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, double* balance);
 
-// Appends a transaction with the ten fields in field order: account,
-// source ("CD" or "CR"), name of the other party, side ("D" or "C"),
-// description, posting date, property id, check number, amount of this
-// posting, amount of the whole check or receipt. Returns 0.
-[[nodiscard]] kf::Status addTransaction(kf::KeyedFile& trans, std::string_view account,
-                                        std::string_view source, std::string_view name,
-                                        std::string_view side, std::string_view description,
-                                        std::string_view date, std::string_view property,
-                                        std::string_view checkNumber, std::string_view amount,
-                                        std::string_view checkAmount);
+// The ten fields of a transaction record, in field order.
+struct TransactionFields {
+  std::string_view account;      // 1
+  std::string_view source;       // 2 "CD" or "CR"
+  std::string_view name;         // 3 the other party
+  std::string_view side;         // 4 "D" or "C"
+  std::string_view description;  // 5
+  std::string_view date;         // 6 MMDDYY
+  std::string_view property;     // 7
+  std::string_view checkNumber;  // 8
+  std::string_view amount;       // 9 this posting
+  std::string_view checkAmount;  // 10 the whole check or receipt
+};
 
-// Adds the history record of a check paid to a vendor, findable by vendor
-// and date and by check number. Returns 0.
-[[nodiscard]] kf::Status addVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor,
-                                        std::string_view date, std::string_view amount,
-                                        std::string_view number);
+// Appends a transaction under a new record id: the record in index 1
+// (empty key), its key in index 3 (transactionKey, no data). When the key
+// cannot be added the record is deleted again before the fault is handed
+// back. Faults: "adding transaction record", "adding transaction key".
+MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& fields);
 
-// Adds the history record of a check received from a tenant; receiptId is
-// the record id of the receipt entry posted, which is the tenant's record
-// id, so two tenants of the same name stay apart. Returns 0.
-[[nodiscard]] kf::Status addTenantCheck(kf::KeyedFile& tchecks, std::string_view property,
-                                        std::string_view name, std::string_view date,
-                                        std::string_view amount, std::string_view number,
-                                        std::int32_t receiptId);
+// Adds a vendor check record (vendor id, date, amount, check number, "N")
+// under a new record id: index 1 under vendorCheckKey, index 2 under
+// checkNumberKey with the index-1 key and its terminator as data. When the
+// second entry cannot be added the first is deleted again before the fault
+// is handed back. Faults: "adding vendor check", "adding vendor check key".
+MaybeFault tryAddVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, std::string_view date,
+                             std::string_view amount, std::string_view number);
+
+// Adds a tenant check record (property id, tenant name, date, amount, check
+// number, an empty sixth field) under a new record id in index 1, keyed by
+// tenantCheckKey with the receipt's record id. Fault: "adding tenant check".
+MaybeFault tryAddTenantCheck(kf::KeyedFile& tchecks, std::string_view property,
+                             std::string_view name, std::string_view date, std::string_view amount,
+                             std::string_view number, std::int32_t receiptId);
 
 #endif  // POSTING_POSTING_H_

@@ -1,6 +1,8 @@
 // The posting engine on small ledger, transaction and check files kept on
 // the simulated disk: what each posting writes, the keys it writes under,
 // the fatal reports, and what a failed write leaves behind.
+#include "posting/posting.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,11 +22,10 @@
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
 #include "platform/piped_keys.h"
-#include "posting/posting.h"
 #include "posting/posting_keys.h"
-#include "posting/posting_steps.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "records/records.h"
+#include "startup/fatal_posting.h"
 #include "startup/run_end.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "receipts/wording.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "startup/header.h"
 #include "startup/property_select.h"
 

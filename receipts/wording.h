@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 
 struct PartyWord {
   std::string_view party;   // "Tenant" or "Member"

@@ -5,7 +5,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "receipts/menu.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "startup/run_end.h"
 #include "startup/startup_steps.h"
 

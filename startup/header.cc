@@ -5,7 +5,7 @@
 #include "console/format.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "records/dates.h"
 
 namespace {

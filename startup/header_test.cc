@@ -2,17 +2,16 @@
 // dates of row 2 and their blanking, the property area, the date field.
 #include "startup/header.h"
 
+#include <gtest/gtest.h>
 #include <vterm.h>
 
 #include <cstring>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "console/terminal.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // runs, and hands the (possibly changed) values on when the user leaves.
 #include "disburse/menu.h"
 #include "disburse/module_files.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "startup/run_end.h"
 #include "startup/startup_steps.h"
 

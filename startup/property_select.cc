@@ -6,9 +6,9 @@
 #include "console/report.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "startup/chain_state.h"
-#include "startup/header.h"
+#include "records/chain_state.h"
 #include "records/records.h"
+#include "startup/header.h"
 
 namespace {
 

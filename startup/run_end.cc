@@ -9,8 +9,8 @@
 #include "keyedfile/pager.h"
 #include "keyedfile/unit_of_work.h"
 #include "platform/terminal_session.h"
+#include "records/chain_state.h"
 #include "records/numbers.h"
-#include "startup/chain_state.h"
 #include "startup/handover.h"
 
 ProgramIdentity gProgram = {"", 0};
@@ -88,4 +88,8 @@ void reportFileError(std::string_view step, std::string_view keyName, std::strin
   clearMessageLine();
   clearRow22();
   abortRun();
+}
+
+void reportFault(const FileFault& fault) {
+  reportFileError(fault.step, fault.keyName, fault.keyValue, fault.status);
 }

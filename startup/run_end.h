@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "keyedfile/keyed_file.h"
+#include "records/file_fault.h"
 
 // What differs between the two programs at the end of a run. Set once by
 // each main routine before anything can fail.
@@ -32,5 +33,8 @@ void closeSharedFiles();
 // wait for a key, then abortRun(). Never returns.
 [[noreturn]] void reportFileError(std::string_view step, std::string_view keyName,
                                   std::string_view keyValue, kf::Status status);
+
+// reportFileError with the words of the fault.
+[[noreturn]] void reportFault(const FileFault& fault);
 
 #endif  // STARTUP_RUN_END_H_

@@ -2,19 +2,18 @@
 // hand-over values stored, the program's exit status.
 #include "startup/run_end.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "keyedfile/unit_of_work.h"
 #include "platform/console_input.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
 #include "platform/piped_keys.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "startup/handover.h"
 #include "tests/harness/temp_dir.h"
 

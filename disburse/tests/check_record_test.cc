@@ -2,6 +2,8 @@
 // and damaged records from other programs), the four index entries written
 // and removed, the rewrite of a changed check, cash in bank, and what every
 // refused write of an add, a delete or a rewrite leaves in the file.
+#include "disburse/check_record.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "disburse/check_record.h"
 #include "disburse/module_files.h"
 #include "keyedfile/fault_env.h"
 #include "keyedfile/index_entries_test_support.h"
@@ -27,7 +28,7 @@
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
 #include "platform/piped_keys.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "records/records.h"
 #include "startup/run_end.h"
 

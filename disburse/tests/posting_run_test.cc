@@ -7,6 +7,8 @@
 // disk refuses a write through a link-time wrapper around pwrite (see
 // CMakeLists.txt). A posting to an account of no class, which the ledger
 // refuses, ends nothing: the run writes its transaction and goes on.
+#include "disburse/posting_run.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,7 +26,6 @@
 
 #include "disburse/check_record.h"
 #include "disburse/module_files.h"
-#include "disburse/posting_run.h"
 #include "keyedfile/format.h"
 #include "keyedfile/index_entries_test_support.h"
 #include "keyedfile/keyed_file.h"
@@ -34,7 +35,7 @@
 #include "platform/output_sink.h"
 #include "platform/piped_keys.h"
 #include "posting/posting_keys.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "records/records.h"
 #include "startup/run_end.h"
 

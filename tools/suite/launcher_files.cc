@@ -2,7 +2,7 @@
 
 #include "console/terminal.h"
 #include "keyedfile/keyed_file.h"
-#include "startup/chain_state.h"
+#include "records/chain_state.h"
 #include "records/records.h"
 #include "tools/fle/walk.h"
 

@@ -1,8 +1,8 @@
 // The run state that every screen and posting reads: the current date,
 // property and group handed over from module to module, and the three
 // shared files each program keeps open for the whole run.
-#ifndef STARTUP_CHAIN_STATE_H_
-#define STARTUP_CHAIN_STATE_H_
+#ifndef RECORDS_CHAIN_STATE_H_
+#define RECORDS_CHAIN_STATE_H_
 
 #include <cstdint>
 #include <string>
@@ -20,7 +20,7 @@ struct ChainState {
   std::string currentProperty;  // property id, at most 20 characters
   char groupLetter = 'n';       // 'n' means no group
   PropertyType propertyType = PropertyType::kNone;
-  std::string dataDrive;        // empty: the current directory
+  std::string dataDrive;  // empty: the current directory
   std::int16_t ledgerDigits = 0;
 };
 
@@ -33,4 +33,4 @@ extern kf::KeyedFile gChainFile;
 extern kf::KeyedFile gSystemFile;
 extern kf::KeyedFile gPropertyFile;
 
-#endif  // STARTUP_CHAIN_STATE_H_
+#endif  // RECORDS_CHAIN_STATE_H_

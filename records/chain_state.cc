@@ -1,0 +1,22 @@
+#include "records/chain_state.h"
+
+ChainState gChain;
+kf::KeyedFile gChainFile;
+kf::KeyedFile gSystemFile;
+kf::KeyedFile gPropertyFile;
+
+const char* propertyTypeName(PropertyType type) {
+  switch (type) {
+    case PropertyType::kResidential:
+      return "Residential";
+    case PropertyType::kCondominium:
+      return "Condominium";
+    case PropertyType::kMiniStorage:
+      return "Mini-Storage";
+    case PropertyType::kCommercial:
+      return "Commercial";
+    case PropertyType::kNone:
+      break;
+  }
+  return "";
+}
