@@ -7,8 +7,8 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "records/chain_state.h"
 #include "records/records.h"
+#include "records/run_state.h"
 
 platform::PrinterDevice printerHandle;
 

@@ -153,6 +153,18 @@ void clearWorkArea() {
   clearBodyRows(kFirstBodyLine, kLastBodyLine);
 }
 
+void showLetteredItems(std::span<const std::string_view> items) {
+  constexpr int kMenuColumn = 22;
+  for (std::size_t n = 0; n < items.size(); ++n) {
+    const int line = static_cast<int>(n) + 1;
+    gotoXY(kMenuColumn, bodyRow(line));
+    putChar('<');
+    putChar(static_cast<char>('A' + line - 1));
+    putText(">  ");
+    putText(items[n]);
+  }
+}
+
 void showValue(std::string_view text, int line) {
   placeValue(kValueColumn, line, kValueBlank);
   putText(text);

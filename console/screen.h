@@ -8,6 +8,7 @@
 #ifndef CONSOLE_SCREEN_H_
 #define CONSOLE_SCREEN_H_
 
+#include <span>
 #include <string_view>
 
 inline constexpr int kPromptRow = 21;
@@ -62,6 +63,10 @@ void showScreenTitle(std::string_view title);
 // Clears the prompt line, the message line, the group field of row 2 and
 // body lines 1 to 17.
 void clearWorkArea();
+
+// The items of a lettered menu: item n (from 0) as "<", the letter 'A' + n,
+// ">  " and its text, at column 22 of body line n + 1.
+void showLetteredItems(std::span<const std::string_view> items);
 
 // The value of body line n of a data screen: at column 26 after clearing to
 // the end of the line (in the right half: 14 blanks instead).

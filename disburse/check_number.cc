@@ -8,8 +8,6 @@
 #include "records/numbers.h"
 #include "startup/run_end.h"
 
-std::int32_t nextCheckNumber = 1;
-
 namespace {
 
 constexpr std::string_view kCounterKey = "NEXT";

@@ -5,11 +5,10 @@
 #ifndef DISBURSE_CHECK_NUMBER_H_
 #define DISBURSE_CHECK_NUMBER_H_
 
-#include <cstdint>
-
+#include "disburse/run_state.h"
 #include "keyedfile/keyed_file.h"
 
-extern std::int32_t nextCheckNumber;
+// The counter itself is paydesk's run state (run_state.h).
 
 // Reads the counter from gChecksFile; a file without the entry (a new
 // journal, or one erased whole) starts at 1.

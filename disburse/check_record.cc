@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "disburse/module_files.h"
-#include "records/chain_state.h"
 #include "records/dates.h"
 #include "records/keys.h"
 #include "records/numbers.h"
 #include "records/records.h"
+#include "records/run_state.h"
 #include "startup/fatal_posting.h"
 #include "startup/run_end.h"
-
-LineTable gLines;
 
 namespace {
 

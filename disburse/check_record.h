@@ -81,8 +81,8 @@ struct LineTable {
   int count = 0;
 };
 
-// The lines of the check being entered, changed, shown, posted or printed.
-extern LineTable gLines;
+// The lines of the check being entered, changed, shown, posted or printed
+// are gLines, paydesk's run state (run_state.h).
 
 // The payee part (vendor id padded to 10, or a blank and the first nine
 // characters of the payee name padded to 10) and the YYMMDD entry date.

@@ -9,9 +9,9 @@
 #include "disburse/entry_lines.h"
 #include "disburse/entry_screen.h"
 #include "disburse/help_notes.h"
-#include "records/chain_state.h"
 #include "records/numbers.h"
 #include "records/records.h"
+#include "records/run_state.h"
 
 namespace {
 

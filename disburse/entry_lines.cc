@@ -7,9 +7,10 @@
 #include "console/terminal.h"
 #include "disburse/check_record.h"
 #include "disburse/entry_screen.h"
-#include "records/chain_state.h"
+#include "disburse/run_state.h"
 #include "records/numbers.h"
 #include "records/records.h"
+#include "records/run_state.h"
 #include "startup/property_select.h"
 
 namespace {

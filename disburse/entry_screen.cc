@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "disburse/check_record.h"
+#include "disburse/run_state.h"
 #include "records/numbers.h"
 #include "records/records.h"
 #include "startup/header.h"

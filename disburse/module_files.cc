@@ -4,16 +4,8 @@
 
 #include "console/input.h"
 #include "console/screen.h"
-#include "records/chain_state.h"
+#include "records/run_state.h"
 #include "startup/handover.h"
-
-kf::KeyedFile gChecksFile;
-kf::KeyedFile gVendorChecksFile;
-kf::KeyedFile gVendorFile;
-kf::KeyedFile gTransFile;
-kf::KeyedFile gLedgerFile;
-std::string gCashAccount;
-std::string gPayablesAccount;
 
 namespace {
 

@@ -4,20 +4,9 @@
 #ifndef DISBURSE_MODULE_FILES_H_
 #define DISBURSE_MODULE_FILES_H_
 
-#include <string>
+#include "disburse/run_state.h"
 
-#include "keyedfile/keyed_file.h"
-
-extern kf::KeyedFile gChecksFile;        // "checks": disbursements and the "NEXT" counter
-extern kf::KeyedFile gVendorChecksFile;  // "vchecks": vendor check history
-extern kf::KeyedFile gVendorFile;        // "vendor": vendors
-extern kf::KeyedFile gTransFile;         // "trans": transaction journal
-extern kf::KeyedFile gLedgerFile;        // "ledger": accounts, definition, settings
-
-// The account numbers of the settings "CASH" (common cash) and "ACTP"
-// (accounts payable), read by readAccountSettings.
-extern std::string gCashAccount;
-extern std::string gPayablesAccount;
+// The files and the two settings are paydesk's run state (run_state.h).
 
 // Opens checks, vchecks, vendor, trans and ledger of the current group on
 // the data drive, in that order. At the first that does not open, shows its

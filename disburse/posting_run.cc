@@ -9,9 +9,9 @@
 #include "disburse/check_totals.h"
 #include "disburse/module_files.h"
 #include "keyedfile/unit_of_work.h"
-#include "records/chain_state.h"
 #include "records/numbers.h"
 #include "records/records.h"
+#include "records/run_state.h"
 #include "startup/fatal_posting.h"
 #include "startup/run_end.h"
 

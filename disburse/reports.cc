@@ -6,10 +6,11 @@
 #include "disburse/check_totals.h"
 #include "disburse/reports_blocks.h"
 #include "disburse/reports_scan.h"
-#include "records/chain_state.h"
+#include "disburse/run_state.h"
 #include "records/dates.h"
 #include "records/numbers.h"
 #include "records/records.h"
+#include "records/run_state.h"
 
 double gChecksNotClearedTotal = 0.0;
 

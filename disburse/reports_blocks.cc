@@ -5,9 +5,10 @@
 
 #include "console/format.h"
 #include "disburse/check_record.h"
-#include "records/chain_state.h"
+#include "disburse/run_state.h"
 #include "records/numbers.h"
 #include "records/records.h"
+#include "records/run_state.h"
 
 namespace {
 

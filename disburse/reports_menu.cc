@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "disburse/reports.h"
-#include "records/chain_state.h"
+#include "records/run_state.h"
 #include "startup/header.h"
 
 namespace {

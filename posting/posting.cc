@@ -3,9 +3,9 @@
 #include <initializer_list>
 
 #include "posting/posting_keys.h"
-#include "records/chain_state.h"
 #include "records/numbers.h"
 #include "records/records.h"
+#include "records/run_state.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "platform/output_sink.h"
 #include "platform/piped_keys.h"
 #include "posting/posting_keys.h"
-#include "records/chain_state.h"
 #include "records/records.h"
+#include "records/run_state.h"
 #include "startup/fatal_posting.h"
 #include "startup/run_end.h"
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "records/chain_state.h"
+#include "records/run_state.h"
 
 struct PartyWord {
   std::string_view party;   // "Tenant" or "Member"

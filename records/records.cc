@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-FieldTable gFields;
-
 namespace {
 
 bool isEntryNumber(int i) { return i >= 0 && i < kFieldTableEntries; }

@@ -36,7 +36,8 @@ struct FieldTable {
   void clear();
 };
 
-// The one field table of a run.
+// The one field table of a run (defined with the run state, run_state.cc).
+// A routine that reads or fills it says so in its contract.
 extern FieldTable gFields;
 
 // Field n (from 1) of the record: the bytes after its n-1st terminator up

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "records/chain_state.h"
+#include "records/run_state.h"
 
 std::string copiedText(const char* buffer, int copied) {
   const size_t size = copied > 0 ? static_cast<size_t>(copied) : 0;

@@ -5,8 +5,8 @@
 #include "console/format.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "records/chain_state.h"
 #include "records/dates.h"
+#include "records/run_state.h"
 
 namespace {
 

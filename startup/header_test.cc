@@ -11,7 +11,7 @@
 #include "console/terminal.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
-#include "records/chain_state.h"
+#include "records/run_state.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "console/report.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "records/chain_state.h"
 #include "records/records.h"
+#include "records/run_state.h"
 #include "startup/header.h"
 
 namespace {

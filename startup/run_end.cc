@@ -9,8 +9,8 @@
 #include "keyedfile/pager.h"
 #include "keyedfile/unit_of_work.h"
 #include "platform/terminal_session.h"
-#include "records/chain_state.h"
 #include "records/numbers.h"
+#include "records/run_state.h"
 #include "startup/handover.h"
 
 ProgramIdentity gProgram = {"", 0};

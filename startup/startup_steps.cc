@@ -3,10 +3,10 @@
 #include "console/terminal.h"
 #include "platform/console_input.h"
 #include "platform/terminal_session.h"
-#include "records/chain_state.h"
 #include "records/dates.h"
 #include "records/numbers.h"
 #include "records/records.h"
+#include "records/run_state.h"
 #include "startup/handover.h"
 
 namespace {

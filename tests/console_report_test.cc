@@ -13,7 +13,7 @@
 #include "platform/console_input.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
-#include "records/chain_state.h"
+#include "records/run_state.h"
 #include "tests/harness/temp_dir.h"
 
 namespace {

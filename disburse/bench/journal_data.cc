@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "disburse/check_record.h"
+#include "disburse/run_state.h"
 #include "keyedfile/env.h"
 #include "keyedfile/keyed_file.h"
 #include "posting/posting_keys.h"

@@ -17,8 +17,8 @@
 #include "console/screen.h"
 #include "disburse/module_files.h"
 #include "disburse/reports.h"
-#include "records/chain_state.h"
 #include "records/numbers.h"
+#include "records/run_state.h"
 #include "startup/run_end.h"
 #include "startup/startup_steps.h"
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "disburse/run_state.h"
 #include "keyedfile/keyed_file.h"
 #include "records/records.h"
 

@@ -35,8 +35,8 @@
 #include "platform/output_sink.h"
 #include "platform/piped_keys.h"
 #include "posting/posting_keys.h"
-#include "records/chain_state.h"
 #include "records/records.h"
+#include "records/run_state.h"
 #include "startup/run_end.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "console/terminal.h"
 #include "keyedfile/keyed_file.h"
-#include "records/chain_state.h"
 #include "records/records.h"
+#include "records/run_state.h"
 #include "tools/fle/walk.h"
 
 namespace {

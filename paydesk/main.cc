@@ -1,9 +1,9 @@
 // paydesk, the cash-disbursements module: takes the group, property and
 // date over from chain.fle, keeps its five module files open while its menu
 // runs, and hands the (possibly changed) values on when the user leaves.
-#include "disburse/menu.h"
 #include "disburse/module_files.h"
-#include "records/chain_state.h"
+#include "paydesk/menu.h"
+#include "records/run_state.h"
 #include "startup/run_end.h"
 #include "startup/startup_steps.h"
 

@@ -1,8 +1,12 @@
-// The run state that every screen and posting reads: the current date,
-// property and group handed over from module to module, and the three
-// shared files each program keeps open for the whole run.
-#ifndef RECORDS_CHAIN_STATE_H_
-#define RECORDS_CHAIN_STATE_H_
+// The run state both programs keep for the whole run, read by every screen
+// and posting: the current date, property and group handed over from module
+// to module (the chain state) and the three shared files each program keeps
+// open. With the field table (gFields, records.h), which is defined here as
+// well, this is all the global state the layers below the modules share;
+// each module's own state is in its run_state.h (disburse/, receipts/), the
+// console's is the terminal definition and the printer of a running report.
+#ifndef RECORDS_RUN_STATE_H_
+#define RECORDS_RUN_STATE_H_
 
 #include <cstdint>
 #include <string>
@@ -33,4 +37,4 @@ extern kf::KeyedFile gChainFile;
 extern kf::KeyedFile gSystemFile;
 extern kf::KeyedFile gPropertyFile;
 
-#endif  // RECORDS_CHAIN_STATE_H_
+#endif  // RECORDS_RUN_STATE_H_

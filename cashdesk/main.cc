@@ -2,10 +2,10 @@
 // over from chain.fle, runs its menu (each receipts function opens and
 // closes its own files), and hands the (possibly changed) values on when
 // the user leaves.
+#include "cashdesk/menu.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "receipts/menu.h"
-#include "records/chain_state.h"
+#include "records/run_state.h"
 #include "startup/run_end.h"
 #include "startup/startup_steps.h"
 

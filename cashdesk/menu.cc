@@ -1,4 +1,4 @@
-#include "receipts/menu.h"
+#include "cashdesk/menu.h"
 
 #include <iterator>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "receipts/wording.h"
-#include "records/chain_state.h"
+#include "records/run_state.h"
 #include "startup/header.h"
 #include "startup/property_select.h"
 
@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kTitle = "CASH RECEIPTS";
 constexpr std::string_view kPrompt = "Enter Desired Selection or <Return> to end: ";
-constexpr int kMenuColumn = 22;
 
 struct MenuChoice {
   std::string_view text;
@@ -26,10 +25,11 @@ struct MenuChoice {
 
 // Choice n has the letter 'A' + n and stands on body line n + 1.
 const MenuChoice kChoices[] = {
-    {"", &ReceiptWording::enterReceiptsItem, nullptr},  // not built yet: enterTenantReceipts
-    {"", &ReceiptWording::enterNsfItem, nullptr},       // not built yet: enterNsfChecks
-    {"Enter Miscellaneous Receipts", nullptr, nullptr},         // not built yet: enterMiscReceipts
-    {"NSF Checks - Miscellaneous Receipts", nullptr, nullptr},  // not built yet: enterNsfMiscReceipts
+    {"", &ReceiptWording::enterReceiptsItem, nullptr},   // not built yet: enterTenantReceipts
+    {"", &ReceiptWording::enterNsfItem, nullptr},        // not built yet: enterNsfChecks
+    {"Enter Miscellaneous Receipts", nullptr, nullptr},  // not built yet: enterMiscReceipts
+    {"NSF Checks - Miscellaneous Receipts", nullptr,
+     nullptr},  // not built yet: enterNsfMiscReceipts
     {"Set Current Property", nullptr, runSetCurrentProperty},
     {"Set Current Date", nullptr, setCurrentDate},
 };
@@ -47,14 +47,12 @@ void redrawAfterChoice() {
 }
 
 int showItemsAndAsk() {
+  std::string_view items[kChoiceCount];
   for (int n = 0; n < kChoiceCount; ++n) {
-    gotoXY(kMenuColumn, bodyRow(n + 1));
-    putChar('<');
-    putChar(static_cast<char>('A' + n));
-    putText(">  ");
     const MenuChoice& choice = kChoices[n];
-    putText(choice.worded != nullptr ? receiptWording().*choice.worded : choice.text);
+    items[n] = choice.worded != nullptr ? receiptWording().*choice.worded : choice.text;
   }
+  showLetteredItems(items);
   return askChoice(kPrompt, 0, kPromptRow, 'A', kLastLetter);
 }
 

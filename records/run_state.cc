@@ -1,6 +1,9 @@
-#include "records/chain_state.h"
+#include "records/run_state.h"
+
+#include "records/records.h"
 
 ChainState gChain;
+FieldTable gFields;
 kf::KeyedFile gChainFile;
 kf::KeyedFile gSystemFile;
 kf::KeyedFile gPropertyFile;

@@ -1,4 +1,4 @@
-#include "disburse/menu.h"
+#include "paydesk/menu.h"
 
 #include <iterator>
 
@@ -9,16 +9,14 @@
 #include "disburse/entry.h"
 #include "disburse/posting_run.h"
 #include "disburse/reports.h"
+#include "disburse/run_state.h"
 #include "startup/header.h"
 #include "startup/property_select.h"
-
-bool permanentOnly = false;
 
 namespace {
 
 constexpr std::string_view kTitle = "CASH DISBURSEMENTS";
 constexpr std::string_view kPrompt = "Enter Desired Choice or <Return> to End: ";
-constexpr int kMenuColumn = 22;
 
 struct MenuChoice {
   const char* text;
@@ -33,11 +31,11 @@ const MenuChoice kChoices[] = {
     {"Change/Delete Permanent", runChangeAndDelete, true},
     {"Disbursement Reports", runDisbursementReports, false},
     {"Post Accounts Payable", postAccountsPayable, false},
-    {"Print Checks", nullptr, false},                 // not built yet: check printing
+    {"Print Checks", nullptr, false},  // not built yet: check printing
     {"Post Checks", postChecks, false},
-    {"Special Checks", nullptr, false},               // not built yet: special checks
-    {"Reconcile Bank Statement", nullptr, false},     // not built yet: reconcileBank
-    {"Check Journal Maintenance", nullptr, false},    // not built yet: maintainJournal
+    {"Special Checks", nullptr, false},             // not built yet: special checks
+    {"Reconcile Bank Statement", nullptr, false},   // not built yet: reconcileBank
+    {"Check Journal Maintenance", nullptr, false},  // not built yet: maintainJournal
     {"Set Current Property", runSetCurrentProperty, false},
     {"Set Current Date", setCurrentDate, false},
 };
@@ -47,13 +45,9 @@ constexpr char kLastLetter = static_cast<char>('A' + kChoiceCount - 1);
 int showMenuAndAsk() {
   showModuleMainScreen(kTitle);
   clearWorkArea();
-  for (int n = 0; n < kChoiceCount; ++n) {
-    gotoXY(kMenuColumn, bodyRow(n + 1));
-    putChar('<');
-    putChar(static_cast<char>('A' + n));
-    putText(">  ");
-    putText(kChoices[n].text);
-  }
+  std::string_view items[kChoiceCount];
+  for (int n = 0; n < kChoiceCount; ++n) items[n] = kChoices[n].text;
+  showLetteredItems(items);
   return promptChoice(kPrompt, 'A', kLastLetter);
 }
 
