@@ -129,8 +129,9 @@ void makeData(const std::string& dir, const std::vector<Check>& checks) {
   kf::KeyedFile vendor;
   ASSERT_EQ(vendor.create(path(dir, "vendor")), kOk);
   for (const char* id : {"AAAA", "BBBB"}) {
-    add(vendor, 1, id, 0, packTexts({id, "VENDOR", "1 MAIN ST", "SPRINGFIELD, IL", "62701", "", "",
-                                  "1200.00", "", ""}));
+    add(vendor, 1, id, 0,
+        packTexts(
+            {id, "VENDOR", "1 MAIN ST", "SPRINGFIELD, IL", "62701", "", "", "1200.00", "", ""}));
   }
   kf::KeyedFile file;
   ASSERT_EQ(file.create(path(dir, "checks")), kOk);
@@ -179,7 +180,8 @@ Contents contentsOf(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   if (bytes.size() >= kf::kHeaderSize) {
-    out.nextId = kf::get32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kf::kHdrNextRecordId);
+    out.nextId =
+        kf::get32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kf::kHdrNextRecordId);
   }
   std::sort(out.entries.begin(), out.entries.end());
   return out;
@@ -292,7 +294,8 @@ TEST_F(PostingRunTest, AFailedCommitIsReportedAndTheNextRunPostsTheCheckOnce) {
   for (const char* base : {"ledger", "trans", "vendor", "vchecks", "checks"}) {
     EXPECT_EQ(contentsOf(path(run_, base)), contentsOf(path(whole, base))) << base;
   }
-  EXPECT_EQ(contentsOf(path(whole, "trans")).entries.size(), 12u) << "six postings, each with its key";
+  EXPECT_EQ(contentsOf(path(whole, "trans")).entries.size(), 12u)
+      << "six postings, each with its key";
   kf::KeyedFile ledger;
   ASSERT_EQ(ledger.open(path(whole, "ledger")), kOk);
   char account[512];

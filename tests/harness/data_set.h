@@ -2,8 +2,8 @@
 // of the fixtures folder in a fresh directory, then changed where a test
 // needs what a description cannot say (an entry missing, a file gone). The
 // programs run in that directory, as the suite's main menu starts them.
-#ifndef STARTUP_TESTS_DATA_SET_H_
-#define STARTUP_TESTS_DATA_SET_H_
+#ifndef TESTS_HARNESS_DATA_SET_H_
+#define TESTS_HARNESS_DATA_SET_H_
 
 #include <cstdint>
 #include <string>
@@ -17,8 +17,8 @@ namespace startuptest {
 
 class DataSet {
  public:
-  // Runs suite init with the description: a file name in startup's
-  // fixtures folder, or an absolute path. ok() tells whether it worked,
+  // Runs suite init with the description file at that path. ok() tells
+  // whether it worked,
   // why() what went wrong.
   explicit DataSet(std::string_view description);
 
@@ -59,4 +59,4 @@ class DataSet {
 
 }  // namespace startuptest
 
-#endif  // STARTUP_TESTS_DATA_SET_H_
+#endif  // TESTS_HARNESS_DATA_SET_H_

@@ -2,19 +2,20 @@
 // arithmetic of its ranges, the totals buckets, and the walk over a range
 // of an index (calendar order across the turn of the century, keys left
 // behind by an earlier failure passed over).
+#include "disburse/reports.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/report.h"
 #include "disburse/check_record.h"
 #include "disburse/check_totals.h"
 #include "disburse/module_files.h"
-#include "disburse/reports.h"
 #include "disburse/reports_blocks.h"
 #include "disburse/reports_scan.h"
-#include "console/report.h"
 #include "keyedfile/keyed_file.h"
 #include "records/records.h"
 #include "tests/harness/temp_dir.h"
@@ -29,21 +30,18 @@ struct DaysCase {
 
 TEST(SubtractDays, AcrossMonthYearLeapYearAndCenturyEnds) {
   const DaysCase cases[] = {
-      {"122226", 0, "122226"},
-      {"050126", 1, "043026"},   // month end
-      {"010127", 1, "123126"},   // year end
-      {"030126", 1, "022826"},   // no leap year
-      {"030124", 1, "022924"},   // leap year
-      {"030196", 1, "022996"},   // leap year of the 1900s
-      {"030100", 1, "022900"},   // 2000 is a leap year
-      {"010100", 1, "123199"},   // century end
-      {"011500", 20, "122699"},
-      {"031585", 61, "011385"},  // the sections of the aged list on 03/15/85
-      {"031585", 60, "011485"},
-      {"031585", 30, "021385"},
-      {"031585", 29, "021485"},
-      {"122226", 61, "102226"},
-      {"011050", 30, "010150"},  // before the window of two-digit years: its first day
+      {"122226", 0, "122226"},  {"050126", 1, "043026"},   // month end
+      {"010127", 1, "123126"},                             // year end
+      {"030126", 1, "022826"},                             // no leap year
+      {"030124", 1, "022924"},                             // leap year
+      {"030196", 1, "022996"},                             // leap year of the 1900s
+      {"030100", 1, "022900"},                             // 2000 is a leap year
+      {"010100", 1, "123199"},                             // century end
+      {"011500", 20, "122699"}, {"031585", 61, "011385"},  // the sections of the aged list on
+                                                           // 03/15/85
+      {"031585", 60, "011485"}, {"031585", 30, "021385"}, {"031585", 29, "021485"},
+      {"122226", 61, "102226"}, {"011050", 30, "010150"},  // before the window of two-digit years:
+                                                           // its first day
   };
   for (const DaysCase& c : cases) {
     EXPECT_EQ(subtractDays(c.days, c.date), c.expected) << c.date << " - " << c.days;
@@ -78,8 +76,8 @@ TEST(CheckTotals, EachCheckLandsInOnePrintAndOnePostBucket) {
       {"Y", "Y", false, "to print", "to post"},
       {"N", "N", false, "not to print", "not to post"},
       {"121026", "121126", false, "printed", "posted"},
-      {"121026", "A121026", false, "printed", "posted"},   // lists other than C and D
-      {"Y", "A121026", true, "to print", "to post"},       // lists C and D
+      {"121026", "A121026", false, "printed", "posted"},  // lists other than C and D
+      {"Y", "A121026", true, "to print", "to post"},      // lists C and D
       {"N", "121126", true, "not to print", "posted"},
       {"", "", false, "printed", "posted"},
   };

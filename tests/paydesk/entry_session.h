@@ -2,8 +2,8 @@
 // made by suite init from fixtures/entry_company.json (checks can be
 // written into it first), paydesk running on it in a pseudo-terminal, the
 // steps of a dialogue, and the files read back once the program ended.
-#ifndef DISBURSE_TESTS_ENTRY_SESSION_H_
-#define DISBURSE_TESTS_ENTRY_SESSION_H_
+#ifndef TESTS_PAYDESK_ENTRY_SESSION_H_
+#define TESTS_PAYDESK_ENTRY_SESSION_H_
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "keyedfile/index_entries_test_support.h"
 #include "keyedfile/keyed_file.h"
 #include "records/records.h"
-#include "startup/tests/data_set.h"
+#include "tests/harness/data_set.h"
 #include "tests/harness/screen_session.h"
 
 namespace entrytest {
@@ -81,8 +81,8 @@ class EntrySessionTest : public ::testing::Test {
     ASSERT_TRUE(session_.waitUntil([&](const screentest::Screen& s) {
       if (session_.timesWritten(text) <= before) return false;
       return row < 0 ? s.contains(text) : s.trimmedRow(row).find(text) != std::string::npos;
-    })) << "after sending " << testing::PrintToString(std::string(keys)) << ", waiting for \""
-        << text << "\"\n"
+    })) << "after sending "
+        << testing::PrintToString(std::string(keys)) << ", waiting for \"" << text << "\"\n"
         << session_.screen().text();
   }
 
@@ -99,8 +99,8 @@ class EntrySessionTest : public ::testing::Test {
     return s.rows[static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(column), length);
   }
   void expectAt(int row, int column, std::string_view text) {
-    EXPECT_EQ(at(row, column, text.size()), text)
-        << "row " << row << " column " << column << "\n" << session_.screen().text();
+    EXPECT_EQ(at(row, column, text.size()), text) << "row " << row << " column " << column << "\n"
+                                                  << session_.screen().text();
   }
 
   // Return at the main menu and the normal end of the run.
@@ -126,4 +126,4 @@ class EntrySessionTest : public ::testing::Test {
 
 }  // namespace entrytest
 
-#endif  // DISBURSE_TESTS_ENTRY_SESSION_H_
+#endif  // TESTS_PAYDESK_ENTRY_SESSION_H_

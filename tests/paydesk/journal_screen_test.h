@@ -2,8 +2,8 @@
 // suite init from fixtures/journal.json with checks written into it, paydesk
 // (or the journal driver) running on it in a pseudo-terminal with its
 // printer going to a file, and the steps of a dialogue.
-#ifndef DISBURSE_TESTS_JOURNAL_SCREEN_TEST_H_
-#define DISBURSE_TESTS_JOURNAL_SCREEN_TEST_H_
+#ifndef TESTS_PAYDESK_JOURNAL_SCREEN_TEST_H_
+#define TESTS_PAYDESK_JOURNAL_SCREEN_TEST_H_
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "disburse/tests/journal_fixture.h"
-#include "startup/tests/data_set.h"
+#include "tests/harness/data_set.h"
 #include "tests/harness/screen_session.h"
+#include "tests/paydesk/journal_fixture.h"
 
 namespace disbursetest {
 
@@ -68,12 +68,11 @@ class JournalScreenTest : public ::testing::Test {
     ASSERT_TRUE(session_->waitUntil([&](const screentest::Screen& s) {
       if (session_->timesWritten(text) <= before) return false;
       if (row == kOutputOnly) return true;
-      return row == kAnyRow ? s.contains(text)
-                            : s.trimmedRow(row).find(text) != std::string::npos;
-    })) << "waiting for \"" << text << "\"\n"
+      return row == kAnyRow ? s.contains(text) : s.trimmedRow(row).find(text) != std::string::npos;
+    })) << "waiting for \""
+        << text << "\"\n"
         << session_->screen().text();
   }
-
 
   // Return at the main menu, and the run's normal end.
   void leave() {
@@ -96,4 +95,4 @@ class JournalScreenTest : public ::testing::Test {
 
 }  // namespace disbursetest
 
-#endif  // DISBURSE_TESTS_JOURNAL_SCREEN_TEST_H_
+#endif  // TESTS_PAYDESK_JOURNAL_SCREEN_TEST_H_

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "disburse/tests/entry_session.h"
+#include "tests/paydesk/entry_session.h"
 
 namespace entrytest {
 namespace {
@@ -28,15 +28,38 @@ constexpr std::string_view kSaveQuestion = "Enter 'Y' to save your change or 'N'
 // bank; PLUMB's cleared field holds a text that is not "Y", so it has not.
 std::vector<SeedCheck> threeChecks() {
   return {
-      {{{1, "1400"}, {2, "P"}, {3, "75.25"}, {4, "031026"}, {5, "031026"}, {6, "N"}, {7, "Y"},
-        {9, "Smith Hardware"}, {10, "12 Elm St"}, {11, "Oak Park, IL"}, {12, "60302"},
-        {13, "040126"}, {15, "Y"}},
+      {{{1, "1400"},
+        {2, "P"},
+        {3, "75.25"},
+        {4, "031026"},
+        {5, "031026"},
+        {6, "N"},
+        {7, "Y"},
+        {9, "Smith Hardware"},
+        {10, "12 Elm St"},
+        {11, "Oak Park, IL"},
+        {12, "60302"},
+        {13, "040126"},
+        {15, "Y"}},
        {line("5010", "75.25", "Nails", "OAKS")}},
-      {{{2, "O"}, {3, "150.00"}, {4, "031126"}, {5, "031126"}, {6, "Y"}, {7, "Y"}, {8, "AB12"},
+      {{{2, "O"},
+        {3, "150.00"},
+        {4, "031126"},
+        {5, "031126"},
+        {6, "Y"},
+        {7, "Y"},
+        {8, "AB12"},
         {13, "040126"}},
        {line("5010", "100.00", "Inv 1", "OAKS"), line("5020", "50.00", "Inv 2", "ELMS")}},
-      {{{2, "P"}, {3, "40.00"}, {4, "031226"}, {5, "031226"}, {6, "Y"}, {7, "N"}, {8, "PLUMB"},
-        {13, "040126"}, {15, "YES"}},
+      {{{2, "P"},
+        {3, "40.00"},
+        {4, "031226"},
+        {5, "031226"},
+        {6, "Y"},
+        {7, "N"},
+        {8, "PLUMB"},
+        {13, "040126"},
+        {15, "YES"}},
        {line("5030", "40.00", "Water", "OAKS")}},
   };
 }
@@ -105,7 +128,8 @@ TEST_F(ChangeDeleteTest, ChangeSavedDeclinedAndDelete) {
   step("D", "Enter 'Y' to delete record or 'N' to quit:");
   step("Y", ">> No more records.", kMessageRow);
   expectAt(7, 65, "$5,000.00");
-  EXPECT_EQ(session_.screen().trimmedRow(4), "Payee:                                  YTD Payments:");
+  EXPECT_EQ(session_.screen().trimmedRow(4),
+            "Payee:                                  YTD Payments:");
   step("C", ">> No current record.", kMessageRow);
 
   // A change declined shows the stored check again.
@@ -136,7 +160,7 @@ TEST_F(ChangeDeleteTest, ChangeSavedDeclinedAndDelete) {
   const std::vector<Entry> want = {
       {1, acmeKey, acme,
        packTexts({"1777", "O", "100.00", "031126", "031526", "N", "N", "AB12", "", "", "", "",
-               "050126", "", ""}) +
+                  "050126", "", ""}) +
            '\x01' + packTexts({"5010", "100.00", "Inv 1", "OAKS"})},
       {1, plumbKey, plumb, got[1].data},
       {2, "260311", acme, acmeKey + '\0'},

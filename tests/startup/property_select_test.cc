@@ -2,7 +2,7 @@
 // unknown ids, the new values in the header and in the hand-over.
 #include <string>
 
-#include "startup/tests/program_test.h"
+#include "tests/harness/program_test.h"
 
 namespace startuptest {
 namespace {
@@ -41,7 +41,8 @@ class PropertySelect : public ProgramTest {
         if (s.trimmedRow(kFirstListRow + i) != (n <= last ? listLine(n) : "")) return false;
       }
       return true;
-    })) << "expected properties " << first << " to " << last << "\n"
+    })) << "expected properties "
+        << first << " to " << last << "\n"
         << session_.screen().text();
   }
 
@@ -109,7 +110,8 @@ TEST_P(ChangedValues, ShowInTheHeaderAndReachTheHandOver) {
   startProgram(p.path, p.menuPrompt, kPromptRow);
   sendAndWait(std::string(1, p.propertyChoice), kAskCurrent, kPromptRow);
   sendAndWait("P07\r", p.menuPrompt, kPromptRow);
-  sendAndWait(std::string(1, p.dateChoice), "Enter new date or <Return> for no change:", kPromptRow);
+  sendAndWait(std::string(1, p.dateChoice),
+              "Enter new date or <Return> for no change:", kPromptRow);
   session_.send("023027\r");  // February 30th
   expectRow(kMessageRow, ">> Invalid Date. Please re-enter");
   session_.send("010127\r");

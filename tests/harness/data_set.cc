@@ -1,4 +1,4 @@
-#include "startup/tests/data_set.h"
+#include "tests/harness/data_set.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -43,9 +43,7 @@ DataSet::DataSet(std::string_view description) {
     why_ = "no temporary directory";
     return;
   }
-  const std::string from = description.starts_with('/')
-                               ? std::string(description)
-                               : std::string(FIXTURES_DIR "/") + std::string(description);
+  const std::string from(description);
   const int status = runProgram({SUITE_PROGRAM, "init", dir_.path(), "--from", from}, ".", -1);
   ok_ = status == 0;
   if (!ok_) why_ = "suite init " + from + " ended with status " + std::to_string(status);
@@ -102,8 +100,8 @@ int DataSet::runWithoutTerminal(const std::string& program, std::string_view key
   if (::pipe(pipeFds) != 0) return -1;
   // The keys fit the pipe's buffer, so they can all be written before the
   // program starts reading; closing the write end gives the end of input.
-  const bool written = ::write(pipeFds[1], keys.data(), keys.size()) ==
-                       static_cast<ssize_t>(keys.size());
+  const bool written =
+      ::write(pipeFds[1], keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
   ::close(pipeFds[1]);
   const int status = written ? runProgram({program}, dir_.path(), pipeFds[0]) : -1;
   ::close(pipeFds[0]);

@@ -1,7 +1,7 @@
 // The frame of the programs' screen tests: a data set, the program running
 // on it in a pseudo-terminal, and the checks of how it ended.
-#ifndef STARTUP_TESTS_PROGRAM_TEST_H_
-#define STARTUP_TESTS_PROGRAM_TEST_H_
+#ifndef TESTS_HARNESS_PROGRAM_TEST_H_
+#define TESTS_HARNESS_PROGRAM_TEST_H_
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "startup/tests/data_set.h"
+#include "tests/harness/data_set.h"
 #include "tests/harness/screen_session.h"
 
 namespace startuptest {
@@ -35,12 +35,12 @@ struct ProgramCase {
   int status;
 };
 
-inline const ProgramCase kPaydesk{"Paydesk", PAYDESK_PROGRAM,
-                                  "Enter Desired Choice or <Return> to End:", 'K', 'L',
-                                  kPaydeskStatus};
-inline const ProgramCase kCashdesk{"Cashdesk", CASHDESK_PROGRAM,
-                                   "Enter Desired Selection or <Return> to end:", 'E', 'F',
-                                   kCashdeskStatus};
+inline const ProgramCase kPaydesk{
+    "Paydesk", PAYDESK_PROGRAM, "Enter Desired Choice or <Return> to End:", 'K',
+    'L',       kPaydeskStatus};
+inline const ProgramCase kCashdesk{
+    "Cashdesk", CASHDESK_PROGRAM, "Enter Desired Selection or <Return> to end:", 'E',
+    'F',        kCashdeskStatus};
 
 inline void PrintTo(const ProgramCase& p, std::ostream* os) { *os << p.name; }
 
@@ -51,9 +51,10 @@ inline std::string programName(const ::testing::TestParamInfo<ProgramCase>& info
 
 class ProgramTest : public ::testing::Test {
  protected:
-  // Makes the data set from a description of the fixtures folder.
+  // Makes the data set from a description of the fixtures folder of the
+  // test (FIXTURES_DIR, set by the test program).
   void makeData(std::string_view description) {
-    data_ = std::make_unique<DataSet>(description);
+    data_ = std::make_unique<DataSet>(std::string(FIXTURES_DIR "/") + std::string(description));
     ASSERT_TRUE(data_->ok()) << data_->why();
   }
   DataSet& data() { return *data_; }
@@ -78,7 +79,8 @@ class ProgramTest : public ::testing::Test {
   void expectRow(int row, const std::string& text) {
     EXPECT_TRUE(session_.waitUntil([&](const screentest::Screen& s) {
       return s.trimmedRow(row) == text;
-    })) << "row " << row << " should read \"" << text << "\"\n"
+    })) << "row "
+        << row << " should read \"" << text << "\"\n"
         << session_.screen().text();
   }
 
@@ -101,4 +103,4 @@ class ProgramTest : public ::testing::Test {
 
 }  // namespace startuptest
 
-#endif  // STARTUP_TESTS_PROGRAM_TEST_H_
+#endif  // TESTS_HARNESS_PROGRAM_TEST_H_

@@ -2,8 +2,8 @@
 // into a data set that suite init made (it makes no checks), the entries of
 // an index read back in order, and printed output held against a golden
 // file.
-#ifndef DISBURSE_TESTS_JOURNAL_FIXTURE_H_
-#define DISBURSE_TESTS_JOURNAL_FIXTURE_H_
+#ifndef TESTS_PAYDESK_JOURNAL_FIXTURE_H_
+#define TESTS_PAYDESK_JOURNAL_FIXTURE_H_
 
 #include <cstdint>
 #include <string>
@@ -64,4 +64,4 @@ void expectGolden(const std::string& printedBytes, std::string_view goldenName);
 
 }  // namespace disbursetest
 
-#endif  // DISBURSE_TESTS_JOURNAL_FIXTURE_H_
+#endif  // TESTS_PAYDESK_JOURNAL_FIXTURE_H_

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "disburse/tests/entry_session.h"
+#include "tests/paydesk/entry_session.h"
 
 namespace entrytest {
 namespace {
@@ -22,7 +22,8 @@ std::string row(std::initializer_list<std::pair<int, std::string_view>> parts) {
 }
 
 constexpr std::string_view kPrintQuestion = "Is this check to be printed by the system? (Y/N):";
-constexpr std::string_view kTypePrompt = "Enter <Return> for One time check or 'P' for Permanent check:";
+constexpr std::string_view kTypePrompt =
+    "Enter <Return> for One time check or 'P' for Permanent check:";
 constexpr std::string_view kDuePrompt = "Enter due date or <Return> for today:";
 constexpr std::string_view kVendorPrompt = "Enter Vendor ID or <Return> if not in system:";
 constexpr std::string_view kAccountPrompt = "Enter Account # or <Return> if done:";
@@ -96,16 +97,28 @@ TEST_F(EntryTest, TheCheckScreenAtItsRowsAndColumns) {
   step(kReturn, kAddQuestion);
 
   const std::vector<std::string> want = {
-      row({{0, "Check Number:"}, {14, "1500"}, {26, "Check Type:"}, {38, "Permanent"},
-           {61, "Due Date:"}, {71, "04/01/26"}}),
+      row({{0, "Check Number:"},
+           {14, "1500"},
+           {26, "Check Type:"},
+           {38, "Permanent"},
+           {61, "Due Date:"},
+           {71, "04/01/26"}}),
       row({{0, "Payee:"}, {8, "ACME SUPPLY"}, {40, "YTD Payments:"}, {54, "$1,200.00"}}),
       row({{8, "1 MAIN ST"}, {40, "Print Status:"}, {54, "Manual Check"}}),
       row({{8, "SPRINGFIELD, IL 62701"}, {40, "Post Status:"}, {53, "To Post"}}),
       row({{0, "Check Cleared:"}, {52, "Cash in Bank"}, {65, "$5,000.00"}}),
       std::string(kLineHeader),
-      row({{0, "1 -"}, {8, "5010"}, {14, "REPAIRS"}, {35, "  $1,234.50"}, {48, "Invoice 7"},
+      row({{0, "1 -"},
+           {8, "5010"},
+           {14, "REPAIRS"},
+           {35, "  $1,234.50"},
+           {48, "Invoice 7"},
            {70, "OAKS"}}),
-      row({{0, "2 -"}, {8, "5020"}, {14, "SUPPLIES"}, {35, "     $40.00"}, {48, "Nails"},
+      row({{0, "2 -"},
+           {8, "5020"},
+           {14, "SUPPLIES"},
+           {35, "     $40.00"},
+           {48, "Nails"},
            {70, "ELMS"}}),
       row({{33, "-------------"}}),
       row({{19, "Check Amount: "}, {33, "    $1,274.50"}}),
@@ -218,7 +231,8 @@ TEST_F(EntryTest, ChecksAddedAndDeclinedAndTheCounter) {
   EXPECT_NE(session_.screen().rows[2].find("Property  "), std::string::npos);
   step(kReturn, "Do you want to post Accounts Payable now (Y/N) ?");
   step("N", "Press <Return> to continue:");
-  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow), ">> Accounts Payable not posted at this time!");
+  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow),
+            ">> Accounts Payable not posted at this time!");
   step(kReturn, kMenuPrompt);
   leave();
 
@@ -232,15 +246,15 @@ TEST_F(EntryTest, ChecksAddedAndDeclinedAndTheCounter) {
   const std::vector<Entry> want = {
       {1, smithKey, smith,
        packTexts({"1500", "P", "75.25", "031526", "031526", "N", "Y", "", "Smith Hardware",
-               "12 Elm St", "Oak Park, IL", "60302", "040126", "", ""}) +
+                  "12 Elm St", "Oak Park, IL", "60302", "040126", "", ""}) +
            '\x01' + packTexts({"5010", "75.25", "Nails", "OAKS"})},
       // The vendor's name, address and payments are not stored.
       {1, acmeKey, acme,
        packTexts({"", "O", "135.50", "031526", "031526", "Y", "Y", "AB12", "", "", "", "", "031526",
-               "", ""}) +
+                  "", ""}) +
            '\x03' +
            packTexts({"5010", "100.00", "Inv 1", "OAKS", "5020", "25.50", "Inv 2", "ELMS", "5030",
-                   "10.00", "Inv 3", "OAKS"})},
+                      "10.00", "Inv 3", "OAKS"})},
       {2, "260315", std::min(smith, acme), (smith < acme ? smithKey : acmeKey) + '\0'},
       {2, "260315", std::max(smith, acme), (smith < acme ? acmeKey : smithKey) + '\0'},
       {3, "260315", acme, acmeKey + '\0'},

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "startup/tests/program_test.h"
+#include "tests/harness/program_test.h"
 
 namespace startuptest {
 namespace {
@@ -16,8 +16,8 @@ class Menus : public ProgramTest {
   void expectItems(const std::vector<std::string>& items) {
     const screentest::Screen s = session_.screen();
     for (size_t n = 0; n < items.size(); ++n) {
-      const std::string expected = std::string(kMenuColumn, ' ') + "<" +
-                                   static_cast<char>('A' + n) + ">  " + items[n];
+      const std::string expected =
+          std::string(kMenuColumn, ' ') + "<" + static_cast<char>('A' + n) + ">  " + items[n];
       EXPECT_EQ(s.trimmedRow(static_cast<int>(n) + 3), expected) << s.text();
     }
     EXPECT_EQ(s.trimmedRow(static_cast<int>(items.size()) + 3), "");
@@ -58,8 +58,7 @@ TEST_F(Menus, CashdeskOffersSixChoicesInTenantWords) {
   startProgram(CASHDESK_PROGRAM, std::string(kCashdeskMenuPrompt), kPromptRow);
   EXPECT_EQ(session_.screen().reversedText(0), " CASH RECEIPTS ");
   expectItems({"Enter Tenant Receipts", "Enter Tenant NSF", "Enter Miscellaneous Receipts",
-               "NSF Checks - Miscellaneous Receipts", "Set Current Property",
-               "Set Current Date"});
+               "NSF Checks - Miscellaneous Receipts", "Set Current Property", "Set Current Date"});
   expectRefusedThenChoiceBack("GL", "C", "<A>  Enter Tenant Receipts", "F",
                               std::string(kCashdeskMenuPrompt));
   session_.send(screentest::keys::kReturn);
@@ -72,8 +71,7 @@ TEST_F(Menus, CondominiumGroupSpeaksOfMembers) {
   ASSERT_TRUE(data().storeText("chain.fle", 1, "CURPROP", "HARBOR"));
   startProgram(CASHDESK_PROGRAM, std::string(kCashdeskMenuPrompt), kPromptRow);
   expectItems({"Enter Member Receipts", "Enter Member NSF", "Enter Miscellaneous Receipts",
-               "NSF Checks - Miscellaneous Receipts", "Set Current Property",
-               "Set Current Date"});
+               "NSF Checks - Miscellaneous Receipts", "Set Current Property", "Set Current Date"});
   EXPECT_EQ(session_.screen().trimmedRow(0).substr(68), "Condominium");
   EXPECT_EQ(session_.screen().reversedText(2), " b  HARBOR ");
   session_.send(screentest::keys::kReturn);
@@ -118,8 +116,7 @@ TEST_P(OtherEndings, TerminalGoesAway) {
 TEST_P(OtherEndings, KeysRunOutWithoutATerminal) {
   const ProgramCase& e = GetParam();
   makeData("two_groups.json");
-  EXPECT_EQ(data().runWithoutTerminal(e.path, std::string(1, e.dateChoice) + "010127\r"),
-            e.status);
+  EXPECT_EQ(data().runWithoutTerminal(e.path, std::string(1, e.dateChoice) + "010127\r"), e.status);
   expectHandedOn();
 }
 

@@ -67,16 +67,36 @@ DistributionLine line(std::string account, std::string amount, std::string descr
 
 // A check to the known vendor AB12, numbered 1500, with two lines.
 Check vendorCheck() {
-  return {{{1, "1500"}, {2, "O"}, {3, "150.00"}, {4, "031495"}, {5, "031495"}, {6, "N"},
-           {7, "Y"}, {8, "AB12"}, {9, "typed name"}, {10, "typed address"}, {11, "typed city"},
-           {12, "00000"}, {13, "040195"}, {14, "99.00"}, {15, ""}},
+  return {{{1, "1500"},
+           {2, "O"},
+           {3, "150.00"},
+           {4, "031495"},
+           {5, "031495"},
+           {6, "N"},
+           {7, "Y"},
+           {8, "AB12"},
+           {9, "typed name"},
+           {10, "typed address"},
+           {11, "typed city"},
+           {12, "00000"},
+           {13, "040195"},
+           {14, "99.00"},
+           {15, ""}},
           {line("5010", "100.00", "Invoice 7"), line("5020", "50.00", "Invoice 8", "P02")}};
 }
 
 // A system-printed check (no number yet) to a payee outside the vendor file.
 Check payeeCheck() {
-  return {{{2, "P"}, {3, "75.25"}, {4, "031595"}, {5, "031595"}, {6, "Y"}, {7, "Y"},
-           {9, "Smith Hardware"}, {10, "12 Elm St"}, {11, "Oak Park, IL"}, {12, "60302"},
+  return {{{2, "P"},
+           {3, "75.25"},
+           {4, "031595"},
+           {5, "031595"},
+           {6, "Y"},
+           {7, "Y"},
+           {9, "Smith Hardware"},
+           {10, "12 Elm St"},
+           {11, "Oak Park, IL"},
+           {12, "60302"},
            {13, "033195"}},
           {line("5010", "75.25", "Nails")}};
 }
@@ -149,7 +169,8 @@ TEST(CheckPrimaryKey, PayeePartAndEntryDate) {
       {"", "Bo", " Bo       950315"},
       {"ABCDEFGHIJKL", "", "ABCDEFGHIJ950315"},
   };
-  for (const Case& c : cases) EXPECT_EQ(checkPrimaryKey(c.vendor, c.name, "031595"), c.key) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(checkPrimaryKey(c.vendor, c.name, "031595"), c.key) << c.name;
 }
 
 TEST_F(CheckRecordTest, PackedLayoutHasTheLineCountAsAByte) {
@@ -157,10 +178,10 @@ TEST_F(CheckRecordTest, PackedLayoutHasTheLineCountAsAByte) {
   std::string key;
   const std::string packed = packCheckRecord(&key, 1);
   EXPECT_EQ(key, " Smith Har950315");
-  const std::string want = packTexts({"", "P", "75.25", "031595", "031595", "Y", "Y", "",
-                                   "Smith Hardware", "12 Elm St", "Oak Park, IL", "60302",
-                                   "033195", "", ""}) +
-                           std::string(1, '\x01') + packTexts({"5010", "75.25", "Nails", "P01"});
+  const std::string want =
+      packTexts({"", "P", "75.25", "031595", "031595", "Y", "Y", "", "Smith Hardware", "12 Elm St",
+                 "Oak Park, IL", "60302", "033195", "", ""}) +
+      std::string(1, '\x01') + packTexts({"5010", "75.25", "Nails", "P01"});
   EXPECT_EQ(packed, want);
   // The count given decides, whatever the table holds; nine at most.
   const std::size_t countAt = want.size() - 22;  // the one line takes 21 bytes
@@ -171,14 +192,15 @@ TEST_F(CheckRecordTest, PackedLayoutHasTheLineCountAsAByte) {
 TEST_F(CheckRecordTest, UnpackRoundTrip) {
   Check nine = payeeCheck();
   nine.lines.clear();
-  for (int i = 1; i <= 9; ++i) nine.lines.push_back(line("5020", std::to_string(i) + ".00", "d" + std::to_string(i)));
+  for (int i = 1; i <= 9; ++i)
+    nine.lines.push_back(line("5020", std::to_string(i) + ".00", "d" + std::to_string(i)));
   Check none = vendorCheck();
   none.lines.clear();
   struct Case {
     const char* name;
     Check check;
-  } cases[] = {{"vendor", vendorCheck()}, {"payee", payeeCheck()}, {"nine lines", nine},
-               {"no lines", none}};
+  } cases[] = {
+      {"vendor", vendorCheck()}, {"payee", payeeCheck()}, {"nine lines", nine}, {"no lines", none}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     load(c.check);
@@ -193,9 +215,11 @@ TEST_F(CheckRecordTest, UnpackRoundTrip) {
       std::string want = c.check.field.count(n) ? c.check.field.at(n) : "";
       if (known) {
         // A known vendor's name, address and payments come from the vendor file.
-        const std::map<int, std::string> fromVendor = {
-            {9, "ACME SUPPLY"}, {10, "1 MAIN ST"}, {11, "SPRINGFIELD, IL"}, {12, "62701"},
-            {14, "1200.00"}};
+        const std::map<int, std::string> fromVendor = {{9, "ACME SUPPLY"},
+                                                       {10, "1 MAIN ST"},
+                                                       {11, "SPRINGFIELD, IL"},
+                                                       {12, "62701"},
+                                                       {14, "1200.00"}};
         if (fromVendor.count(n)) want = fromVendor.at(n);
       }
       EXPECT_EQ(gFields.text(n), want) << "field " << n;
@@ -222,8 +246,8 @@ TEST_F(CheckRecordTest, UnpackTakesTheVendorsCurrentAddress) {
 }
 
 TEST_F(CheckRecordTest, UnpackOfShortAndDamagedRecords) {
-  const std::string head = packTexts({"7", "O", "30.00", "031595", "031595", "Y", "Y", "", "X", "",
-                                   "", "", "033195", "", ""});
+  const std::string head = packTexts(
+      {"7", "O", "30.00", "031595", "031595", "Y", "Y", "", "X", "", "", "", "033195", "", ""});
   const std::string l1 = packTexts({"5010", "10.00", "a", "P01"});
   const std::string l2 = packTexts({"9999", "20.00", "b", "P01"});  // no longer in the ledger
   struct Case {
@@ -275,12 +299,9 @@ TEST_F(CheckRecordTest, AddWritesEveryIndexEntry) {
   const std::int32_t first = got.size() < 2 ? 0 : got[1].id;
   EXPECT_NE(first, 41);
   const std::vector<Entry> want = {
-      {1, " Smith Har950315", 41, payeePacked},
-      {1, "AB12      950314", first, vendorPacked},
-      {2, "950314", first, secondary(vendorKey)},
-      {2, "950315", 41, secondary(payeeKey)},
-      {3, "950331", 41, secondary(payeeKey)},
-      {3, "950401", first, secondary(vendorKey)},
+      {1, " Smith Har950315", 41, payeePacked},       {1, "AB12      950314", first, vendorPacked},
+      {2, "950314", first, secondary(vendorKey)},     {2, "950315", 41, secondary(payeeKey)},
+      {3, "950331", 41, secondary(payeeKey)},         {3, "950401", first, secondary(vendorKey)},
       {4, "0000001500", first, secondary(vendorKey)},  // the unnumbered check has none
   };
   EXPECT_EQ(got, want);
@@ -458,8 +479,8 @@ TEST_F(CheckRecordTest, CashInBankCountsChecksToPostAndOnAccountsPayable) {
   struct Case {
     const char* post;
     const char* amount;
-  } cases[] = {{"Y", "100.00"}, {"A031495", "20.50"}, {"N", "4000.00"}, {"031495", "300.00"},
-               {"", "50.00"}};
+  } cases[] = {
+      {"Y", "100.00"}, {"A031495", "20.50"}, {"N", "4000.00"}, {"031495", "300.00"}, {"", "50.00"}};
   for (const Case& c : cases) {
     load(payeeCheck());
     gFields.set(kCheckPostStatus, c.post);
@@ -478,7 +499,11 @@ TEST_F(CheckRecordTest, CashInBankReadsShortAndLongRecordsSafely) {
   std::string longRecord = packTexts({"", "O", "10.00", "", "", "", "Y"});
   longRecord += packTexts({std::string(700, 'x')});
   addTo(gChecksFile, 1, " A        950315", longRecord, 1);
-  addTo(gChecksFile, 1, " B        950315", std::string("1\0O\0" "99", 6), 2);
+  addTo(gChecksFile, 1, " B        950315",
+        std::string("1\0O\0"
+                    "99",
+                    6),
+        2);
   EXPECT_DOUBLE_EQ(cashInBank(), 1000.00 - 10.00);
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "records/dates.h"
-#include "startup/tests/program_test.h"
+#include "tests/harness/program_test.h"
 
 namespace startuptest {
 namespace {
@@ -87,8 +87,8 @@ TEST_F(StartUp, NoGroupOrPropertyInTheHandOver) {
 
 TEST_F(StartUp, TooSmallATerminalIsRefusedBeforeAnythingOpens) {
   makeData("two_groups.json");
-  ASSERT_TRUE(session_.start({.program = PAYDESK_PROGRAM, .workingDirectory = data().path(),
-                              .columns = 80, .rows = 24}))
+  ASSERT_TRUE(session_.start(
+      {.program = PAYDESK_PROGRAM, .workingDirectory = data().path(), .columns = 80, .rows = 24}))
       << session_.error();
   EXPECT_TRUE(session_.waitForText("0 columns and 24 rows.", 1)) << session_.screen().text();
   expectEnd(kCannotStartStatus);
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveCase{nullptr, "Error in finding ledger definition record. Error = -3",
                                 kMessageRow}),
     [](const auto& testCase) {
-      return std::string(testCase.param.drive == nullptr ? "None"
+      return std::string(testCase.param.drive == nullptr               ? "None"
                          : std::string(testCase.param.drive) == "data" ? "Plain"
                                                                        : "Backslash");
     });
@@ -190,10 +190,10 @@ TEST_P(CashdeskLedger, ShowsWhyItCannotGoOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, CashdeskLedger,
-    ::testing::Values(
-        CashdeskStop{"NoLedgerFile", "ledgera.fle", "Error in opening ledger file. Can't continue."},
-        CashdeskStop{"NoDefinition", nullptr,
-                     "Error! Cant find number of ledger digits. Cant continue."}),
+    ::testing::Values(CashdeskStop{"NoLedgerFile", "ledgera.fle",
+                                   "Error in opening ledger file. Can't continue."},
+                      CashdeskStop{"NoDefinition", nullptr,
+                                   "Error! Cant find number of ledger digits. Cant continue."}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // paydesk's module files and account settings.
@@ -230,19 +230,20 @@ TEST_P(PaydeskFiles, StopBeforeTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, PaydeskFiles,
-    ::testing::Values(
-        PaydeskStop{"NoChecks", "checksa.fle", nullptr,
-                    ">> Disbursement file not found. Cannot continue!", true},
-        PaydeskStop{"NoVendorChecks", "vchecksa.fle", nullptr,
-                    ">> Check file not found. Cannot continue!", true},
-        PaydeskStop{"NoVendors", "vendora.fle", nullptr,
-                    ">> Vendor file not found. Cannot continue!", true},
-        PaydeskStop{"NoTransactions", "transa.fle", nullptr,
-                    ">> Transaction file not found. Cannot continue!", true},
-        PaydeskStop{"NoCash", nullptr, "CASH",
-                    "Common Cash Account not set. Set Through Maintain System.", false},
-        PaydeskStop{"NoPayables", nullptr, "ACTP",
-                    "Accounts Payable Account not set. Set Through Maintain System.", false}),
+    ::testing::Values(PaydeskStop{"NoChecks", "checksa.fle", nullptr,
+                                  ">> Disbursement file not found. Cannot continue!", true},
+                      PaydeskStop{"NoVendorChecks", "vchecksa.fle", nullptr,
+                                  ">> Check file not found. Cannot continue!", true},
+                      PaydeskStop{"NoVendors", "vendora.fle", nullptr,
+                                  ">> Vendor file not found. Cannot continue!", true},
+                      PaydeskStop{"NoTransactions", "transa.fle", nullptr,
+                                  ">> Transaction file not found. Cannot continue!", true},
+                      PaydeskStop{"NoCash", nullptr, "CASH",
+                                  "Common Cash Account not set. Set Through Maintain System.",
+                                  false},
+                      PaydeskStop{"NoPayables", nullptr, "ACTP",
+                                  "Accounts Payable Account not set. Set Through Maintain System.",
+                                  false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

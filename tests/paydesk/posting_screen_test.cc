@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "disburse/tests/journal_screen_test.h"
 #include "posting/posting_keys.h"
 #include "records/records.h"
+#include "tests/paydesk/journal_screen_test.h"
 
 namespace disbursetest {
 namespace {
@@ -23,25 +23,53 @@ constexpr char kOpeningDate[] = "113026";
 std::vector<CheckSpec> checksToPost() {
   return {
       // Manual, not to be posted.
-      {.number = "1501", .entered = "121926", .due = "121926", .print = "N", .post = "N",
-       .payee = "CITY WATER DEPT", .address = "300 MAIN ST", .city = "SPRINGFIELD, IL",
-       .zip = "62701", .lines = {line("5020", "88.10", "WATER NOV", "P01")}},
+      {.number = "1501",
+       .entered = "121926",
+       .due = "121926",
+       .print = "N",
+       .post = "N",
+       .payee = "CITY WATER DEPT",
+       .address = "300 MAIN ST",
+       .city = "SPRINGFIELD, IL",
+       .zip = "62701",
+       .lines = {line("5020", "88.10", "WATER NOV", "P01")}},
       // Manual, to a payee outside the vendor file.
-      {.number = "1503", .entered = "121726", .due = "121726", .print = "N",
-       .payee = "POST OFFICE", .address = "5 ELM ST", .city = "SPRINGFIELD, IL", .zip = "62701",
+      {.number = "1503",
+       .entered = "121726",
+       .due = "121726",
+       .print = "N",
+       .payee = "POST OFFICE",
+       .address = "5 ELM ST",
+       .city = "SPRINGFIELD, IL",
+       .zip = "62701",
        .lines = {line("5030", "7.00", "STAMPS", "P01")}},
       // Manual, to a vendor no longer in the vendor file.
-      {.number = "1502", .entered = "122126", .due = "122126", .print = "N",
-       .vendor = "GONE1", .lines = {line("5040", "5.00", "TRIM", "P01")}},
+      {.number = "1502",
+       .entered = "122126",
+       .due = "122126",
+       .print = "N",
+       .vendor = "GONE1",
+       .lines = {line("5040", "5.00", "TRIM", "P01")}},
       // Printed after its accounts payable posting.
-      {.number = "1499", .entered = "121026", .due = "121526", .print = "121526",
-       .post = "A121526", .vendor = "V100", .lines = {line("5010", "40.00", "ROOF", "P02")}},
+      {.number = "1499",
+       .entered = "121026",
+       .due = "121526",
+       .print = "121526",
+       .post = "A121526",
+       .vendor = "V100",
+       .lines = {line("5010", "40.00", "ROOF", "P02")}},
       // Manual, three lines.
-      {.number = "1500", .entered = "121826", .due = "121826", .print = "N", .vendor = "V100",
+      {.number = "1500",
+       .entered = "121826",
+       .due = "121826",
+       .print = "N",
+       .vendor = "V100",
        .lines = {line("5010", "10.00", "REPAIR", "P01"), line("5020", "20.00", "POWER", "P01"),
                  line("5030", "30.00", "SOAP", "P01")}},
       // To be printed by the system, three lines over two properties.
-      {.entered = "122026", .due = "122226", .vendor = "V100",
+      {.entered = "122026",
+       .due = "122226",
+       .vendor = "V100",
        .lines = {line("5010", "100.00", "INV 11", "P01"), line("5020", "200.00", "INV 12", "P01"),
                  line("5030", "300.00", "INV 13", "P02")}},
   };
@@ -112,9 +140,9 @@ class Posting : public JournalScreenTest {
 };
 
 // A transaction of a check of 12/22/26.
-Fields transaction(const char* account, const char* name, const char* side,
-                   const char* description, const char* property, const char* number,
-                   const char* amount, const char* checkAmount) {
+Fields transaction(const char* account, const char* name, const char* side, const char* description,
+                   const char* property, const char* number, const char* amount,
+                   const char* checkAmount) {
   return {account, "CD", name, side, description, kToday, property, number, amount, checkAmount};
 }
 
@@ -179,12 +207,10 @@ TEST_F(Posting, AccountsPayableThenChecks) {
       {"P01", "1010", "9928.00", kToday},  // 10000 - 7 - 5 - 60
       {"P01", "2010", "800.00", kToday},   // 500 + 100 + 200
       {"P01", "5010", "360.00", kToday},   // 250 + 100 + 10
-      {"P01", "5020", "220.00", kToday},
-      {"P01", "5030", "37.00", kToday},
-      {"P01", "5040", "5.00", kToday},
-      {"P02", "1010", "7960.00", kToday},  // 8000 - 40
-      {"P02", "2010", "260.00", kToday},   // 300 - 40
-      {"P02", "5030", "375.00", kToday},   // 75 + 300
+      {"P01", "5020", "220.00", kToday},     {"P01", "5030", "37.00", kToday},
+      {"P01", "5040", "5.00", kToday},       {"P02", "1010", "7960.00", kToday},  // 8000 - 40
+      {"P02", "2010", "260.00", kToday},                                          // 300 - 40
+      {"P02", "5030", "375.00", kToday},                                          // 75 + 300
       {"P02", "5010", "0.00", kOpeningDate},
   };
   for (const AccountCase& a : accounts) {

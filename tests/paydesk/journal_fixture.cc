@@ -1,4 +1,4 @@
-#include "disburse/tests/journal_fixture.h"
+#include "tests/paydesk/journal_fixture.h"
 
 #include <gtest/gtest.h>
 
