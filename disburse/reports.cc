@@ -12,7 +12,6 @@
 #include "records/records.h"
 #include "records/run_state.h"
 
-double gChecksNotClearedTotal = 0.0;
 
 namespace {
 
@@ -84,7 +83,8 @@ std::string subtractDays(int days, std::string_view mmddyy) {
   return result;
 }
 
-bool listChecks(std::string_view from, std::string_view to, ReportDevice device, ReportType type) {
+ListedChecks listChecks(std::string_view from, std::string_view to, ReportDevice device,
+                        ReportType type) {
   if (device == kScreenDevice) {
     clearScreen();
     gotoXY(0, 0);
@@ -98,6 +98,7 @@ bool listChecks(std::string_view from, std::string_view to, ReportDevice device,
   int page = 1;
   std::string rangeFrom(from);
   std::string rangeTo(to);
+  ListedChecks listed;
 
   for (int section = 1; section <= sections; ++section) {
     if (section > 1) {
@@ -110,7 +111,7 @@ bool listChecks(std::string_view from, std::string_view to, ReportDevice device,
     };
 
     CheckTotals totals;
-    gChecksNotClearedTotal = 0.0;
+    listed.total = 0;
     int lines = header();
     // Ends the page and starts the next with its header.
     auto newPage = [&]() {
@@ -121,7 +122,7 @@ bool listChecks(std::string_view from, std::string_view to, ReportDevice device,
 
     CheckRangeScan scan(indexOf(type), rangeFrom, rangeTo);
     while (scan.next()) {
-      if (checkReportPause() != 0) return false;
+      if (checkReportPause() != 0) return listed;
       if (!selected(type)) continue;
       const int blockLines = reconciliation ? 1 : kDetailLines + gLines.count;
       if (paged && (reconciliation ? lines : lines + blockLines) > kLastPageLine) newPage();
@@ -135,7 +136,7 @@ bool listChecks(std::string_view from, std::string_view to, ReportDevice device,
       const double amount = textToAmount(gFields.text(kCheckAmount));
       totals.add(gFields.text(kCheckPrintStatus), gFields.text(kCheckPostStatus), amount,
                  type == kChecksToPrint || type == kChecksToPost);
-      if (reconciliation) gChecksNotClearedTotal += amount;
+      listed.total += amount;
     }
 
     if (paged && lines > kLastLineBeforeTotals) newPage();
@@ -153,5 +154,6 @@ bool listChecks(std::string_view from, std::string_view to, ReportDevice device,
       }
     }
   }
-  return true;
+  listed.completed = true;
+  return listed;
 }

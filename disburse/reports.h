@@ -43,18 +43,23 @@ inline constexpr char kJustPrintedMode = 'P';
 inline constexpr std::string_view kLowestCheckNumber = "0";
 inline constexpr std::string_view kHighestCheckNumber = "9999999999";
 
-// The sum of the amounts of the checks the last type X listing listed; the
-// bank reconciliation reads it for its summary.
-extern double gChecksNotClearedTotal;
+// What a listing did: whether it ran to its totals, and the sum of the
+// amounts of the checks it listed (of its last section, for type G). The
+// bank reconciliation takes the total of a type X listing for its summary.
+struct ListedChecks {
+  bool completed = false;  // false when the user stopped the listing
+  double total = 0;
+};
 
 // Lists the checks of the type's index from `from` to `to` (MMDDYY dates
 // for types A to D and G, check numbers as text for E, F and X) to the
 // device; for type G the range is that of each of its three sections and
 // the arguments are not looked at. Requires printerHandle open for "P" and
 // "C". Each check goes through the working copy of the check record, which
-// it leaves holding the last check read. Returns false when the user
-// stopped the listing (no totals were written), else true.
-bool listChecks(std::string_view from, std::string_view to, ReportDevice device, ReportType type);
+// it leaves holding the last check read. When the user stops the listing
+// no totals are written and the result is not completed.
+ListedChecks listChecks(std::string_view from, std::string_view to, ReportDevice device,
+                        ReportType type);
 
 // The report menu run in a mode above. Mode P lists the check numbers
 // `from` to `to`; the other modes ignore them.

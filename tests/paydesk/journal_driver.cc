@@ -32,9 +32,10 @@ void listForReconciliation() {
     if (device == kNoReport) return;
     const bool printed = device != kScreenDevice;
     if (printed && !openPrinter()) return;
-    listChecks(kLowestCheckNumber, kHighestCheckNumber, device, kBankReconciliation);
+    const ListedChecks listed =
+        listChecks(kLowestCheckNumber, kHighestCheckNumber, device, kBankReconciliation);
     if (printed) closePrinter();
-    showOnRow22("NOT CLEARED " + amountToText(gChecksNotClearedTotal, 2));
+    showOnRow22("NOT CLEARED " + amountToText(listed.total, 2));
   }
 }
 
