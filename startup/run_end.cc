@@ -11,6 +11,7 @@
 #include "platform/terminal_session.h"
 #include "records/numbers.h"
 #include "records/run_state.h"
+#include "startup/borrowed_property.h"
 #include "startup/handover.h"
 
 ProgramIdentity gProgram = {"", 0};
@@ -49,6 +50,9 @@ void abortRun() {
   // A unit of work still open is half a document: drop it first, so the
   // hand-over stored next is written on its own and nothing of the unit is.
   kf::rollbackOpenUnit();
+  // A walk over other properties hands the user's own on, not the one it
+  // had borrowed when the fault came.
+  giveBorrowedPropertyBack();
   saveHandOver();
   closeSharedFiles();
   // Module files still open are left open, but every file's log is folded

@@ -21,7 +21,8 @@ extern ProgramIdentity gProgram;
 void saveHandOver();
 // Closes the property file, the system file and the hand-over file.
 void closeSharedFiles();
-// The emergency end: a unit of work still open rolled back, saveHandOver,
+// The emergency end: a unit of work still open rolled back, a borrowed
+// property given back (borrowed_property.h), saveHandOver,
 // closeSharedFiles, every keyed file folded into itself (module files stay
 // open until the process ends), the terminal restored, exit with
 // gProgram.exitStatus.

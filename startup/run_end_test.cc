@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "keyedfile/fault_env.h"
 #include "keyedfile/unit_of_work.h"
 #include "platform/console_input.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
 #include "platform/piped_keys.h"
 #include "records/run_state.h"
+#include "startup/borrowed_property.h"
 #include "startup/handover.h"
 #include "tests/harness/temp_dir.h"
 
@@ -115,6 +119,54 @@ TEST(FatalReportInUnit, DropsTheUnitAndStillStoresTheHandOver) {
   kf::KeyedFile module;
   ASSERT_EQ(module.open(dir.file("module.fle")), kf::kOk);
   EXPECT_EQ(module.first(1, nullptr, 0), kf::kNotFound) << "the unit's change was kept";
+}
+
+// A write refused in the middle of a walk over other properties: the fatal
+// end hands the user's property on, not the borrowed one. Ends of guards
+// without a fault give the property back as well, also when they nest.
+TEST(FatalReportInWalk, HandsTheUsersPropertyOn) {
+  screentest::TempDir dir;
+  {
+    kf::KeyedFile chain;
+    ASSERT_EQ(chain.create(dir.file(kChainFileName)), kf::kOk);
+  }
+  auto walk = [&dir]() {
+    if (::chdir(dir.path().c_str()) != 0) std::_Exit(99);
+    gProgram = kReportCases[0].program;
+    gChain.currentProperty = "OAKS";
+    gChain.currentDate = "122126";
+    static kf::FaultEnv disk;
+    static kf::KeyedFile ledger(&disk);
+    if (ledger.create("/d/ledgera.fle") != kf::kOk) std::_Exit(98);
+    static platform::FdSink toStderr(STDERR_FILENO);
+    platform::setOutputSink(&toStderr);
+    platform::feedKeysFromPipe("\r");
+    BorrowedProperty borrowed;
+    for (const char* property : {"ELMS", "PINES"}) {
+      borrowed.use(property);
+      if (std::string_view(property) == "PINES") disk.failIoAt(1, EIO);
+      const char data[] = "posted";
+      const kf::Status s = ledger.add(2, property, 0, data, sizeof data);
+      if (s != kf::kOk) reportFileError("updating account", "Property", property, s);
+    }
+    std::_Exit(97);  // the refused write must have ended the run
+  };
+  EXPECT_EXIT(walk(), ::testing::ExitedWithCode(kReportCases[0].program.exitStatus),
+              "Error in updating account\\. Property = PINES");
+  EXPECT_EQ(handOverEntry(dir.file(kChainFileName), kPropertyEntry), std::string("OAKS\0", 5));
+
+  gChain.currentProperty = "OAKS";
+  {
+    BorrowedProperty outer;
+    outer.use("ELMS");
+    {
+      BorrowedProperty inner;
+      EXPECT_EQ(inner.userProperty(), "OAKS");
+      inner.use("PINES");
+    }
+    EXPECT_EQ(gChain.currentProperty, "ELMS");
+  }
+  EXPECT_EQ(gChain.currentProperty, "OAKS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FatalReportTest, ::testing::ValuesIn(kReportCases),
