@@ -39,6 +39,9 @@ namespace layout {
 //            percentage (a number and "%") of the property's item rate, or
 //            any text with a "/" for the tenant's share of that rate
 //   57       the tenant's share basis (its area or units, for example)
+//
+// Fields 29 and 32 to 40 are amounts that the suite's other programs keep
+// (the suite's own tenant files hold 0.00 or an amount there).
 namespace tenant {
 inline constexpr const char* kBaseName = "tenant";
 inline constexpr int kIndex = 1;
@@ -68,6 +71,8 @@ inline constexpr int kShareField = 57;
 inline constexpr int kFieldCount = kShareField;
 static_assert(kFirstItemChargeField == kFirstItemDueField + kChargeItemCount);
 static_assert(kShareField == kFirstItemChargeField + kChargeItemCount);
+
+inline constexpr int kOtherAmountFields[] = {29, 32, 33, 34, 35, 36, 37, 38, 39, 40};
 
 inline constexpr char kChargesPending = 'N';
 inline constexpr char kChargesPosted = 'Y';
