@@ -28,19 +28,19 @@
 // current directory; every other file is dataFilePath(data drive, base
 // name, group letter), for example "proprtya.fle":
 //
-//   base name  content                                  layout
-//   "proprty"  properties                               property, below
-//   "ledger"   accounts, account records, definition,   ledger, below
+//   base name  content                                   layout
+//   "proprty"  properties                                property, below
+//   "ledger"   accounts, account records, definition,    ledger, below
 //              settings, charge item names
-//   "trans"    transactions (the general-ledger journal) trans, below
-//   "checks"   the disbursement journal                 disburse/check_record.h
-//   "vchecks"  vendor check history                     vendor_layouts.h
-//   "vendor"   vendors                                  vendor_layouts.h
-//   "owner"    owners                                   vendor_layouts.h
-//   "tenant"   tenants (members of a condominium)       tenant_layouts.h
-//   "tchecks"  tenant check history                     tenant_layouts.h
-//   "receipt"  the batch of tenant receipts being made  with the receipts
-//   "journal"  miscellaneous receipts                   with the receipts
+//   "trans"    transactions (the general-ledger journal)  trans, below
+//   "checks"   the disbursement journal                  disburse/check_record.h
+//   "vchecks"  vendor check history                      vendor_layouts.h
+//   "vendor"   vendors                                   vendor_layouts.h
+//   "owner"    owners                                    vendor_layouts.h
+//   "tenant"   tenants (members of a condominium)        tenant_layouts.h
+//   "tchecks"  tenant check history                      tenant_layouts.h
+//   "receipt"  the batch of tenant receipts being made   with the receipts
+//   "journal"  miscellaneous receipts                    with the receipts
 #ifndef RECORDS_LAYOUTS_H_
 #define RECORDS_LAYOUTS_H_
 
@@ -257,6 +257,8 @@ constexpr int lowBoundField(int c) { return 2 * c + 1; }
 constexpr int highBoundField(int c) { return 2 * c + 2; }
 inline constexpr int kDigitsField = 11;
 inline constexpr int kDefinitionFieldCount = kDigitsField;
+static_assert(kClassLetters[kIncomeClass] == 'I');
+static_assert(highBoundField(kClassCount - 1) + 1 == kDigitsField);
 
 inline constexpr int kSettingIndex = 11;
 inline constexpr int kSettingSize = 20;
