@@ -7,6 +7,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "records/layouts.h"
 #include "records/records.h"
 #include "records/run_state.h"
 
@@ -17,12 +18,6 @@ namespace {
 constexpr int kCenterWidth = 80;
 constexpr int kLastDateColumn = 73;
 constexpr int kDateWidth = 8;
-constexpr int kPropertyIndex = 1;
-constexpr int kPropertyRecordSize = 256;
-constexpr int kNameField = 2;
-constexpr int kAddressField = 3;
-constexpr int kCityField = 5;
-constexpr int kStateField = 6;
 constexpr std::string_view kDevicePrompt =
     "Enter <S>creen, <P>rinter, <C>ontinuous, or <Return> to end: ";
 constexpr std::string_view kPausePrompt = "Press <Space Bar> to continue or <Return> to end: ";
@@ -183,21 +178,23 @@ int printReportHeader(std::string_view title, std::string_view subtitle, int pag
   // The name and address lines of the current property, looked up without
   // disturbing a walk over the property file.
   std::string name, address, cityLine;
+  namespace property = layout::property;
   kf::KeyedFile& file = gPropertyFile;
-  const bool positioned = file.readCurrent(kPropertyIndex, nullptr, 0) >= 0;
+  const bool positioned = file.readCurrent(property::kIndex, nullptr, 0) >= 0;
   const std::string savedKey = file.currentKey();
   const std::int32_t savedId = file.currentRecordId();
-  char record[kPropertyRecordSize];
-  if (file.find(kPropertyIndex, gChain.currentProperty, 0, record, kPropertyRecordSize) == 0) {
-    const int length = std::clamp(file.bytesRead(), 0, kPropertyRecordSize);
+  char record[property::kHeaderRecordSize];
+  if (file.find(property::kIndex, gChain.currentProperty, 0, record, sizeof record) == 0) {
+    const int length = std::clamp(file.bytesRead(), 0, property::kHeaderRecordSize);
     const std::string_view r(record, static_cast<size_t>(length));
-    name = fieldAt(r, kNameField);
-    address = fieldAt(r, kAddressField);
-    cityLine = std::string(fieldAt(r, kCityField)) + " " + std::string(fieldAt(r, kStateField));
+    name = fieldAt(r, property::kNameField);
+    address = fieldAt(r, property::kAddressField);
+    cityLine = std::string(fieldAt(r, property::kCityStateField)) + " " +
+               std::string(fieldAt(r, property::kZipField));
   }
   // Back to where the caller stood; should the entry be gone, the index has
   // no position and the caller's next read starts again from the first.
-  if (positioned) (void)file.find(kPropertyIndex, savedKey, savedId, nullptr, 0);
+  if (positioned) (void)file.find(property::kIndex, savedKey, savedId, nullptr, 0);
 
   const std::string rule(kReportWidth, '=');
   std::string line;

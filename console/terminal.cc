@@ -7,16 +7,14 @@
 #include "platform/console_input.h"
 #include "platform/console_output.h"
 #include "platform/terminal_session.h"
+#include "records/layouts.h"
 
 TerminalDefinition gTerminal;
 
 namespace {
 
-// Index 2 of the system file holds the definition; index 3 the settings.
-constexpr int kDefinitionIndex = 2;
-constexpr int kSettingsIndex = 3;
-constexpr std::string_view kColorSetting = "SCRTYPE";
-constexpr std::string_view kColorValue = "COLOR";
+namespace system = layout::system;
+
 constexpr const char* kColorSelect = "\x1b[=3h";
 constexpr const char* kColorNormal = "\x1b[37;44m";
 constexpr std::string_view kPlainNormal = "\x1b[0m";
@@ -37,7 +35,7 @@ void sendAddressByte(int value) {
 
 void loadControlString(kf::KeyedFile& file, const char* name, char* item) {
   char bytes[kControlStringSize] = {};
-  kf::Status s = file.find(kDefinitionIndex, name, 0, bytes, kControlStringSize);
+  kf::Status s = file.find(system::kTerminalIndex, name, 0, bytes, kControlStringSize);
   if (s < 0) return;  // nothing at or after the name: keep what is there
   int n = file.bytesRead();
   if (n > kControlStringSize) n = kControlStringSize;
@@ -47,7 +45,7 @@ void loadControlString(kf::KeyedFile& file, const char* name, char* item) {
 }
 
 void loadNumber(kf::KeyedFile& file, const char* name, std::int16_t& item) {
-  kf::Status s = file.find(kDefinitionIndex, name, 0, nullptr, 0);
+  kf::Status s = file.find(system::kTerminalIndex, name, 0, nullptr, 0);
   if (s < 0) return;
   item = static_cast<std::int16_t>(file.currentRecordId() & 0xFFFF);
 }
@@ -61,28 +59,38 @@ void loadTerminalDefinition(kf::KeyedFile& systemFile) {
   };
   TerminalDefinition& t = gTerminal;
   const StringItem strings[] = {
-      {"clear", t.clear},   {"cel", t.cel},         {"leadin", t.leadin}, {"bell", t.bell},
-      {"normal", t.normal}, {"brite", t.brite},     {"reverse", t.reverse},
-      {"curfor", t.curfor}, {"curbak", t.curbak},   {"cursave", t.cursave},
-      {"restore", t.restore}};
+      {system::kClear, t.clear},
+      {system::kClearToEndOfLine, t.cel},
+      {system::kLeadIn, t.leadin},
+      {system::kBell, t.bell},
+      {system::kNormal, t.normal},
+      {system::kBright, t.brite},
+      {system::kReverse, t.reverse},
+      {system::kCursorForward, t.curfor},
+      {system::kCursorBack, t.curbak},
+      {system::kCursorSave, t.cursave},
+      {system::kCursorRestore, t.restore}};
   for (const StringItem& item : strings) loadControlString(systemFile, item.name, item.buffer);
 
   struct NumberItem {
     const char* name;
     std::int16_t* value;
   };
-  const NumberItem numbers[] = {{"tertype", &t.tertype}, {"curint", &t.curint},
-                                {"curend", &t.curend},   {"offcol", &t.offcol},
-                                {"offrow", &t.offrow}};
+  const NumberItem numbers[] = {{system::kAddressingMethod, &t.tertype},
+                                {system::kBetweenRowAndColumn, &t.curint},
+                                {system::kAfterColumn, &t.curend},
+                                {system::kColumnOffset, &t.offcol},
+                                {system::kRowOffset, &t.offrow}};
   for (const NumberItem& item : numbers) loadNumber(systemFile, item.name, *item.value);
 
   // The end of the run gives back the terminal's own normal video, also
   // after colour mode has replaced the "normal" string.
   platform::setRestoreSequence(t.normal[0] != '\0' ? std::string_view(t.normal) : kPlainNormal);
 
-  char screenType[kControlStringSize + 1] = {};
-  kf::Status s = systemFile.find(kSettingsIndex, kColorSetting, 0, screenType, kControlStringSize);
-  if (s == 0 && std::string_view(screenType) == kColorValue) setColorMode();
+  char screenType[system::kScreenTypeSize + 1] = {};
+  kf::Status s = systemFile.find(system::kSettingIndex, system::kScreenTypeSetting, 0, screenType,
+                                 system::kScreenTypeSize);
+  if (s == 0 && std::string_view(screenType) == system::kColorScreenType) setColorMode();
 }
 
 void setColorMode() {

@@ -14,13 +14,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/layouts.h"
+
 namespace kf {
 class KeyedFile;
 }
 
 // One control string of the definition: at most 9 characters and the
 // terminator.
-inline constexpr int kControlStringSize = 10;
+inline constexpr int kControlStringSize = layout::system::kControlStringSize;
 
 struct TerminalDefinition {
   char clear[kControlStringSize] = {};    // clear the whole screen

@@ -6,9 +6,11 @@
 #include "disburse/module_files.h"
 #include "records/dates.h"
 #include "records/keys.h"
+#include "records/layouts.h"
 #include "records/numbers.h"
 #include "records/records.h"
 #include "records/run_state.h"
+#include "records/vendor_layouts.h"
 #include "startup/fatal_posting.h"
 #include "startup/run_end.h"
 
@@ -21,19 +23,19 @@ constexpr int kLineTexts = 4;  // account, amount, description, property
 constexpr int kAmountDecimals = 2;
 // cashInBank needs only fields 3 and 7, which lie in the first bytes.
 constexpr int kCashScanSize = 512;
-constexpr int kVendorIndex = 1;
-constexpr int kChartIndex = 1;
-constexpr int kChartNameField = 2;
+constexpr int kVendorIndex = layout::vendor::kIndex;
+constexpr int kChartIndex = layout::ledger::kChartIndex;
+constexpr int kChartNameField = layout::ledger::kChartNameField;
 
 // Where a known vendor's fields go in the check: vendor field, check field.
 constexpr struct {
   int vendorField;
   int checkField;
-} kVendorCopies[] = {{2, kCheckPayeeName},
-                     {3, kCheckPayeeAddress},
-                     {4, kCheckCityState},
-                     {5, kCheckZip},
-                     {8, kCheckVendorPayments}};
+} kVendorCopies[] = {{layout::vendor::kNameField, kCheckPayeeName},
+                     {layout::vendor::kAddressField, kCheckPayeeAddress},
+                     {layout::vendor::kCityStateField, kCheckCityState},
+                     {layout::vendor::kZipField, kCheckZip},
+                     {layout::vendor::kPaymentsField, kCheckVendorPayments}};
 
 // The texts of a line as they stand in the record, with their capacities.
 constexpr int kLineCapacity[kLineTexts] = {kLineAccountSize, kLineAmountSize,

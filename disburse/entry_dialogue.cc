@@ -12,6 +12,7 @@
 #include "records/numbers.h"
 #include "records/records.h"
 #include "records/run_state.h"
+#include "records/vendor_layouts.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr std::string_view kVendorPrompt = "Enter Vendor ID or <Return> if not i
 constexpr std::string_view kChangesQuestion = "Any changes? (Y/N): ";
 
 constexpr int kCheckNumberWidth = 10;
-constexpr int kVendorIdWidth = 5;
+constexpr int kVendorIdWidth = layout::vendor::kIdWidth;
 constexpr int kNameWidth = 30;
 constexpr int kZipWidth = 10;
 

@@ -4,14 +4,14 @@
 
 #include "console/input.h"
 #include "console/screen.h"
+#include "records/layouts.h"
 #include "records/run_state.h"
+#include "records/vendor_layouts.h"
 #include "startup/handover.h"
 
 namespace {
 
 constexpr int kWriteMode = 3;
-constexpr int kSettingsIndex = 11;
-constexpr int kAccountSize = 20;
 
 struct ModuleFile {
   kf::KeyedFile* file;
@@ -20,17 +20,19 @@ struct ModuleFile {
 };
 
 const ModuleFile kModuleFiles[] = {
-    {&gChecksFile, "checks", ">> Disbursement file not found. Cannot continue!"},
-    {&gVendorChecksFile, "vchecks", ">> Check file not found. Cannot continue!"},
-    {&gVendorFile, "vendor", ">> Vendor file not found. Cannot continue!"},
-    {&gTransFile, "trans", ">> Transaction file not found. Cannot continue!"},
-    {&gLedgerFile, "ledger", ">> Ledger file not found. Cannot continue!"},
+    {&gChecksFile, layout::checks::kBaseName, ">> Disbursement file not found. Cannot continue!"},
+    {&gVendorChecksFile, layout::vchecks::kBaseName, ">> Check file not found. Cannot continue!"},
+    {&gVendorFile, layout::vendor::kBaseName, ">> Vendor file not found. Cannot continue!"},
+    {&gTransFile, layout::trans::kBaseName, ">> Transaction file not found. Cannot continue!"},
+    {&gLedgerFile, layout::ledger::kBaseName, ">> Ledger file not found. Cannot continue!"},
 };
 
 // The account number of a setting; false when it is not there exactly.
 bool readSetting(std::string_view name, std::string& account) {
-  char data[kAccountSize] = {};
-  if (gLedgerFile.find(kSettingsIndex, name, 0, data, sizeof data) != kf::kOk) return false;
+  char data[layout::ledger::kSettingSize] = {};
+  if (gLedgerFile.find(layout::ledger::kSettingIndex, name, 0, data, sizeof data) != kf::kOk) {
+    return false;
+  }
   account = copiedText(data, gLedgerFile.bytesRead());
   return true;
 }
@@ -64,10 +66,10 @@ void closeModuleFiles() {
 }
 
 bool readAccountSettings() {
-  if (!readSetting("CASH", gCashAccount)) {
+  if (!readSetting(layout::ledger::kCashSetting, gCashAccount)) {
     return settingMissing("Common Cash Account not set. Set Through Maintain System.");
   }
-  if (!readSetting("ACTP", gPayablesAccount)) {
+  if (!readSetting(layout::ledger::kPayablesSetting, gPayablesAccount)) {
     return settingMissing("Accounts Payable Account not set. Set Through Maintain System.");
   }
   return true;

@@ -9,9 +9,11 @@
 #include "disburse/check_totals.h"
 #include "disburse/module_files.h"
 #include "keyedfile/unit_of_work.h"
+#include "records/layouts.h"
 #include "records/numbers.h"
 #include "records/records.h"
 #include "records/run_state.h"
+#include "records/vendor_layouts.h"
 #include "startup/fatal_posting.h"
 #include "startup/run_end.h"
 
@@ -19,13 +21,13 @@ namespace {
 
 constexpr std::string_view kPostingNow = "Posting. Do Not Interrupt!!";
 constexpr std::string_view kDonePosting = "Done Posting.";
-constexpr std::string_view kSource = "CD";
-constexpr std::string_view kDebit = "D";
-constexpr std::string_view kCredit = "C";
+constexpr std::string_view kSource = layout::trans::kDisbursementsSource;
+constexpr std::string_view kDebit = layout::trans::kDebit;
+constexpr std::string_view kCredit = layout::trans::kCredit;
 
-constexpr int kVendorIndex = 1;
-constexpr int kVendorPayments = 8;
-constexpr int kVendorLastPayment = 10;
+constexpr int kVendorIndex = layout::vendor::kIndex;
+constexpr int kVendorPayments = layout::vendor::kPaymentsField;
+constexpr int kVendorLastPayment = layout::vendor::kLastPaymentField;
 
 constexpr std::string_view kUpdatingVendor = "updating vendor file";
 constexpr std::string_view kVendorKeyName = "Vendor";

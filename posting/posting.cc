@@ -3,34 +3,31 @@
 #include <initializer_list>
 
 #include "posting/posting_keys.h"
+#include "records/layouts.h"
 #include "records/numbers.h"
 #include "records/records.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
+#include "records/vendor_layouts.h"
 
 namespace {
 
-// The ledger definition: ledger index 10, the empty key with record id 1.
-constexpr int kDefinitionIndex = 10;
-constexpr std::int32_t kDefinitionId = 1;
-constexpr int kDefinitionBufferSize = 50;
-// Property account records: ledger index 2, record id 0.
-constexpr int kAccountIndex = 2;
-constexpr int kFirstAmountField = 1;
-constexpr int kSecondAmountField = 2;
-constexpr int kLastPostingField = 29;
+// The ledger definition (the empty key with record id 1), the property
+// account records, the transactions and the two check histories, as the
+// record layouts give them.
+constexpr int kDefinitionIndex = layout::ledger::kDefinitionIndex;
+constexpr std::int32_t kDefinitionId = layout::ledger::kDefinitionId;
+constexpr int kDefinitionBufferSize = layout::ledger::kDefinitionSize;
+constexpr int kAccountIndex = layout::ledger::kAccountIndex;
+constexpr int kFirstAmountField = layout::ledger::kFirstAmountField;
+constexpr int kSecondAmountField = layout::ledger::kBalanceField;
+constexpr int kLastPostingField = layout::ledger::kLastPostingField;
 constexpr int kAmountDecimals = 2;
-// Transactions: the record in index 1 under the empty key, its key in index 3.
-constexpr int kTransactionIndex = 1;
-constexpr int kTransactionKeyIndex = 3;
-// Vendor checks: the record in index 1, the check number key in index 2.
-constexpr int kVendorCheckIndex = 1;
-constexpr int kVendorNumberIndex = 2;
-// Tenant checks: the record in index 1.
-constexpr int kTenantCheckIndex = 1;
-
-// The five classes in the order their ranges are tried, each bounded by a
-// pair of definition fields (1-2, 3-4, ...).
-constexpr char kClasses[] = {'A', 'L', 'Q', 'I', 'E'};
+constexpr int kTransactionIndex = layout::trans::kRecordIndex;
+constexpr int kTransactionKeyIndex = layout::trans::kKeyIndex;
+constexpr int kVendorCheckIndex = layout::vchecks::kRecordIndex;
+constexpr int kVendorNumberIndex = layout::vchecks::kNumberIndex;
+constexpr int kTenantCheckIndex = layout::tchecks::kIndex;
 
 // The first byte of field n of the definition as an unsigned character; an
 // empty field bounds with 0.
@@ -42,7 +39,7 @@ unsigned char boundAt(std::string_view definition, int n) {
 // +1 for the classes a debit raises (assets, expenses), -1 for the others.
 int classSign(char accountClass) { return accountClass == 'A' || accountClass == 'E' ? 1 : -1; }
 // +1 for a debit, -1 for any other code.
-int entrySign(std::string_view code) { return code == "D" ? 1 : -1; }
+int entrySign(std::string_view code) { return code == layout::trans::kDebit ? 1 : -1; }
 
 std::string joinedKeyValue(std::string_view a, std::string_view b) {
   std::string value(a);
@@ -65,14 +62,18 @@ std::string joinedKeyValue(std::string_view a, std::string_view b) {
 
 MaybeFault tryAccountClass(kf::KeyedFile& ledger, char first, char* accountClassOut) {
   char definition[kDefinitionBufferSize];
-  kf::Status s = ledger.find(kDefinitionIndex, "", kDefinitionId, definition, sizeof definition);
+  kf::Status s = ledger.find(kDefinitionIndex, layout::ledger::kDefinitionKey, kDefinitionId,
+                             definition, sizeof definition);
   if (s != kf::kOk) return FileFault{"locating ledger definition", "", "", s};
   std::string_view fields(definition, static_cast<std::size_t>(ledger.bytesRead()));
   const auto c = static_cast<unsigned char>(first);
   *accountClassOut = kNoClass;
-  for (int i = 0; i < static_cast<int>(sizeof kClasses); ++i) {
-    if (boundAt(fields, 2 * i + 1) <= c && c <= boundAt(fields, 2 * i + 2)) {
-      *accountClassOut = kClasses[i];
+  // The classes are tried in the order of their bounds; the first range
+  // that holds the character wins.
+  for (int i = 0; i < layout::ledger::kClassCount; ++i) {
+    if (boundAt(fields, layout::ledger::lowBoundField(i)) <= c &&
+        c <= boundAt(fields, layout::ledger::highBoundField(i))) {
+      *accountClassOut = layout::ledger::kClassLetters[i];
       break;
     }
   }

@@ -23,8 +23,11 @@
 #include "platform/output_sink.h"
 #include "platform/piped_keys.h"
 #include "posting/posting_keys.h"
+#include "records/layouts.h"
 #include "records/records.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
+#include "records/vendor_layouts.h"
 #include "startup/fatal_posting.h"
 #include "startup/run_end.h"
 
@@ -191,6 +194,28 @@ TEST(PostingKeys, TenantNameKey) {
       {"", "         "},
   };
   for (const Case& c : cases) EXPECT_EQ(tenantNameKey(c.name), c.key) << c.name;
+}
+
+// Whatever the texts, each key is as long as its file's layout says, so the
+// suite's other programs find the same entries.
+TEST(PostingKeys, HaveTheLengthsOfTheLayouts) {
+  struct Case {
+    std::string key;
+    int length;
+  } cases[] = {
+      {transactionKey("", "", "010180"), layout::trans::kKeyLength},
+      {transactionKey("RIVERSIDE-PARK", "10102030405", "123199"), layout::trans::kKeyLength},
+      {vendorCheckKey("", "010180"), layout::vchecks::kRecordKeyLength},
+      {vendorCheckKey("ACMEPLUMB", "031595"), layout::vchecks::kRecordKeyLength},
+      {checkNumberKey("7"), layout::vchecks::kNumberKeyWidth},
+      {checkNumberKey("123456789012"), layout::vchecks::kNumberKeyWidth},
+      {tenantCheckKey("", "", 0, "010180"), layout::tchecks::kKeyLength},
+      {tenantCheckKey("RIVERSIDE-PARK", "ABERNATHY-JONES, MARY", 2147483647, "123199"),
+       layout::tchecks::kKeyLength},
+      {accountKey("", ""), layout::kPropertyKeyWidth},
+      {tenantNameKey("MONTGOMERYSHIRE, ANN"), layout::kNameKeyWidth},
+  };
+  for (const Case& c : cases) EXPECT_EQ(static_cast<int>(c.key.size()), c.length) << c.key;
 }
 
 // ---------------------------------------------------------------------------

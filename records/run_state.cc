@@ -1,5 +1,6 @@
 #include "records/run_state.h"
 
+#include "records/layouts.h"
 #include "records/records.h"
 
 ChainState gChain;
@@ -22,4 +23,13 @@ const char* propertyTypeName(PropertyType type) {
       break;
   }
   return "";
+}
+
+PropertyType propertyTypeOf(char letter) {
+  switch (letter) {
+    case layout::system::kResidential: return PropertyType::kResidential;
+    case layout::system::kCondominium: return PropertyType::kCondominium;
+    case layout::system::kMiniStorage: return PropertyType::kMiniStorage;
+    default: return PropertyType::kCommercial;
+  }
 }

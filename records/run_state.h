@@ -19,6 +19,10 @@ enum class PropertyType { kNone, kResidential, kCondominium, kMiniStorage, kComm
 // "Commercial", or empty for kNone.
 const char* propertyTypeName(PropertyType type);
 
+// The property type of a group record's type letter (the first character of
+// its field 2): R, C and M, and Commercial for any other letter.
+PropertyType propertyTypeOf(char letter);
+
 struct ChainState {
   std::string currentDate;      // MMDDYY, empty before it is read
   std::string currentProperty;  // property id, at most 20 characters

@@ -1,11 +1,6 @@
 // The hand-over file chain.fle: the current group, property and date that
 // the suite's main menu passes to a module and the module passes on to the
-// next one. Three entries of index 1, record id 0:
-//
-//   key        data
-//   "GROUP"    the group letter and its terminator (2 bytes)
-//   "CURPROP"  the current property id and its terminator
-//   "DATE"     the current date MMDDYY and its terminator (7 bytes)
+// next one (its entries: layout::chain, records/layouts.h).
 //
 // The file is read at start-up through gChainFile and written back at the
 // end of a run through a second handle opened afresh (saveHandOver in
@@ -16,18 +11,22 @@
 #include <string>
 #include <string_view>
 
-inline constexpr const char* kChainFileName = "chain.fle";
-inline constexpr const char* kSystemFileName = "system.fle";
+#include "records/layouts.h"
 
-inline constexpr int kHandOverIndex = 1;
-inline constexpr std::string_view kGroupEntry = "GROUP";
-inline constexpr std::string_view kPropertyEntry = "CURPROP";
-inline constexpr std::string_view kDateEntry = "DATE";
+// The names start-up and the end of a run use for the layout's file names
+// and entries.
+inline constexpr const char* kChainFileName = layout::chain::kFileName;
+inline constexpr const char* kSystemFileName = layout::system::kFileName;
+
+inline constexpr int kHandOverIndex = layout::chain::kIndex;
+inline constexpr std::string_view kGroupEntry = layout::chain::kGroupKey;
+inline constexpr std::string_view kPropertyEntry = layout::chain::kPropertyKey;
+inline constexpr std::string_view kDateEntry = layout::chain::kDateKey;
 
 // Bytes read for each entry, terminator included.
-inline constexpr int kGroupSize = 2;
-inline constexpr int kPropertySize = 20;
-inline constexpr int kDateSize = 7;
+inline constexpr int kGroupSize = layout::chain::kGroupSize;
+inline constexpr int kPropertySize = layout::chain::kPropertySize;
+inline constexpr int kDateSize = layout::chain::kDateSize;
 
 // The text in the first `copied` bytes of a buffer that a read filled, up
 // to its first zero byte (a text that fills the buffer has none).

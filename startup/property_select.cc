@@ -6,14 +6,15 @@
 #include "console/report.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "records/layouts.h"
 #include "records/records.h"
 #include "records/run_state.h"
 #include "startup/header.h"
 
 namespace {
 
-constexpr int kPropertyIndex = 1;
-constexpr int kPropertyRecordSize = 500;
+namespace property = layout::property;
+
 constexpr int kListTitleRow = 4;
 constexpr int kListHeadingRow = 6;
 constexpr int kFirstListRow = 8;
@@ -33,8 +34,8 @@ constexpr std::string_view kListTemplate = "@                 @                 
 constexpr std::string_view kDateQuestion = "Enter new date or <Return> for no change: ";
 
 bool propertyExists(const std::string& id) {
-  char record[kPropertyRecordSize];
-  return gPropertyFile.find(kPropertyIndex, id, 0, record, sizeof record) == kf::kOk;
+  char record[property::kRecordSize];
+  return gPropertyFile.find(property::kIndex, id, 0, record, sizeof record) == kf::kOk;
 }
 
 std::string notInGroupMessage(const std::string& id) {
@@ -50,24 +51,24 @@ bool showPropertyListPage(bool fromStart) {
   putAt(kListHeading, 0, kListHeadingRow);
   putAt(kListRule, 0, kListHeadingRow + 1);
 
-  char record[kPropertyRecordSize];
-  kf::Status s = fromStart ? gPropertyFile.first(kPropertyIndex, record, sizeof record)
-                           : gPropertyFile.next(kPropertyIndex, record, sizeof record);
+  char record[property::kRecordSize];
+  kf::Status s = fromStart ? gPropertyFile.first(property::kIndex, record, sizeof record)
+                           : gPropertyFile.next(property::kIndex, record, sizeof record);
   std::string line;
   for (int shown = 0; s == kf::kOk && shown < kPropertiesPerPage; ++shown) {
     std::string_view data(record, static_cast<size_t>(gPropertyFile.bytesRead()));
     formatTemplateLine(kListTemplate, line,
-                       {FieldSpec{'A', std::string(fieldAt(data, 1))},
-                        FieldSpec{'A', std::string(fieldAt(data, 2))},
-                        FieldSpec{'A', std::string(fieldAt(data, 3))}});
+                       {FieldSpec{'A', std::string(fieldAt(data, property::kIdField))},
+                        FieldSpec{'A', std::string(fieldAt(data, property::kNameField))},
+                        FieldSpec{'A', std::string(fieldAt(data, property::kAddressField))}});
     putAt(line, 0, kFirstListRow + shown);
-    s = gPropertyFile.next(kPropertyIndex, record, sizeof record);
+    s = gPropertyFile.next(property::kIndex, record, sizeof record);
   }
   if (s != kf::kOk) return false;
   // A thirteenth property was read to learn that more follow; step back so
   // that the next page starts with it. Should the step fail, the next page
   // merely starts one property later.
-  (void)gPropertyFile.previous(kPropertyIndex, nullptr, 0);
+  (void)gPropertyFile.previous(property::kIndex, nullptr, 0);
   return true;
 }
 

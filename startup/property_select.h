@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "records/layouts.h"
+
 // Property ids are entered with up to this many characters.
-inline constexpr int kPropertyIdWidth = 10;
+inline constexpr int kPropertyIdWidth = layout::property::kIdWidth;
 // Properties on one page of the list.
 inline constexpr int kPropertiesPerPage = 12;
 

@@ -4,6 +4,7 @@
 #include "platform/console_input.h"
 #include "platform/terminal_session.h"
 #include "records/dates.h"
+#include "records/layouts.h"
 #include "records/numbers.h"
 #include "records/records.h"
 #include "records/run_state.h"
@@ -11,17 +12,9 @@
 
 namespace {
 
+namespace system = layout::system;
+
 constexpr int kWriteMode = 3;
-constexpr int kSettingsIndex = 3;
-constexpr int kGroupIndex = 4;
-constexpr std::string_view kDriveSetting = "DRIVE";
-constexpr int kDriveSize = 20;
-constexpr int kGroupRecordSize = 50;
-constexpr int kLedgerDefinitionIndex = 10;
-constexpr std::int32_t kLedgerDefinitionId = 1;
-constexpr int kLedgerDefinitionSize = 30;
-constexpr int kLedgerDefinitionFields = 11;
-constexpr int kDigitsField = 11;
 constexpr int kDigitsWidth = 4;
 
 void (*gCloseModuleFiles)() = nullptr;
@@ -29,15 +22,6 @@ void (*gCloseModuleFiles)() = nullptr;
 void endRunOnLostInput() {
   if (gCloseModuleFiles != nullptr) gCloseModuleFiles();
   abortRun();
-}
-
-PropertyType propertyTypeOf(char letter) {
-  switch (letter) {
-    case 'R': return PropertyType::kResidential;
-    case 'C': return PropertyType::kCondominium;
-    case 'M': return PropertyType::kMiniStorage;
-    default: return PropertyType::kCommercial;
-  }
 }
 
 void readCurrentDate() {
@@ -49,9 +33,11 @@ void readCurrentDate() {
 }
 
 void readDataDrive() {
-  if (gSystemFile.find(kSettingsIndex, kDriveSetting, 0, nullptr, 0) != kf::kOk) return;
-  char drive[kDriveSize] = {};
-  if (gSystemFile.readCurrent(kSettingsIndex, drive, sizeof drive) != kf::kOk) return;
+  if (gSystemFile.find(system::kSettingIndex, system::kDriveSetting, 0, nullptr, 0) != kf::kOk) {
+    return;
+  }
+  char drive[system::kDriveSize] = {};
+  if (gSystemFile.readCurrent(system::kSettingIndex, drive, sizeof drive) != kf::kOk) return;
   gChain.dataDrive = copiedText(drive, gSystemFile.bytesRead());
 }
 
@@ -61,10 +47,10 @@ void readGroup() {
   gChain.groupLetter = 'n';
   gChain.propertyType = PropertyType::kNone;
   if (code.empty()) return;
-  char record[kGroupRecordSize] = {};
-  if (gSystemFile.find(kGroupIndex, code, 0, record, sizeof record) != kf::kOk) return;
-  std::string_view type =
-      fieldAt(std::string_view(record, static_cast<size_t>(gSystemFile.bytesRead())), 2);
+  char record[system::kGroupRecordSize] = {};
+  if (gSystemFile.find(system::kGroupIndex, code, 0, record, sizeof record) != kf::kOk) return;
+  const std::string_view data(record, static_cast<size_t>(gSystemFile.bytesRead()));
+  std::string_view type = fieldAt(data, system::kGroupTypeField);
   gChain.groupLetter = code[0];
   gChain.propertyType = propertyTypeOf(type.empty() ? '\0' : type[0]);
 }
@@ -91,8 +77,9 @@ void runSharedStartUp() {
 
   readDataDrive();
   readGroup();
-  (void)kf::openDataFile(
-      gPropertyFile, kf::dataFilePath(gChain.dataDrive, "proprty", gChain.groupLetter), kWriteMode);
+  const std::string properties =
+      kf::dataFilePath(gChain.dataDrive, layout::property::kBaseName, gChain.groupLetter);
+  (void)kf::openDataFile(gPropertyFile, properties, kWriteMode);
   bool found = false;
   gChain.currentProperty = readHandOverEntry(kPropertyEntry, kPropertySize, &found);
 }
@@ -100,15 +87,15 @@ void runSharedStartUp() {
 LedgerDefinitionRead readLedgerDefinition() {
   LedgerDefinitionRead read;
   kf::KeyedFile ledger;
-  read.opened =
-      ledger.open(kf::dataFilePath(gChain.dataDrive, "ledger", gChain.groupLetter)) == kf::kOk;
-  char record[kLedgerDefinitionSize] = {};
-  read.found =
-      ledger.find(kLedgerDefinitionIndex, "", kLedgerDefinitionId, record, sizeof record);
+  read.opened = ledger.open(kf::dataFilePath(gChain.dataDrive, layout::ledger::kBaseName,
+                                             gChain.groupLetter)) == kf::kOk;
+  char record[layout::ledger::kStartUpDefinitionSize] = {};
+  read.found = ledger.find(layout::ledger::kDefinitionIndex, layout::ledger::kDefinitionKey,
+                           layout::ledger::kDefinitionId, record, sizeof record);
   if (read.found == kf::kOk) {
     unpackRecord(std::string_view(record, static_cast<size_t>(ledger.bytesRead())),
-                 kLedgerDefinitionFields);
-    gChain.ledgerDigits = textToInt(gFields.text(kDigitsField), kDigitsWidth);
+                 layout::ledger::kDefinitionFieldCount);
+    gChain.ledgerDigits = textToInt(gFields.text(layout::ledger::kDigitsField), kDigitsWidth);
   }
   ledger.close();
   return read;

@@ -11,16 +11,15 @@
 #include "posting/posting_keys.h"
 #include "records/dates.h"
 #include "records/keys.h"
+#include "records/layouts.h"
 #include "records/records.h"
+#include "records/vendor_layouts.h"
 
 namespace {
 
-constexpr int kChartIndex = 1;
-constexpr int kAccountIndex = 2;
-constexpr int kDefinitionIndex = 10;
-constexpr int kSettingsIndex = 11;
-constexpr int kVendorIndex = 1;
-constexpr int kAccountFields = 29;
+namespace ledger = layout::ledger;
+namespace vendor = layout::vendor;
+
 constexpr const char* kCash = "1010";
 constexpr const char* kPayables = "2010";
 
@@ -92,36 +91,42 @@ void put(kf::KeyedFile& file, int index, const std::string& key, std::int32_t id
     *why = file.path() + ": add in index " + std::to_string(index) + " gave " + std::to_string(s);
 }
 
-std::string makeLedger(kf::KeyedFile& ledger, const JournalShape& shape) {
+std::string makeLedger(kf::KeyedFile& file, const JournalShape& shape) {
   std::string why;
   // Class ranges A 1, L 2, Q 3, I 4, E 5 to 9; four ledger digits.
-  put(ledger, kDefinitionIndex, "", 1,
+  put(file, ledger::kDefinitionIndex, ledger::kDefinitionKey, ledger::kDefinitionId,
       record({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}), &why);
-  put(ledger, kSettingsIndex, "CASH", 0, record({kCash}), &why);
-  put(ledger, kSettingsIndex, "ACTP", 0, record({kPayables}), &why);
+  put(file, ledger::kSettingIndex, ledger::kCashSetting, 0, record({kCash}), &why);
+  put(file, ledger::kSettingIndex, ledger::kPayablesSetting, 0, record({kPayables}), &why);
   std::vector<std::string> accounts = {kCash, kPayables};
   for (int a = 0; a < shape.expenseAccounts; ++a) accounts.push_back(accountNumber(a));
   for (const std::string& a : accounts) {
-    put(ledger, kChartIndex, a, 0, record({a, "ACCOUNT " + a}), &why);
+    put(file, ledger::kChartIndex, a, 0, record({a, "ACCOUNT " + a}), &why);
   }
   for (int p = 0; p < shape.properties; ++p) {
     for (const std::string& a : accounts) {
-      std::vector<std::string> fields(kAccountFields, "0.00");
-      fields[0] = fields[1] = "25000.00";
-      fields[kAccountFields - 1] = "010126";
-      put(ledger, kAccountIndex, accountKey(propertyId(p), a), 0, record(fields), &why);
+      // record() numbers its texts from 0: field n is fields[n - 1].
+      std::vector<std::string> fields(ledger::kAccountFieldCount, "0.00");
+      fields[ledger::kFirstAmountField - 1] = fields[ledger::kBalanceField - 1] = "25000.00";
+      fields[ledger::kLastPostingField - 1] = "010126";
+      put(file, ledger::kAccountIndex, accountKey(propertyId(p), a), 0, record(fields), &why);
     }
   }
   return why;
 }
 
-std::string makeVendors(kf::KeyedFile& vendor, const JournalShape& shape) {
+std::string makeVendors(kf::KeyedFile& file, const JournalShape& shape) {
   std::string why;
   for (int v = 0; v < shape.vendors; ++v) {
-    put(vendor, kVendorIndex, vendorId(v), 0,
-        record({vendorId(v), "VENDOR " + vendorId(v), "100 MARKET ST", "SPRINGFIELD, IL", "62701",
-                "", "", "0.00", "", ""}),
-        &why);
+    // record() numbers its texts from 0: field n is fields[n - 1].
+    std::vector<std::string> fields(vendor::kFieldCount);
+    fields[vendor::kIdField - 1] = vendorId(v);
+    fields[vendor::kNameField - 1] = "VENDOR " + vendorId(v);
+    fields[vendor::kAddressField - 1] = "100 MARKET ST";
+    fields[vendor::kCityStateField - 1] = "SPRINGFIELD, IL";
+    fields[vendor::kZipField - 1] = "62701";
+    fields[vendor::kPaymentsField - 1] = "0.00";
+    put(file, vendor::kIndex, vendorId(v), 0, record(fields), &why);
   }
   return why;
 }
@@ -188,20 +193,20 @@ std::string makeJournal(const std::string& dir, const JournalShape& shape, Journ
   UnflushedEnv env;
   *made = JournalData{};
   auto path = [&dir](const char* base) { return kf::dataFilePath(dir, base, 'a'); };
-  for (const char* base : {"vchecks", "trans"}) {
+  for (const char* base : {layout::vchecks::kBaseName, layout::trans::kBaseName}) {
     kf::KeyedFile empty(&env);
     if (empty.create(path(base)) != kf::kOk) return path(base) + ": create failed";
   }
-  kf::KeyedFile ledger(&env);
-  kf::KeyedFile vendor(&env);
+  kf::KeyedFile ledgerFile(&env);
+  kf::KeyedFile vendorFile(&env);
   kf::KeyedFile checks(&env);
-  if (ledger.create(path("ledger")) != kf::kOk) return "ledger: create failed";
-  if (vendor.create(path("vendor")) != kf::kOk) return "vendor: create failed";
-  if (checks.create(path("checks")) != kf::kOk) return "checks: create failed";
-  std::string why = makeLedger(ledger, shape);
-  if (why.empty()) why = makeVendors(vendor, shape);
+  if (ledgerFile.create(path(ledger::kBaseName)) != kf::kOk) return "ledger: create failed";
+  if (vendorFile.create(path(vendor::kBaseName)) != kf::kOk) return "vendor: create failed";
+  if (checks.create(path(layout::checks::kBaseName)) != kf::kOk) return "checks: create failed";
+  std::string why = makeLedger(ledgerFile, shape);
+  if (why.empty()) why = makeVendors(vendorFile, shape);
   if (why.empty()) why = makeChecks(checks, shape, made);
-  for (kf::KeyedFile* f : {&ledger, &vendor, &checks}) {
+  for (kf::KeyedFile* f : {&ledgerFile, &vendorFile, &checks}) {
     if (f->close() != kf::kOk && why.empty()) why = f->path() + ": close failed";
   }
   return why;

@@ -4,19 +4,18 @@
 #include <set>
 
 #include "keyedfile/keyed_file.h"
+#include "records/layouts.h"
 #include "tools/suite/group_plan.h"
 
 namespace {
 
-// system.fle index numbers.
-constexpr int kTerminalIndex = 2;
-constexpr int kSystemSettingIndex = 3;
-constexpr int kGroupIndex = 4;
-constexpr int kHandOverIndex = 1;  // chain.fle
+namespace system = layout::system;
+namespace chain = layout::chain;
 
-constexpr int kControlStringLength = 9;  // each kept in 10 bytes with its terminator
-constexpr int kDriveLength = 19;         // read back into 20 bytes with the terminator
-constexpr int kPropertyIdLength = 10;
+// Each read back with its terminator.
+constexpr int kControlStringLength = system::kControlStringSize - 1;
+constexpr int kSettingLength = system::kCheckTypeSize - 1;
+constexpr int kDriveLength = system::kDriveSize - 1;
 
 struct TerminalString {
   std::string_view name;
@@ -26,10 +25,12 @@ struct TerminalString {
 // The control strings of an ANSI terminal (xterm-compatible emulators, the
 // Linux console, tmux).
 constexpr TerminalString kTerminalStrings[] = {
-    {"clear", "\x1b[H\x1b[2J"}, {"cel", "\x1b[K"},     {"leadin", "\x1b["},
-    {"bell", "\x07"},            {"normal", "\x1b[0m"}, {"brite", "\x1b[1m"},
-    {"reverse", "\x1b[7m"},      {"curfor", "\x1b[C"},  {"curbak", "\x1b[D"},
-    {"cursave", "\x1b[s"},       {"restore", "\x1b[u"},
+    {system::kClear, "\x1b[H\x1b[2J"},  {system::kClearToEndOfLine, "\x1b[K"},
+    {system::kLeadIn, "\x1b["},         {system::kBell, "\x07"},
+    {system::kNormal, "\x1b[0m"},       {system::kBright, "\x1b[1m"},
+    {system::kReverse, "\x1b[7m"},      {system::kCursorForward, "\x1b[C"},
+    {system::kCursorBack, "\x1b[D"},    {system::kCursorSave, "\x1b[s"},
+    {system::kCursorRestore, "\x1b[u"},
 };
 
 struct TerminalNumber {
@@ -39,7 +40,8 @@ struct TerminalNumber {
 
 // Cursor addressing method 3: ESC "[" row ";" column "H".
 constexpr TerminalNumber kTerminalNumbers[] = {
-    {"tertype", 3}, {"curint", 59}, {"curend", 72}, {"offcol", 0}, {"offrow", 0},
+    {system::kAddressingMethod, 3}, {system::kBetweenRowAndColumn, 59}, {system::kAfterColumn, 72},
+    {system::kColumnOffset, 0},     {system::kRowOffset, 0},
 };
 
 std::string withTerminator(std::string_view text) {
@@ -81,11 +83,12 @@ void planTerminal(DescriptionReader& reader, const Json& description,
   reader.checkKnown(*terminal, known);
   for (const TerminalString& s : kTerminalStrings) {
     std::string text = readControlString(reader, *terminal, s.name).value_or(std::string(s.ansi));
-    entries.push_back({kTerminalIndex, std::string(s.name), 0, withTerminator(text)});
+    entries.push_back({system::kTerminalIndex, std::string(s.name), 0, withTerminator(text)});
   }
   for (const TerminalNumber& n : kTerminalNumbers) {
     auto value = reader.integer(*terminal, n.name, 0, 255).value_or(n.ansi);
-    entries.push_back({kTerminalIndex, std::string(n.name), static_cast<std::int32_t>(value), ""});
+    entries.push_back(
+        {system::kTerminalIndex, std::string(n.name), static_cast<std::int32_t>(value), ""});
   }
 }
 
@@ -94,7 +97,7 @@ void planTerminal(DescriptionReader& reader, const Json& description,
 std::optional<std::string> readDrive(DescriptionReader& reader, const Json& description) {
   std::optional<std::string> drive = reader.text(description, "drive", kDriveLength);
   if (!drive || drive->empty()) return drive;
-  std::filesystem::path path = kf::dataFilePath(*drive, "proprty", 'a');
+  std::filesystem::path path = kf::dataFilePath(*drive, layout::property::kBaseName, 'a');
   bool inside = !path.is_absolute();
   for (const auto& part : path) inside = inside && part != "..";
   if (!inside) {
@@ -106,15 +109,15 @@ std::optional<std::string> readDrive(DescriptionReader& reader, const Json& desc
 
 void planSystemSetting(DescriptionReader& reader, const Json& description, std::string_view member,
                        const char* key, std::vector<PlannedEntry>& entries) {
-  std::optional<std::string> value = reader.text(description, member, kControlStringLength);
+  std::optional<std::string> value = reader.text(description, member, kSettingLength);
   if (value && !value->empty()) {
-    entries.push_back({kSystemSettingIndex, key, 0, withTerminator(*value)});
+    entries.push_back({system::kSettingIndex, key, 0, withTerminator(*value)});
   }
 }
 
 // The current group and property of the hand-over file.
 bool planHandOver(DescriptionReader& reader, const Json& description, const std::string& date,
-                  const std::vector<GroupSummary>& groups, PlannedFile& chain) {
+                  const std::vector<GroupSummary>& groups, PlannedFile& handOver) {
   std::optional<std::string> group = reader.text(description, "current_group", 20);
   const GroupSummary* current = group ? nullptr : &groups.front();
   for (const GroupSummary& g : groups) {
@@ -126,7 +129,7 @@ bool planHandOver(DescriptionReader& reader, const Json& description, const std:
     return false;
   }
   std::optional<std::string> property =
-      reader.text(description, "current_property", kPropertyIdLength);
+      reader.text(description, "current_property", layout::property::kIdWidth);
   if (!reader.ok()) return false;
   if (!property) {
     property = current->propertyIds.empty() ? "" : current->propertyIds.front();
@@ -138,9 +141,10 @@ bool planHandOver(DescriptionReader& reader, const Json& description, const std:
       return false;
     }
   }
-  chain.entries.push_back({kHandOverIndex, "CURPROP", 0, withTerminator(*property)});
-  chain.entries.push_back({kHandOverIndex, "DATE", 0, withTerminator(date)});
-  chain.entries.push_back({kHandOverIndex, "GROUP", 0, withTerminator(std::string(1, current->letter))});
+  const std::string letter(1, current->letter);
+  handOver.entries.push_back({chain::kIndex, chain::kPropertyKey, 0, withTerminator(*property)});
+  handOver.entries.push_back({chain::kIndex, chain::kDateKey, 0, withTerminator(date)});
+  handOver.entries.push_back({chain::kIndex, chain::kGroupKey, 0, withTerminator(letter)});
   return true;
 }
 
@@ -155,12 +159,15 @@ bool planDescription(DescriptionReader& reader, const Json& description, const s
   context.drive = readDrive(reader, description).value_or("");
   context.management = DescriptionReader::member(description, "management");
   context.company = &description;
-  PlannedFile system{"system.fle", {}, 1};
-  planTerminal(reader, description, system.entries);
-  planSystemSetting(reader, description, "check_type", "CHECKTYPE", system.entries);
-  planSystemSetting(reader, description, "screen_type", "SCRTYPE", system.entries);
+  PlannedFile systemFile{system::kFileName, {}, 1};
+  planTerminal(reader, description, systemFile.entries);
+  planSystemSetting(reader, description, "check_type", system::kCheckTypeSetting,
+                    systemFile.entries);
+  planSystemSetting(reader, description, "screen_type", system::kScreenTypeSetting,
+                    systemFile.entries);
   if (!context.drive.empty()) {
-    system.entries.push_back({kSystemSettingIndex, "DRIVE", 0, withTerminator(context.drive)});
+    systemFile.entries.push_back(
+        {system::kSettingIndex, system::kDriveSetting, 0, withTerminator(context.drive)});
   }
   if (!reader.ok()) return false;
 
@@ -179,15 +186,15 @@ bool planDescription(DescriptionReader& reader, const Json& description, const s
                   std::string(1, summary.letter) + " belongs to an earlier group");
       return false;
     }
-    system.entries.push_back(
-        {kGroupIndex, std::string(1, summary.letter), 0, summary.record});
+    systemFile.entries.push_back(
+        {system::kGroupIndex, std::string(1, summary.letter), 0, summary.record});
     summaries.push_back(std::move(summary));
   }
 
-  PlannedFile chain{"chain.fle", {}, 1};
-  if (!planHandOver(reader, description, context.date, summaries, chain)) return false;
-  plan.files.insert(plan.files.begin(), std::move(system));
-  plan.files.insert(plan.files.begin(), std::move(chain));
+  PlannedFile handOver{chain::kFileName, {}, 1};
+  if (!planHandOver(reader, description, context.date, summaries, handOver)) return false;
+  plan.files.insert(plan.files.begin(), std::move(systemFile));
+  plan.files.insert(plan.files.begin(), std::move(handOver));
   return true;
 }
 

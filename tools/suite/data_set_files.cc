@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "keyedfile/keyed_file.h"
+#include "records/layouts.h"
+#include "records/tenant_layouts.h"
+#include "records/vendor_layouts.h"
 #include "tools/fle/walk.h"
 
 namespace fs = std::filesystem;
@@ -17,9 +20,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every file a group of a data set may have, made here or by the programs.
-constexpr const char* kGroupBaseNames[] = {"proprty", "ledger",  "trans", "checks",
-                                           "vchecks", "vendor",  "owner", "tenant",
-                                           "tchecks", "receipt", "journal"};
+constexpr const char* kGroupBaseNames[] = {
+    layout::property::kBaseName, layout::ledger::kBaseName, layout::trans::kBaseName,
+    layout::checks::kBaseName,   layout::vchecks::kBaseName, layout::vendor::kBaseName,
+    layout::owner::kBaseName,    layout::tenant::kBaseName,  layout::tchecks::kBaseName,
+    layout::receipt::kBaseName,  layout::journal::kBaseName};
 
 // True for "<base name><letter>.fle".
 bool isGroupFileName(const std::string& name) {

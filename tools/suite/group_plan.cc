@@ -7,17 +7,15 @@
 #include "keyedfile/keyed_file.h"
 #include "posting/posting_keys.h"
 #include "records/keys.h"
+#include "records/layouts.h"
+#include "records/tenant_layouts.h"
+#include "records/vendor_layouts.h"
 #include "tools/suite/ledger_plan.h"
 #include "tools/suite/record_layouts.h"
 
 namespace {
 
-constexpr int kPropertyKeyWidth = 10;
-constexpr int kGroupRecordLimit = 50;  // the programs read a group record into 50 bytes
 constexpr int kCounterIndex = 10;      // checks file: the "NEXT" check number
-constexpr int kChargeFirstField = 52;  // tenant item charges 52 to 56
-constexpr int kChargeCount = 5;
-constexpr int kShareBasisField = 19;   // property: total share basis
 
 // Members a group takes from the description's top level when it has none.
 constexpr const char* kCompanyDefaults[] = {"ledger", "accounts", "settings", "items", "vendors"};
@@ -27,8 +25,11 @@ struct PropertyTypeName {
   char letter;
 };
 
-constexpr PropertyTypeName kPropertyTypes[] = {
-    {"Residential", 'R'}, {"Condominium", 'C'}, {"Mini-Storage", 'M'}, {"Commercial", 'O'}};
+// Any letter but the first three is Commercial; "O" is the one written.
+constexpr PropertyTypeName kPropertyTypes[] = {{"Residential", layout::system::kResidential},
+                                               {"Condominium", layout::system::kCondominium},
+                                               {"Mini-Storage", layout::system::kMiniStorage},
+                                               {"Commercial", 'O'}};
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -98,9 +99,10 @@ class GroupPlanner {
   bool plan(const Json& group, char letter, DataSetPlan& plan, GroupSummary& summary);
 
  private:
-  // The records of the list `member` of `parent`, each under the key keyOf
-  // makes of its fields, with record id 0; a key given twice is a problem.
-  bool planKeyedList(const Json& parent, const char* member, const char* kind,
+  // The records of the list `member` of `parent`, each in `index` under the
+  // key keyOf makes of its fields, with record id 0; a key given twice is a
+  // problem.
+  bool planKeyedList(const Json& parent, const char* member, const char* kind, int index,
                      const char* nameMember, const RecordLayout& layout, KeyRegister& keys,
                      const std::function<std::string(const RecordFields&)>& keyOf,
                      std::vector<PlannedEntry>& entries);
@@ -130,12 +132,15 @@ bool GroupPlanner::plan(const Json& group, char letter, DataSetPlan& plan,
                         GroupSummary& summary) {
   reader_.checkKnown(group, {"letter", "name", "type", "ledger", "accounts", "settings", "items",
                              "next_check", "opening_date", "vendors", "properties"});
-  std::optional<std::string> name = reader_.text(group, "name", kGroupRecordLimit);
+  std::optional<std::string> name = reader_.text(group, "name", layout::system::kGroupRecordSize);
   if (!name && reader_.ok()) reader_.failField("name", "missing");
   char type = 0;
   if (!reader_.ok() || !readPropertyType(reader_, group, type)) return false;
-  RecordFields record = {"", *name, std::string(1, type)};
-  if (packRecordFields(record).size() > static_cast<std::size_t>(kGroupRecordLimit)) {
+  namespace system = layout::system;
+  RecordFields record(system::kGroupTypeField + 1);
+  record[system::kGroupNameField] = *name;
+  record[system::kGroupTypeField] = std::string(1, type);
+  if (packRecordFields(record).size() > static_cast<std::size_t>(system::kGroupRecordSize)) {
     reader_.failField("name", "longer than 46 characters (the group record holds 50 bytes)");
     return false;
   }
@@ -147,19 +152,19 @@ bool GroupPlanner::plan(const Json& group, char letter, DataSetPlan& plan,
   if (!planVendors(group) || !planProperties(group)) return false;
 
   auto path = [&](const char* base) { return kf::dataFilePath(context_.drive, base, letter); };
-  plan.files.push_back({path("proprty"), std::move(properties_), 1});
-  plan.files.push_back({path("ledger"), std::move(ledger_), 1});
-  plan.files.push_back({path("trans"), {}, 1});
+  plan.files.push_back({path(layout::property::kBaseName), std::move(properties_), 1});
+  plan.files.push_back({path(layout::ledger::kBaseName), std::move(ledger_), 1});
+  plan.files.push_back({path(layout::trans::kBaseName), {}, 1});
   plan.files.push_back(
-      {path("checks"),
+      {path(layout::checks::kBaseName),
        {{kCounterIndex, "NEXT", 0, std::to_string(nextCheck) + std::string(1, '\0')}},
        1});
-  plan.files.push_back({path("vchecks"), {}, 1});
-  plan.files.push_back({path("vendor"), std::move(vendors_), 1});
-  plan.files.push_back({path("owner"), std::move(owners_), 1});
-  plan.files.push_back({path("tenant"), std::move(tenants_), nextTenantId_});
-  plan.files.push_back({path("tchecks"), {}, 1});
-  plan.files.push_back({path("journal"), {}, 1});
+  plan.files.push_back({path(layout::vchecks::kBaseName), {}, 1});
+  plan.files.push_back({path(layout::vendor::kBaseName), std::move(vendors_), 1});
+  plan.files.push_back({path(layout::owner::kBaseName), std::move(owners_), 1});
+  plan.files.push_back({path(layout::tenant::kBaseName), std::move(tenants_), nextTenantId_});
+  plan.files.push_back({path(layout::tchecks::kBaseName), {}, 1});
+  plan.files.push_back({path(layout::journal::kBaseName), {}, 1});
 
   summary.letter = letter;
   summary.record = packRecordFields(record);
@@ -168,7 +173,7 @@ bool GroupPlanner::plan(const Json& group, char letter, DataSetPlan& plan,
 }
 
 bool GroupPlanner::planKeyedList(const Json& parent, const char* member, const char* kind,
-                                 const char* nameMember, const RecordLayout& layout,
+                                 int index, const char* nameMember, const RecordLayout& layout,
                                  KeyRegister& keys,
                                  const std::function<std::string(const RecordFields&)>& keyOf,
                                  std::vector<PlannedEntry>& entries) {
@@ -183,14 +188,15 @@ bool GroupPlanner::planKeyedList(const Json& parent, const char* member, const c
     if (!readRecordFields(reader_, object, layout, {}, fields)) return false;
     std::string key = keyOf(fields);
     if (!keys.add(reader_, key, place)) return false;
-    entries.push_back({1, key, 0, packRecordFields(fields)});
+    entries.push_back({index, key, 0, packRecordFields(fields)});
   }
   return true;
 }
 
 bool GroupPlanner::planVendors(const Json& group) {
-  return planKeyedList(group, "vendors", "vendor", "id", vendorLayout(), vendorKeys_,
-                       [](const RecordFields& fields) { return fields[1]; }, vendors_);
+  return planKeyedList(
+      group, "vendors", "vendor", layout::vendor::kIndex, "id", vendorLayout(), vendorKeys_,
+      [](const RecordFields& fields) { return fields[layout::vendor::kIdField]; }, vendors_);
 }
 
 bool GroupPlanner::planProperties(const Json& group) {
@@ -229,19 +235,20 @@ bool GroupPlanner::planProperty(const Json& property, std::size_t position) {
     if (!readRecordFields(reader_, *management, managementLayout(), {}, fields)) return false;
   }
   if (!checkRecordLength(reader_, propertyLayout(), fields)) return false;
-  const std::string& id = fields[1];
+  const std::string& id = fields[layout::property::kIdField];
   if (!propertyKeys_.add(reader_, id, place)) return false;
   propertyIds_.push_back(id);
-  properties_.push_back({1, id, 0, packRecordFields(fields)});
+  properties_.push_back({layout::property::kIndex, id, 0, packRecordFields(fields)});
   if (!planAccountRecords(reader_, property, id, chart_, openingDate_, ledger_)) return false;
   return planOwners(property, id) && planTenants(property, fields);
 }
 
 bool GroupPlanner::planOwners(const Json& property, const std::string& id) {
   return planKeyedList(
-      property, "owners", "owner", "name", ownerLayout(), ownerKeys_,
+      property, "owners", "owner", layout::owner::kIndex, "name", ownerLayout(), ownerKeys_,
       [&id](const RecordFields& fields) {
-        return padKeyText(id, kPropertyKeyWidth) + tenantNameKey(fields[1]);
+        return padKeyText(id, layout::kPropertyKeyWidth) +
+               tenantNameKey(fields[layout::owner::kNameField]);
       },
       owners_);
 }
@@ -250,24 +257,27 @@ bool GroupPlanner::planTenants(const Json& property, const RecordFields& propert
   if (!reader_.expectArray(property, "tenants")) return false;
   const Json* tenants = DescriptionReader::member(property, "tenants");
   if (tenants == nullptr) return true;
-  const std::string& id = propertyFields[1];
-  double shareBasis = std::strtod(propertyFields[kShareBasisField].c_str(), nullptr);
+  const std::string& id = propertyFields[layout::property::kIdField];
+  double shareBasis =
+      std::strtod(propertyFields[layout::property::kShareBasisField].c_str(), nullptr);
   for (std::size_t i = 0; i < tenants->size(); ++i) {
     const Json& tenant = (*tenants)[i];
     DescriptionPlace inPlace(reader_, entryPlace("tenant", i, tenant, "name"));
     RecordFields fields = defaultRecord(tenantLayout());
     if (!readRecordFields(reader_, tenant, tenantLayout(), {}, fields)) return false;
     if (!checkRecordLength(reader_, tenantLayout(), fields)) return false;
-    for (int item = 0; item < kChargeCount; ++item) {
-      if (isShareCharge(fields[static_cast<std::size_t>(kChargeFirstField + item)]) &&
+    for (int item = 0; item < layout::kChargeItemCount; ++item) {
+      const int charge = layout::tenant::kFirstItemChargeField + item;
+      if (isShareCharge(fields[static_cast<std::size_t>(charge)]) &&
           !(shareBasis > 0)) {
         reader_.failField("item_charges", "a share needs the property's \"share_basis\"");
         return false;
       }
     }
     // Tenants with the same key stay apart by their record ids.
-    tenants_.push_back({1, padKeyText(id, kPropertyKeyWidth) + tenantNameKey(fields[2]),
-                        nextTenantId_++, packRecordFields(fields)});
+    const std::string key = padKeyText(id, layout::kPropertyKeyWidth) +
+                            tenantNameKey(fields[layout::tenant::kNameField]);
+    tenants_.push_back({layout::tenant::kIndex, key, nextTenantId_++, packRecordFields(fields)});
   }
   return true;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "records/layouts.h"
+
 // The hand-over entries "GROUP", "CURPROP" and "DATE".
 struct HandOver {
   std::string group;     // one letter; empty when the entry is missing
@@ -22,8 +24,8 @@ struct GroupRecord {
   char type = 0;     // first character of field 2: R, C, M, other Commercial
 };
 
-inline constexpr const char* kHandOverFile = "chain.fle";
-inline constexpr const char* kSystemFile = "system.fle";
+inline constexpr const char* kHandOverFile = layout::chain::kFileName;
+inline constexpr const char* kSystemFile = layout::system::kFileName;
 
 // Reads the three entries (exact keys; a missing one stays empty). False
 // with a message when chain.fle cannot be opened.

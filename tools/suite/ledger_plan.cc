@@ -3,43 +3,49 @@
 #include <map>
 
 #include "posting/posting_keys.h"
+#include "records/layouts.h"
 #include "tools/suite/record_layouts.h"
 
 namespace {
 
+namespace ledger = layout::ledger;
+
 constexpr int kAccountNameLength = 30;   // the name column of a distribution line
-constexpr int kItemNameLength = 26;      // read back into 27 bytes with the terminator
+constexpr int kItemNameLength = ledger::kItemNameSize - 1;  // read back with the terminator
+constexpr int kAccountLength = ledger::kSettingSize - 1;    // read back with the terminator
 constexpr int kMaxLedgerDigits = 10;     // the account column of a distribution line
-constexpr int kItemCount = 5;
-constexpr int kAccountRecordFields = 29;
-constexpr int kPostingDateField = 29;
 
-struct AccountClass {
-  std::string_view name;
-  int boundField;  // field of the lower bound; the upper bound follows it
-};
-
-// In the order of the definition record: assets, liabilities, equity,
-// income, expenses.
-constexpr AccountClass kClasses[] = {
-    {"assets", 1}, {"liabilities", 3}, {"equity", 5}, {"income", 7}, {"expenses", 9},
-};
+// The description's names of the account classes, in the order of the
+// definition record's bounds: assets, liabilities, equity, income, expenses.
+constexpr std::string_view kClassNames[ledger::kClassCount] = {"assets", "liabilities", "equity",
+                                                               "income", "expenses"};
 
 // Settings both programs read; each names an account of the chart.
 const std::vector<std::string_view>& settingNames() {
-  static const std::vector<std::string_view> names = {
-      "CASH", "ACTP", "OWNW", "MFEE", "PM1",    "PM2",    "PM3",    "PM4",    "PM5",
-      "PM6",  "PM7",  "PM8",  "PM9",  "RENT",   "FEE",    "LATE",   "LAST",   "CLEAN",
-      "SEC",  "MULTI1", "MULTI2", "MULTI3", "MULTI4", "MULTI5",
-  };
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> list = {ledger::kCashSetting, ledger::kPayablesSetting,
+                                          ledger::kOwnerWithdrawalSetting,
+                                          ledger::kManagementFeeSetting};
+    for (const char* income : ledger::kIncomeSettings) list.push_back(income);
+    for (const char* name : {ledger::kRentSetting, ledger::kFeeSetting, ledger::kLateFeeSetting,
+                             ledger::kLastMonthSetting, ledger::kCleaningSetting,
+                             ledger::kSecuritySetting}) {
+      list.push_back(name);
+    }
+    for (const char* item : ledger::kItemSettings) list.push_back(item);
+    return list;
+  }();
   return names;
 }
 
 // Without these the programs stop at start-up or refuse their receipts.
-constexpr std::string_view kRequiredSettings[] = {"CASH", "ACTP", "RENT", "FEE",
-                                                  "LATE", "LAST", "CLEAN", "SEC"};
+constexpr std::string_view kRequiredSettings[] = {
+    ledger::kCashSetting,     ledger::kPayablesSetting,  ledger::kRentSetting,
+    ledger::kFeeSetting,      ledger::kLateFeeSetting,   ledger::kLastMonthSetting,
+    ledger::kCleaningSetting, ledger::kSecuritySetting};
 
-std::string itemKey(int item) { return "MULTI" + std::to_string(item); }
+// The key of charge item `item` (from 1).
+std::string itemKey(int item) { return ledger::kItemSettings[item - 1]; }
 
 std::string withTerminator(std::string_view text) {
   std::string data(text);
@@ -48,9 +54,9 @@ std::string withTerminator(std::string_view text) {
 }
 
 // "1" or "5-9": the lower and upper bound characters of a class.
-bool readBounds(DescriptionReader& reader, const Json& ledger, std::string_view name, char& low,
-                char& high) {
-  std::optional<std::string> text = reader.text(ledger, name, 3);
+bool readBounds(DescriptionReader& reader, const Json& described, std::string_view name,
+                char& low, char& high) {
+  std::optional<std::string> text = reader.text(described, name, 3);
   if (!text) {
     if (reader.ok()) reader.failField(name, "missing");
     return false;
@@ -69,56 +75,64 @@ bool readBounds(DescriptionReader& reader, const Json& ledger, std::string_view 
   return false;
 }
 
+// Where the bound of definition field n (1 to 10) stands among the ten
+// bound characters.
+std::size_t boundAt(int n) { return static_cast<std::size_t>(n - 1); }
+
 // The class whose range holds the first character of the account, or empty.
 std::string_view classOf(const std::string& bounds, char first) {
-  for (const AccountClass& c : kClasses) {
-    auto low = static_cast<unsigned char>(bounds[static_cast<std::size_t>(c.boundField - 1)]);
-    auto high = static_cast<unsigned char>(bounds[static_cast<std::size_t>(c.boundField)]);
+  for (int c = 0; c < ledger::kClassCount; ++c) {
+    auto low = static_cast<unsigned char>(bounds[boundAt(ledger::lowBoundField(c))]);
+    auto high = static_cast<unsigned char>(bounds[boundAt(ledger::highBoundField(c))]);
     auto value = static_cast<unsigned char>(first);
-    if (low <= value && value <= high) return c.name;
+    if (low <= value && value <= high) return kClassNames[c];
   }
   return {};
 }
 
 bool planDefinition(DescriptionReader& reader, const Json& group, LedgerChart& chart,
                     std::vector<PlannedEntry>& entries) {
-  const Json* ledger = DescriptionReader::member(group, "ledger");
-  if (ledger == nullptr) {
+  const Json* described = DescriptionReader::member(group, "ledger");
+  if (described == nullptr) {
     reader.failField("ledger", "missing");
     return false;
   }
   DescriptionPlace place(reader, fieldLabel("ledger"));
-  if (!reader.expectObject(*ledger, "the ledger definition")) return false;
+  if (!reader.expectObject(*described, "the ledger definition")) return false;
   std::vector<std::string_view> known = {"digits"};
-  for (const AccountClass& c : kClasses) known.push_back(c.name);
-  reader.checkKnown(*ledger, known);
-  std::optional<std::int64_t> digits = reader.integer(*ledger, "digits", 1, kMaxLedgerDigits);
+  for (std::string_view name : kClassNames) known.push_back(name);
+  reader.checkKnown(*described, known);
+  std::optional<std::int64_t> digits = reader.integer(*described, "digits", 1, kMaxLedgerDigits);
   if (!digits) {
     if (reader.ok()) reader.failField("digits", "missing");
     return false;
   }
   chart.digits = static_cast<int>(*digits);
-  chart.bounds.assign(10, ' ');
-  for (const AccountClass& c : kClasses) {
+  chart.bounds.assign(boundAt(ledger::highBoundField(ledger::kClassCount - 1)) + 1, ' ');
+  for (int c = 0; c < ledger::kClassCount; ++c) {
+    const std::string_view name = kClassNames[c];
     char low = 0;
     char high = 0;
-    if (!readBounds(reader, *ledger, c.name, low, high)) return false;
+    if (!readBounds(reader, *described, name, low, high)) return false;
     // A first digit in two classes would always go to the earlier one.
     for (char d = low;; ++d) {
       std::string_view taken = classOf(chart.bounds, d);
       if (!taken.empty()) {
-        reader.failField(c.name, "overlaps " + fieldLabel(taken));
+        reader.failField(name, "overlaps " + fieldLabel(taken));
         return false;
       }
       if (d == high) break;
     }
-    chart.bounds[static_cast<std::size_t>(c.boundField - 1)] = low;
-    chart.bounds[static_cast<std::size_t>(c.boundField)] = high;
+    chart.bounds[boundAt(ledger::lowBoundField(c))] = low;
+    chart.bounds[boundAt(ledger::highBoundField(c))] = high;
   }
-  RecordFields fields(1);
-  for (char bound : chart.bounds) fields.emplace_back(1, bound);
-  fields.push_back(std::to_string(chart.digits));
-  entries.push_back({kDefinitionIndex, "", 1, packRecordFields(fields)});
+  RecordFields fields(ledger::kDefinitionFieldCount + 1);
+  for (int n = 1; n <= static_cast<int>(chart.bounds.size()); ++n) {
+    fields[static_cast<std::size_t>(n)] = std::string(1, chart.bounds[boundAt(n)]);
+  }
+  fields[ledger::kDigitsField] = std::to_string(chart.digits);
+  entries.push_back({ledger::kDefinitionIndex, ledger::kDefinitionKey, ledger::kDefinitionId,
+                     packRecordFields(fields)});
   return true;
 }
 
@@ -157,7 +171,10 @@ bool planChart(DescriptionReader& reader, const Json& group, LedgerChart& chart,
     std::optional<std::string> name = reader.textValue(it.value(), "the name", kAccountNameLength);
     if (!name) return false;
     chart.accounts.emplace_back(number, *name);
-    entries.push_back({kChartIndex, number, 0, packRecordFields({"", number, *name})});
+    RecordFields fields(ledger::kChartNameField + 1);
+    fields[ledger::kChartAccountField] = number;
+    fields[ledger::kChartNameField] = *name;
+    entries.push_back({ledger::kChartIndex, number, 0, packRecordFields(fields)});
   }
   return true;
 }
@@ -175,9 +192,11 @@ bool planSettings(DescriptionReader& reader, const Json& group, const LedgerChar
     reader.checkKnown(*settings, settingNames());
     for (auto it = settings->begin(); it != settings->end() && reader.ok(); ++it) {
       if (it.key() == kCommentName) continue;
-      std::optional<std::string> account = reader.textValue(it.value(), fieldLabel(it.key()), 19);
+      std::optional<std::string> account =
+          reader.textValue(it.value(), fieldLabel(it.key()), kAccountLength);
       if (!account) return false;
-      bool item = it.key().rfind("MULTI", 0) == 0;
+      bool item = false;
+      for (const char* key : ledger::kItemSettings) item = item || it.key() == key;
       if (!(item && account->empty()) && !chart.has(*account)) {
         reader.failField(it.key(), "account \"" + *account + "\" is not in \"accounts\"");
         return false;
@@ -196,7 +215,7 @@ bool planSettings(DescriptionReader& reader, const Json& group, const LedgerChar
   const Json* items = DescriptionReader::member(group, "items");
   std::vector<std::string> names;
   if (items != nullptr) {
-    if (static_cast<int>(items->size()) > kItemCount) {
+    if (static_cast<int>(items->size()) > layout::kChargeItemCount) {
       reader.failField("items", "more than 5 charge items");
       return false;
     }
@@ -222,14 +241,16 @@ bool planSettings(DescriptionReader& reader, const Json& group, const LedgerChar
   // without a name keeps an empty one.
   bool itemsInUse = false;
   for (const std::string& name : names) itemsInUse = itemsInUse || !name.empty();
-  for (int i = 1; itemsInUse && i <= kItemCount; ++i) given.try_emplace(itemKey(i), "");
+  for (int i = 1; itemsInUse && i <= layout::kChargeItemCount; ++i) {
+    given.try_emplace(itemKey(i), "");
+  }
   for (const auto& [name, account] : given) {
-    entries.push_back({kSettingIndex, name, 0, withTerminator(account)});
+    entries.push_back({ledger::kSettingIndex, name, 0, withTerminator(account)});
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i].empty()) continue;
     entries.push_back(
-        {kItemNameIndex, itemKey(static_cast<int>(i) + 1), 0, withTerminator(names[i])});
+        {ledger::kItemNameIndex, itemKey(static_cast<int>(i) + 1), 0, withTerminator(names[i])});
   }
   return true;
 }
@@ -267,15 +288,15 @@ bool planAccountRecords(DescriptionReader& reader, const Json& property,
     }
   }
   for (const auto& [number, name] : chart.accounts) {
-    RecordFields fields(kAccountRecordFields + 1, "0.00");
+    RecordFields fields(ledger::kAccountFieldCount + 1, "0.00");
     fields[0].clear();
     auto found = amounts.find(number);
     if (found != amounts.end()) {
-      fields[1] = found->second.first;
-      fields[2] = found->second.second;
+      fields[ledger::kFirstAmountField] = found->second.first;
+      fields[ledger::kBalanceField] = found->second.second;
     }
-    fields[kPostingDateField] = date;
-    entries.push_back({kAccountRecordIndex, accountKey(propertyId, number), 0,
+    fields[ledger::kLastPostingField] = date;
+    entries.push_back({ledger::kAccountIndex, accountKey(propertyId, number), 0,
                        packRecordFields(fields)});
   }
   return true;

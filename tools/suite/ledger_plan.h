@@ -12,13 +12,6 @@
 #include "tools/suite/data_set_plan.h"
 #include "tools/suite/description_reader.h"
 
-// Ledger file index numbers.
-inline constexpr int kChartIndex = 1;
-inline constexpr int kAccountRecordIndex = 2;
-inline constexpr int kDefinitionIndex = 10;
-inline constexpr int kSettingIndex = 11;
-inline constexpr int kItemNameIndex = 12;
-
 struct LedgerChart {
   std::string bounds;  // the ten class bound characters, A low/high, L, Q, I, E
   int digits = 0;      // ledgerDigits

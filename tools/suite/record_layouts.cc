@@ -2,13 +2,19 @@
 
 #include <cstddef>
 
+#include "records/layouts.h"
 #include "records/records.h"
+#include "records/tenant_layouts.h"
+#include "records/vendor_layouts.h"
 
 namespace {
 
 constexpr int kNameLength = 30;  // names and addresses as the entry screens take them
 constexpr int kZipLength = 10;
 constexpr int kExtraFieldLimit = kFieldTableEntries - 1;  // field 59
+constexpr std::string_view kZeroAmount = "0.00";
+constexpr char kChargesPostedText[] = {layout::tenant::kChargesPosted, '\0'};
+constexpr char kChargesPendingText[] = {layout::tenant::kChargesPending, '\0'};
 
 // True when `text` has a digit right before position `at`.
 bool digitBefore(std::string_view text, std::size_t at) {
@@ -92,7 +98,7 @@ bool readNamedField(DescriptionReader& reader, const Json& object, const NamedFi
       break;
     case FieldKind::kPendingFlag: {
       std::optional<bool> pending = reader.flag(object, named.name);
-      if (pending) text = *pending ? "N" : "Y";
+      if (pending) text = *pending ? kChargesPendingText : kChargesPostedText;
       break;
     }
     case FieldKind::kAmountList:
@@ -168,108 +174,129 @@ bool readExtraFields(DescriptionReader& reader, const Json& object, const Record
 }  // namespace
 
 const RecordLayout& propertyLayout() {
-  static const RecordLayout layout{
-      37,
+  namespace property = layout::property;
+  static const RecordLayout shape{
+      property::kFieldCount,
       {
-          {"id", 1, FieldKind::kKeyText, 10, 1, true},
-          {"name", 2, FieldKind::kText, 40},
-          {"address", 3, FieldKind::kText, 40},
-          {"city_state", 5, FieldKind::kText, 40},
-          {"zip", 6, FieldKind::kText, kZipLength},
-          {"reserve", 9, FieldKind::kAmount},
-          {"share_basis", 19, FieldKind::kNumber},
-          {"fee_terms", 31, FieldKind::kFeeTerms, 40},
-          {"item_rates", 33, FieldKind::kAmountList, 79, 5},
+          {"id", property::kIdField, FieldKind::kKeyText, property::kIdWidth, 1, true},
+          {"name", property::kNameField, FieldKind::kText, 40},
+          {"address", property::kAddressField, FieldKind::kText, 40},
+          {"city_state", property::kCityStateField, FieldKind::kText, 40},
+          {"zip", property::kZipField, FieldKind::kText, kZipLength},
+          {"reserve", property::kReserveField, FieldKind::kAmount},
+          {"share_basis", property::kShareBasisField, FieldKind::kNumber},
+          {"fee_terms", property::kFeeTermsField, FieldKind::kFeeTerms, 40},
+          {"item_rates", property::kFirstItemRateField, FieldKind::kAmountList, 79,
+           layout::kChargeItemCount},
       },
       {},
-      500,
+      property::kRecordSize,
   };
-  return layout;
+  return shape;
 }
 
 const RecordLayout& managementLayout() {
-  static const RecordLayout layout{
+  namespace property = layout::property;
+  static const RecordLayout shape{
       0,
       {
-          {"name", 26, FieldKind::kText, kNameLength},
-          {"address", 27, FieldKind::kText, kNameLength},
-          {"city_state", 28, FieldKind::kText, kNameLength},
-          {"zip", 29, FieldKind::kText, kZipLength},
+          {"name", property::kManagerNameField, FieldKind::kText, kNameLength},
+          {"address", property::kManagerAddressField, FieldKind::kText, kNameLength},
+          {"city_state", property::kManagerCityStateField, FieldKind::kText, kNameLength},
+          {"zip", property::kManagerZipField, FieldKind::kText, kZipLength},
       },
       {},
       0,
   };
-  return layout;
+  return shape;
 }
 
 const RecordLayout& tenantLayout() {
-  static const RecordLayout layout{
-      57,
-      {
-          {"unit", 1, FieldKind::kText, 10},
-          {"name", 2, FieldKind::kKeyText, kNameLength, 1, true},
-          {"nsf_checks", 20, FieldKind::kNumber},
-          {"security_deposit", 22, FieldKind::kAmount},
-          {"security_deposit_date", 23, FieldKind::kDate},
-          {"last_month_rent", 24, FieldKind::kAmount},
-          {"cleaning_deposit", 25, FieldKind::kAmount},
-          {"rent", 26, FieldKind::kAmount},
-          {"fees", 27, FieldKind::kAmount},
-          {"received", 30, FieldKind::kAmount},
-          {"balance", 31, FieldKind::kAmount},
-          {"charges_pending", 41, FieldKind::kPendingFlag},
-          {"late_fee", 43, FieldKind::kAmount},
-          {"total_received", 44, FieldKind::kAmount},
-          {"rent_due", 45, FieldKind::kAmount},
-          {"fees_due", 46, FieldKind::kAmount},
-          {"item_dues", 47, FieldKind::kAmountList, 79, 5},
-          {"item_charges", 52, FieldKind::kChargeList, 20, 5},
-          {"share", 57, FieldKind::kNumber},
-      },
-      {
-          {20, "0"},     {22, "0.00"}, {24, "0.00"}, {25, "0.00"}, {26, "0.00"}, {27, "0.00"},
-          {29, "0.00"},  {30, "0.00"}, {31, "0.00"}, {32, "0.00"}, {33, "0.00"}, {34, "0.00"},
-          {35, "0.00"},  {36, "0.00"}, {37, "0.00"}, {38, "0.00"}, {39, "0.00"}, {40, "0.00"},
-          {41, "Y"},     {43, "0.00"}, {44, "0.00"}, {45, "0.00"}, {46, "0.00"}, {47, "0.00"},
-          {48, "0.00"},  {49, "0.00"}, {50, "0.00"}, {51, "0.00"},
-      },
-      640,
-  };
-  return layout;
+  namespace tenant = layout::tenant;
+  static const RecordLayout shape = [] {
+    RecordLayout made{
+        tenant::kFieldCount,
+        {
+            {"unit", tenant::kUnitField, FieldKind::kText, 10},
+            {"name", tenant::kNameField, FieldKind::kKeyText, kNameLength, 1, true},
+            {"nsf_checks", tenant::kReturnedChecksField, FieldKind::kNumber},
+            {"security_deposit", tenant::kSecurityDepositField, FieldKind::kAmount},
+            {"security_deposit_date", tenant::kSecurityDepositDateField, FieldKind::kDate},
+            {"last_month_rent", tenant::kLastMonthRentField, FieldKind::kAmount},
+            {"cleaning_deposit", tenant::kCleaningDepositField, FieldKind::kAmount},
+            {"rent", tenant::kBaseRentField, FieldKind::kAmount},
+            {"fees", tenant::kOtherFeesField, FieldKind::kAmount},
+            {"received", tenant::kReceivedToDateField, FieldKind::kAmount},
+            {"balance", tenant::kBalanceField, FieldKind::kAmount},
+            {"charges_pending", tenant::kChargesPendingField, FieldKind::kPendingFlag},
+            {"late_fee", tenant::kLateFeeDueField, FieldKind::kAmount},
+            {"total_received", tenant::kTotalReceivedField, FieldKind::kAmount},
+            {"rent_due", tenant::kRentDueField, FieldKind::kAmount},
+            {"fees_due", tenant::kOtherFeesDueField, FieldKind::kAmount},
+            {"item_dues", tenant::kFirstItemDueField, FieldKind::kAmountList, 79,
+             layout::kChargeItemCount},
+            {"item_charges", tenant::kFirstItemChargeField, FieldKind::kChargeList, 20,
+             layout::kChargeItemCount},
+            {"share", tenant::kShareField, FieldKind::kNumber},
+        },
+        {
+            {tenant::kReturnedChecksField, "0"},
+            {tenant::kChargesPendingField, kChargesPostedText},
+        },
+        tenant::kRecordSize,
+    };
+    // Every amount of the record starts at 0.00: those named above and
+    // those the suite's other programs keep.
+    for (int field : {tenant::kSecurityDepositField, tenant::kLastMonthRentField,
+                      tenant::kCleaningDepositField, tenant::kBaseRentField,
+                      tenant::kOtherFeesField, tenant::kReceivedToDateField, tenant::kBalanceField,
+                      tenant::kLateFeeDueField, tenant::kTotalReceivedField, tenant::kRentDueField,
+                      tenant::kOtherFeesDueField}) {
+      made.defaults.push_back({field, kZeroAmount});
+    }
+    for (int i = 0; i < layout::kChargeItemCount; ++i) {
+      made.defaults.push_back({tenant::kFirstItemDueField + i, kZeroAmount});
+    }
+    for (int field : tenant::kOtherAmountFields) made.defaults.push_back({field, kZeroAmount});
+    return made;
+  }();
+  return shape;
 }
 
 const RecordLayout& vendorLayout() {
-  static const RecordLayout layout{
-      10,
+  namespace vendor = layout::vendor;
+  static const RecordLayout shape{
+      vendor::kFieldCount,
       {
-          {"id", 1, FieldKind::kKeyText, 5, 1, true},
-          {"name", 2, FieldKind::kText, kNameLength, 1, true},
-          {"address", 3, FieldKind::kText, kNameLength},
-          {"city_state", 4, FieldKind::kText, kNameLength},
-          {"zip", 5, FieldKind::kText, kZipLength},
-          {"ytd_payments", 8, FieldKind::kAmount},
-          {"last_payment", 10, FieldKind::kDate},
+          {"id", vendor::kIdField, FieldKind::kKeyText, vendor::kIdWidth, 1, true},
+          {"name", vendor::kNameField, FieldKind::kText, kNameLength, 1, true},
+          {"address", vendor::kAddressField, FieldKind::kText, kNameLength},
+          {"city_state", vendor::kCityStateField, FieldKind::kText, kNameLength},
+          {"zip", vendor::kZipField, FieldKind::kText, kZipLength},
+          {"ytd_payments", vendor::kPaymentsField, FieldKind::kAmount},
+          {"last_payment", vendor::kLastPaymentField, FieldKind::kDate},
       },
-      {{8, "0.00"}},
+      {{vendor::kPaymentsField, kZeroAmount}},
       0,
   };
-  return layout;
+  return shape;
 }
 
 const RecordLayout& ownerLayout() {
-  static const RecordLayout layout{
-      8,
+  namespace owner = layout::owner;
+  static const RecordLayout shape{
+      owner::kFieldCount,
       {
-          {"name", 1, FieldKind::kKeyText, kNameLength, 1, true},
-          {"address", 2, FieldKind::kText, kNameLength},
-          {"city_state", 4, FieldKind::kText, kNameLength},
-          {"zip", 5, FieldKind::kText, kZipLength},
-          {"share", 8, FieldKind::kNumber, 79, 1, true},
+          {"name", owner::kNameField, FieldKind::kKeyText, kNameLength, 1, true},
+          {"address", owner::kAddressField, FieldKind::kText, kNameLength},
+          {"city_state", owner::kCityStateField, FieldKind::kText, kNameLength},
+          {"zip", owner::kZipField, FieldKind::kText, kZipLength},
+          {"share", owner::kShareField, FieldKind::kNumber, 79, 1, true},
       },
       {},
       0,
   };
-  return layout;
+  return shape;
 }
 
 RecordFields defaultRecord(const RecordLayout& layout) {
