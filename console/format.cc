@@ -50,11 +50,11 @@ void formatFigure(char* out, std::string_view text, int width, int decimals, cha
     }
   }
   const int figureStart = pointColumn - static_cast<int>(grouped.size());
-  for (std::size_t i = 0; i < grouped.size(); ++i) out[figureStart + static_cast<int>(i)] = grouped[i];
+  grouped.copy(out + figureStart, grouped.size());
 
   // The dollar sign needs a free column of its own; without one the figure
-  // stands without it. It goes between a minus sign and the digits' old
-  // place, so the sign stays in front.
+  // stands without it. Before a minus sign the "$" takes the sign's place
+  // and the sign moves one column left, so it stays in front.
   if (style == '$' && figureStart > 0 && figureStart < width) {
     if (out[figureStart] == '-') {
       out[figureStart] = '$';

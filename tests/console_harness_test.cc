@@ -110,7 +110,8 @@ TEST(ScreenHarness, AProgramThatDoesNotReportNeverWaitsForAKey) {
                         Case{"the driver without the report socket", false}}) {
     ScreenSession s;
     if (c.shell) {
-      ASSERT_TRUE(startShell(s, "printf 'Enter: '; read x; printf 'RESULT %s' \"$x\"")) << s.error();
+      ASSERT_TRUE(startShell(s, "printf 'Enter: '; read x; printf 'RESULT %s' \"$x\""))
+          << s.error();
     } else {
       ASSERT_TRUE(startDriver(s, {"field", "5"}, "", {{"CONSOLE_KEY_WAIT_FD", std::nullopt}}))
           << s.error();
@@ -157,7 +158,8 @@ TEST(ScreenHarness, AProgramHeldUpByAPrinterCommandDoesNotWaitForAKey) {
     EXPECT_TRUE(s.waitForText("RESULT 1 []", kResultRow)) << c.what << "\n" << s.screen().text();
     ASSERT_TRUE(s.waitForExit().has_value()) << c.what;
     std::ifstream printed(dir.file("printed.txt"), std::ios::binary);
-    const std::string job((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+    const std::string job((std::istreambuf_iterator<char>(printed)),
+                          std::istreambuf_iterator<char>());
     const std::string last = "PRINTED LINE " + std::to_string(c.lines) + "\r\n";
     EXPECT_TRUE(job.ends_with(last)) << c.what << ": " << job.size() << " bytes printed";
   }
