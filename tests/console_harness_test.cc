@@ -22,14 +22,31 @@ namespace {
 
 using screentest::ScreenSession;
 
-// Runs a shell command line in the harness's terminal.
-bool startShell(ScreenSession& s, const std::string& command, const std::string& directory = "",
-                std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
-  return s.start({.program = "/bin/sh",
-                  .args = {"-c", command},
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+bool startProgram(ScreenSession& s, std::string program, std::vector<std::string> args,
+                  const std::string& directory, Environment env) {
+  return s.start({.program = std::move(program),
+                  .args = std::move(args),
                   .workingDirectory = directory,
                   .env = std::move(env)});
 }
+
+// Runs a shell command line in the harness's terminal.
+bool startShell(ScreenSession& s, const std::string& command, const std::string& directory = "",
+                Environment env = {}) {
+  return startProgram(s, "/bin/sh", {"-c", command}, directory, std::move(env));
+}
+
+// Starts the console driver (console_driver.cc) with the arguments.
+bool startDriver(ScreenSession& s, std::vector<std::string> args, const std::string& directory = "",
+                 Environment env = {}) {
+  return startProgram(s, CONSOLE_DRIVER, std::move(args), directory, std::move(env));
+}
+
+constexpr int kPromptRow = 21;
+constexpr int kResultRow = 10;
+constexpr std::chrono::milliseconds kNoWait{300};
 
 TEST(ScreenHarness, StartsWithArgumentsDirectoryAndEnvironment) {
   screentest::TempDir dir;
@@ -48,19 +65,6 @@ TEST(ScreenHarness, StartsWithArgumentsDirectoryAndEnvironment) {
   std::string why;
   EXPECT_TRUE(s.terminalRestored(&why)) << why;
 }
-
-// Starts the console driver (console_driver.cc) with the arguments.
-bool startDriver(ScreenSession& s, std::vector<std::string> args, const std::string& directory = "",
-                 std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
-  return s.start({.program = CONSOLE_DRIVER,
-                  .args = std::move(args),
-                  .workingDirectory = directory,
-                  .env = std::move(env)});
-}
-
-constexpr int kPromptRow = 21;
-constexpr int kResultRow = 10;
-constexpr std::chrono::milliseconds kNoWait{300};
 
 // The wait for a key comes once the program has read every key sent and
 // everything it wrote before it waits again has reached the screen: what
