@@ -53,7 +53,9 @@ void showBodyLine(std::string_view text, int line);
 void blankField(int column, int row, int width);
 // The money form of an amount text (empty counts as "0") in 29 columns with
 // the leading blanks dropped, at the position; when reversed, between a
-// blank and a blank in reverse video.
+// blank and a blank in reverse video. The field ends at the screen's edge
+// when that comes first: a figure too wide for it is shown as asterisks,
+// and one that fits only without its "$" is shown without it.
 void showAmountAt(std::string_view amount, int decimals, int column, int row, bool reversed);
 // MM/DD/YY of an MMDDYY text at the position (8 blanks unless 6 characters).
 void showDateAt(std::string_view date, int column, int row);
@@ -72,7 +74,7 @@ void showLetteredItems(std::span<const std::string_view> items);
 // the end of the line (in the right half: 14 blanks instead).
 void showValue(std::string_view text, int line);
 // showValue of the money form of an amount text (29 columns, leading
-// blanks dropped).
+// blanks dropped), kept within the screen's edge as showAmountAt is.
 void showMoneyValue(std::string_view amount, int line);
 // showValue of a value merged into a template (the telephone forms).
 void showTemplateValue(std::string_view value, std::string_view templ, int line);
