@@ -27,14 +27,6 @@ const ModuleFile kModuleFiles[] = {
     {&gLedgerFile, "ledger", ">> Ledger file not found. Cannot continue!"},
 };
 
-// The account number of a setting; false when it is not there exactly.
-bool readSetting(std::string_view name, std::string& account) {
-  char data[kAccountSize] = {};
-  if (gLedgerFile.find(kSettingsIndex, name, 0, data, sizeof data) != kf::kOk) return false;
-  account = copiedText(data, gLedgerFile.bytesRead());
-  return true;
-}
-
 bool settingMissing(std::string_view message) {
   closeModuleFiles();
   showMessage(message);
@@ -64,11 +56,18 @@ void closeModuleFiles() {
 }
 
 bool readAccountSettings() {
-  if (!readSetting("CASH", gCashAccount)) {
+  if (!readAccountSetting("CASH", gCashAccount)) {
     return settingMissing("Common Cash Account not set. Set Through Maintain System.");
   }
-  if (!readSetting("ACTP", gPayablesAccount)) {
+  if (!readAccountSetting("ACTP", gPayablesAccount)) {
     return settingMissing("Accounts Payable Account not set. Set Through Maintain System.");
   }
+  return true;
+}
+
+bool readAccountSetting(std::string_view name, std::string& account) {
+  char data[kAccountSize] = {};
+  if (gLedgerFile.find(kSettingsIndex, name, 0, data, sizeof data) != kf::kOk) return false;
+  account = copiedText(data, gLedgerFile.bytesRead());
   return true;
 }
