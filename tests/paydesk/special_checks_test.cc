@@ -61,6 +61,22 @@ class SpecialChecksTest : public EntrySessionTest {
 
   std::string messageRow() { return session_.screen().trimmedRow(kMessageRow); }
 
+  // The checks file holds the counter alone, as the data set was made.
+  void expectNoCheck() { EXPECT_EQ(checkEntries(), std::vector<Entry>{counterEntry()}); }
+  static Entry counterEntry() { return {10, "NEXT", 0, packTexts({"2000"})}; }
+
+  // The checks file holds one check entered today, due today, under its key
+  // and the record id it was given.
+  void expectOneCheck(const std::string& key, const std::string& stored) {
+    const std::vector<Entry> got = checkEntries();
+    ASSERT_EQ(got.size(), 4u) << testing::PrintToString(got);
+    const std::int32_t id = got[0].id;
+    EXPECT_EQ(got, (std::vector<Entry>{{1, key, id, stored},
+                                       {2, "260315", id, key + '\0'},
+                                       {3, "260315", id, key + '\0'},
+                                       counterEntry()}));
+  }
+
   // The check record as stored, from the fields 1 to 15 and the lines.
   static std::string record(std::vector<std::string> fields,
                             const std::vector<DistributionLine>& lines) {
@@ -180,7 +196,7 @@ TEST_F(SpecialChecksTest, ManagementFeeOverAllPropertiesInChecksOfNineLines) {
       {2, "260315", second, key + '\0'},
       {3, "260315", first, key + '\0'},
       {3, "260401", second, key + '\0'},
-      {10, "NEXT", 0, packTexts({"2000"})},
+      counterEntry(),
   };
   EXPECT_EQ(got, want);
 }
@@ -200,7 +216,7 @@ TEST_F(SpecialChecksTest, AManagementFeeCheckOfNothingIsNotAdded) {
   leaveSpecialChecks();
 
   EXPECT_EQ(data_->handOver("CURPROP"), "DOGWOOD");
-  EXPECT_EQ(checkEntries(), (std::vector<Entry>{{10, "NEXT", 0, packTexts({"2000"})}}));
+  expectNoCheck();
 }
 
 TEST_F(SpecialChecksTest, OwnerWithdrawalsWithTheOwnerBrowse) {
@@ -267,20 +283,10 @@ TEST_F(SpecialChecksTest, OwnerWithdrawalsWithTheOwnerBrowse) {
   step(kReturn, kSpecialTitle, 0);
   leaveSpecialChecks();
 
-  const std::vector<Entry> got = checkEntries();
-  ASSERT_EQ(got.size(), 4u) << testing::PrintToString(got);
-  const std::string key = " JOHN SMIT260315";
-  const std::int32_t id = got[0].id;
-  const std::vector<Entry> want = {
-      {1, key, id,
-       record({"", "O", "4000.00", "031526", "031526", "Y", "A031526", "", "JOHN SMITH",
-               "5 LAKE DR", "OAK HOLLOW, IL", "60239", "031526", "", ""},
-              {line("3010", "4000.00", "Owner Withdrawal", "ASH")})},
-      {2, "260315", id, key + '\0'},
-      {3, "260315", id, key + '\0'},
-      {10, "NEXT", 0, packTexts({"2000"})},
-  };
-  EXPECT_EQ(got, want);
+  expectOneCheck(" JOHN SMIT260315",
+                 record({"", "O", "4000.00", "031526", "031526", "Y", "A031526", "", "JOHN SMITH",
+                         "5 LAKE DR", "OAK HOLLOW, IL", "60239", "031526", "", ""},
+                        {line("3010", "4000.00", "Owner Withdrawal", "ASH")}));
 }
 
 TEST_F(SpecialChecksTest, NoCashAboveTheReserveOffersNoAmount) {
@@ -312,12 +318,10 @@ TEST_F(SpecialChecksTest, NoCashAboveTheReserveOffersNoAmount) {
   step(kReturn, kSpecialTitle, 0);
   leaveSpecialChecks();
 
-  const std::string key = " BOB BROWN260315";
-  EXPECT_EQ(data_->entry("checksa.fle", 1, key, 1),
-            record({"", "O", "200.00", "031526", "031526", "Y", "Y", "", "BOB BROWN", "3 MILL LN",
-                    "ELM GROVE, IL", "60126", "031526", "", ""},
-                   {line("3010", "200.00", "Owner Withdrawal", "BIRCH")}));
-  EXPECT_EQ(checkEntries().size(), 4u);
+  expectOneCheck(" BOB BROWN260315",
+                 record({"", "O", "200.00", "031526", "031526", "Y", "Y", "", "BOB BROWN",
+                         "3 MILL LN", "ELM GROVE, IL", "60126", "031526", "", ""},
+                        {line("3010", "200.00", "Owner Withdrawal", "BIRCH")}));
 }
 
 // A setting or the owner file missing: the message, a key, and nothing
@@ -349,7 +353,7 @@ TEST_P(SpecialChecksMissingTest, IsNamedAndNothingWritten) {
   EXPECT_EQ(messageRow(), c.message);
   step(kReturn, kSpecialTitle, 0);
   leaveSpecialChecks();
-  EXPECT_EQ(checkEntries(), (std::vector<Entry>{{10, "NEXT", 0, packTexts({"2000"})}}));
+  expectNoCheck();
 }
 
 INSTANTIATE_TEST_SUITE_P(
