@@ -219,6 +219,29 @@ TEST_F(SpecialChecksTest, AManagementFeeCheckOfNothingIsNotAdded) {
   expectNoCheck();
 }
 
+TEST_F(SpecialChecksTest, AFaultAmongThePropertiesHandsTheUsersPropertyOn) {
+  // CEDAR, the third property, has no record of the income account.
+  ASSERT_TRUE(data_->removeEntry("ledgera.fle", 2, "CEDAR     4010"));
+  start();
+  openSpecialChecks();
+  step("B", kMultipleQuestion);
+  step("Y", kAllQuestion);
+  step("Y", "Please copy error message and call Velmark immediately!!", -1);
+  EXPECT_NE(messageRow().find("Error in locating account total. Account = 4010."),
+            std::string::npos)
+      << messageRow();
+  session_.send(kReturn);
+  auto status = session_.waitForExit();
+  ASSERT_TRUE(status.has_value()) << session_.screen().text();
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  std::string why;
+  EXPECT_TRUE(session_.terminalRestored(&why)) << why;
+
+  EXPECT_EQ(data_->handOver("CURPROP"), "ASH");
+  expectNoCheck();
+}
+
 TEST_F(SpecialChecksTest, OwnerWithdrawalsWithTheOwnerBrowse) {
   start();
   openSpecialChecks();
