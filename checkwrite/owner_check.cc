@@ -59,7 +59,9 @@ class OwnerBrowse {
     for (;;) {
       switch (askKeyAmong(kBrowsePrompt, "SNP")) {
         case kReturnKey: return false;
-        case 'N': arrive(owners_.next(special::kOwnerIndex, record_.data(), kf::kMaxDataLength)); break;
+        case 'N':
+          arrive(owners_.next(special::kOwnerIndex, record_.data(), kf::kMaxDataLength));
+          break;
         case 'P':
           arrive(owners_.previous(special::kOwnerIndex, record_.data(), kf::kMaxDataLength));
           break;

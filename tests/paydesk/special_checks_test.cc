@@ -27,6 +27,9 @@ constexpr std::string_view kOwnerPrompt = "Enter Owner or <Return> to end:";
 constexpr std::string_view kBrowsePrompt = "Enter <S>elect, <N>ext, <P>rev or <Return> to quit:";
 constexpr std::string_view kPropertyPrompt =
     "Enter Property to be Current or <Return> for no change:";
+// Row 4 of the check screen without a payee.
+constexpr std::string_view kEmptyPayeeRow =
+    "Payee:                                  YTD Payments:";
 
 class SpecialChecksTest : public EntrySessionTest {
  protected:
@@ -191,7 +194,8 @@ TEST_F(SpecialChecksTest, ManagementFeeOverAllPropertiesInChecksOfNineLines) {
                feeLine("0.00", "DOGWOOD"), feeLine("0.00", "ELM"), feeLine("90.00", "FIR"),
                feeLine("90.00", "GUM"), feeLine("10.00", "HAZEL"), feeLine("50.00", "IVY")})},
       {1, key, second,
-       record(header("190.00", "040126"), {feeLine("100.00", "JUNIPER"), feeLine("90.00", "KAPOK")})},
+       record(header("190.00", "040126"),
+              {feeLine("100.00", "JUNIPER"), feeLine("90.00", "KAPOK")})},
       {2, "260315", first, key + '\0'},
       {2, "260315", second, key + '\0'},
       {3, "260315", first, key + '\0'},
@@ -260,7 +264,7 @@ TEST_F(SpecialChecksTest, OwnerWithdrawalsWithTheOwnerBrowse) {
   expectAt(4, 8, "AMY ADAMS ");
   step("P", kBrowsePrompt);
   EXPECT_EQ(messageRow(), ">> No more records.");
-  EXPECT_EQ(session_.screen().trimmedRow(4), "Payee:                                  YTD Payments:");
+  EXPECT_EQ(session_.screen().trimmedRow(4), kEmptyPayeeRow);
   step("S", kBrowsePrompt);
   EXPECT_EQ(messageRow(), ">> No current record.");
   step("N", kBrowsePrompt);
@@ -326,7 +330,7 @@ TEST_F(SpecialChecksTest, NoCashAboveTheReserveOffersNoAmount) {
   EXPECT_EQ(messageRow(),
             ">> No cash above the reserve. Enter an amount or <Return> for no check.");
   answer("", kOwnerPrompt);
-  EXPECT_EQ(session_.screen().trimmedRow(4), "Payee:                                  YTD Payments:");
+  EXPECT_EQ(session_.screen().trimmedRow(4), kEmptyPayeeRow);
 
   // An amount typed is still taken.
   answer("BROWN", kBrowsePrompt);
