@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "checkwrite/special_checks.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -33,7 +34,7 @@ const MenuChoice kChoices[] = {
     {"Post Accounts Payable", postAccountsPayable, false},
     {"Print Checks", nullptr, false},  // not built yet: check printing
     {"Post Checks", postChecks, false},
-    {"Special Checks", nullptr, false},             // not built yet: special checks
+    {"Special Checks", specialChecks, false},
     {"Reconcile Bank Statement", nullptr, false},   // not built yet: reconcileBank
     {"Check Journal Maintenance", nullptr, false},  // not built yet: maintainJournal
     {"Set Current Property", runSetCurrentProperty, false},

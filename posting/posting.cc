@@ -58,6 +58,16 @@ std::string joinedKeyValue(std::string_view a, std::string_view b) {
   return s;
 }
 
+// One amount field of the account record of the current property.
+MaybeFault tryCurrentAccountAmount(kf::KeyedFile& ledger, std::string_view account, int field,
+                                   double* amount) {
+  std::string record;
+  kf::Status s = readAccountRecord(ledger, accountKey(gChain.currentProperty, account), &record);
+  if (s != kf::kOk) return FileFault{"locating account total", "Account", std::string(account), s};
+  *amount = textToAmount(fieldAt(record, field));
+  return std::nullopt;
+}
+
 }  // namespace
 
 MaybeFault tryAccountClass(kf::KeyedFile& ledger, char first, char* accountClassOut) {
@@ -114,11 +124,11 @@ MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
 }
 
 MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, double* balance) {
-  std::string record;
-  kf::Status s = readAccountRecord(ledger, accountKey(gChain.currentProperty, account), &record);
-  if (s != kf::kOk) return FileFault{"locating account total", "Account", std::string(account), s};
-  *balance = textToAmount(fieldAt(record, kSecondAmountField));
-  return std::nullopt;
+  return tryCurrentAccountAmount(ledger, account, kSecondAmountField, balance);
+}
+
+MaybeFault tryAccountFirstAmount(kf::KeyedFile& ledger, std::string_view account, double* amount) {
+  return tryCurrentAccountAmount(ledger, account, kFirstAmountField, amount);
 }
 
 MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& f) {

@@ -47,6 +47,9 @@ MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
 // The second amount of the account record of the current property.
 // Fault: "locating account total".
 MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, double* balance);
+// The first amount of the account record of the current property, on
+// which the management fee is charged. Fault: "locating account total".
+MaybeFault tryAccountFirstAmount(kf::KeyedFile& ledger, std::string_view account, double* amount);
 
 // The ten fields of a transaction record, in field order.
 struct TransactionFields {
