@@ -171,7 +171,7 @@ void setUpPermanentChecks() {
     ++setUp;
     if (select) clearCheck(false);
   }
-  showMessage(">> " + std::to_string(setUp) + " checks set up for " + period + ", " +
-              std::to_string(passedOver) + " already set up passed over.");
+  showMessage(">> Checks set up for " + period + ": " + std::to_string(setUp) +
+              ". Already set up, passed over: " + std::to_string(passedOver) + ".");
   waitForKey();
 }
