@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "disburse/check_record.h"
 #include "disburse/check_totals.h"
+#include "disburse/reports.h"
 #include "disburse/run_state.h"
 #include "keyedfile/env.h"
 #include "keyedfile/unit_of_work.h"
@@ -21,8 +22,6 @@ constexpr std::string_view kErasing = "Erasing checks from journal";
 constexpr std::string_view kNotCreated =
     ">> Could not create new Disbursement file. Checks not erased!";
 constexpr std::string_view kNotFound = ">> Disbursement file not found. Cannot continue!";
-constexpr std::string_view kFirstDatePrompt = "Enter beginning date or <Return> for today: ";
-constexpr std::string_view kLastDatePrompt = "Enter ending date or <Return> for today: ";
 
 constexpr std::string_view kCounterKey = "NEXT";
 constexpr int kWriteMode = 3;
@@ -32,22 +31,10 @@ constexpr std::string_view kNewJournalSuffix = ".new";
 constexpr std::string_view kLocatingCheck = "locating disbursement";
 constexpr std::string_view kDeletingCheck = "deleting primary data";
 
-// The entry dates of the range, as the listing asks them: Return at the
-// first takes today for both.
-void askEntryDates(std::string& from, std::string& to) {
-  const std::string& today = gChain.currentDate;
-  if (promptDate(kFirstDatePrompt, from) == 0) {
-    from = today;
-    to = today;
-    return;
-  }
-  if (promptDate(kLastDatePrompt, to) == 0) to = today;
-}
-
 void eraseRange(char rule) {
   std::string from;
   std::string to;
-  askEntryDates(from, to);
+  askDateRange(from, to);  // of entry dates, asked as the listing asks them
   showMessage(kErasing);
   char record[kMaxPackedCheck];
   kf::Status s = gChecksFile.first(kCheckPrimaryIndex, record, sizeof record);

@@ -29,8 +29,6 @@ constexpr std::string_view kReceivedQuestion = "Was this check received (Y/N) ? 
 constexpr std::string_view kChargesPrompt = "Enter total bank charges: ";
 constexpr std::string_view kInterestPrompt = "Enter total interest: ";
 constexpr std::string_view kDepositsPrompt = "Enter total unrecorded deposits: ";
-constexpr std::string_view kNoPrinter = ">> Printer could not be opened.";
-constexpr std::string_view kPrinterFailed = ">> The report did not reach the printer whole.";
 constexpr std::string_view kNoAmount = "0.00";
 constexpr int kNumberWidth = 10;
 constexpr int kAmountWidth = 10;
@@ -150,12 +148,6 @@ void reconcileBank() {
   for (;;) {
     const ReportDevice device = askReportDevice();
     if (device == kNoReport) return;
-    const bool printed = device != kScreenDevice;
-    if (printed && !openPrinter()) {
-      showError(kNoPrinter);
-      continue;
-    }
-    produceReconciliation(device, amounts);
-    if (printed && !closePrinter()) showError(kPrinterFailed);
+    (void)produceOnDevice(device, [&] { produceReconciliation(device, amounts); });
   }
 }
