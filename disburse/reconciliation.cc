@@ -34,6 +34,9 @@ constexpr int kNumberWidth = 10;
 constexpr int kAmountWidth = 10;
 constexpr int kScreenEndLines = 4;
 
+// Shared file layout, kept here until the layouts of the shared files have
+// names of their own: index 1 of the property file holds one entry per
+// property, keyed by its id.
 constexpr int kPropertyIndex = 1;
 
 // The summary lines: the template and its figure.

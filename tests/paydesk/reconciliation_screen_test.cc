@@ -166,6 +166,7 @@ TEST_F(Reconcile, MarkingClearedChecksThenTheScreenAndThePrinter) {
   leave();
 
   expectGolden(printed(), "reconcile_bank_printer.txt");
+  EXPECT_EQ(data().handOver("CURPROP"), "P01") << "the cash walk gives the property back";
   EXPECT_EQ(numbered(), (std::vector<Fields>{{"", "122226", "Y", ""},
                                              {"1001", kToday, "121226", "Y"},
                                              {"1002", "110126", "110626", "Y"},
