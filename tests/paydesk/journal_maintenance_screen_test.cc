@@ -284,5 +284,61 @@ TEST_F(Maintenance, ErasingAllKeepsTheCheckNumberCounter) {
   }
 }
 
+// Checks entered around the turn of the century and a template due on the
+// last day of 1999, worked on 12/20/99.
+std::vector<CheckSpec> centuryJournal() {
+  auto posted = [](std::string entered) {
+    return CheckSpec{.number = "7" + entered.substr(2, 2) + entered.substr(4, 2),
+                     .entered = entered,
+                     .due = entered,
+                     .print = entered,
+                     .post = entered,
+                     .vendor = "B200",
+                     .lines = {line("5040", "10.00", "WORK " + entered, "P01")}};
+  };
+  return {
+      posted("120199"), posted("121599"), posted("123199"), posted("010100"),
+      posted("011500"), posted("020100"),
+      {.number = "1400",
+       .type = "P",
+       .entered = "112099",
+       .due = "123199",
+       .print = "120199",
+       .post = "120299",
+       .vendor = "V100",
+       .lines = {line("5010", "500.00", "MONTHLY SERVICE", "P01")}},
+  };
+}
+
+class Century : public Maintenance {
+ protected:
+  void SetUp() override { makeData(centuryJournal()); }
+};
+
+TEST_F(Century, ErasingAcrossTheTurnAndSettingUpJanuary2000) {
+  start(PAYDESK_PROGRAM, {}, kMainPrompt);
+  step("L", "Enter new date or <Return> for no change:");
+  step("122099\r", kMainPrompt);
+  step("J", kMenuPrompt);
+  step("C", kEraseQuestion);
+  step("Y", kFirstDate);
+  step("121099\r", kLastDate);
+  step("013100\r", kMenuPrompt);
+  askSetUp({"1"}, "00", "01/00");
+  step("Y", kSelectQuestion);
+  step("N", kPressReturn);
+  expectSetUpEnd("01/00", 1, 0);
+  leaveMaintenance();
+
+  // The checks of 12/15/99 to 01/15/00 are gone; those of 12/01/99 and
+  // 02/01/00 lie outside the range.
+  EXPECT_EQ(keys(2), (std::vector<std::string>{"000201", "991120", "991201", "991220"}));
+  const std::vector<Fields> after = checks();
+  EXPECT_EQ(std::count(after.begin(), after.end(),
+                       Fields{"V100      991220", "", "P", "500.00", "122099", "122099", "Y", "Y",
+                              "V100", "", "", "", "", "013100", "", ""}),
+            1);
+}
+
 }  // namespace
 }  // namespace disbursetest
