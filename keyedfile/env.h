@@ -80,6 +80,11 @@ class Env {
   // EEXIST when `to` names a file already. An Env that cannot link names
   // returns ENOSYS (the default).
   virtual int linkFile(const std::string& from, const std::string& to);
+  // Gives the file named `from` the name `to` in one step, in place of the
+  // file `to` named until then, if any: `to` names the old file or the new
+  // one at every instant, never neither, and `from` is gone afterwards. An
+  // Env that cannot rename returns ENOSYS (the default).
+  virtual int renameFile(const std::string& from, const std::string& to);
   // Makes the creations and removals of names in directory `dir` durable.
   virtual int syncDir(const std::string& dir) = 0;
   // The names (no "." or "..") in directory `dir`.

@@ -284,6 +284,16 @@ int FaultEnv::linkFile(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int FaultEnv::renameFile(const std::string& from, const std::string& to) {
+  auto it = names_.find(normal(from));
+  if (it == names_.end()) return checkPower() != 0 ? EIO : ENOENT;
+  if (int err = beginIo()) return err;
+  std::shared_ptr<Inode> inode = it->second;
+  names_.erase(it);
+  names_[normal(to)] = std::move(inode);
+  return 0;
+}
+
 int FaultEnv::syncDir(const std::string& dir) {
   if (int err = beginIo()) return err;
   ++dirFlushes_;

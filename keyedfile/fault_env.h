@@ -10,7 +10,7 @@
 // in between, independently of the others.
 //
 // Counted I/O: every write, truncate, flush, directory flush, creation,
-// link and removal of a file. Reads are not counted.
+// link, rename and removal of a file. Reads are not counted.
 #ifndef KEYEDFILE_FAULT_ENV_H_
 #define KEYEDFILE_FAULT_ENV_H_
 
@@ -65,6 +65,7 @@ class FaultEnv : public Env {
   int openFile(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override;
   int removeFile(const std::string& path) override;
   int linkFile(const std::string& from, const std::string& to) override;
+  int renameFile(const std::string& from, const std::string& to) override;
   int syncDir(const std::string& dir) override;
   int listDir(const std::string& dir, std::vector<std::string>* names) override;
   int fileIdOf(const std::string& path, FileId* out) override;

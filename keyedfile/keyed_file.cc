@@ -379,6 +379,12 @@ std::string dataFilePath(std::string_view drive, std::string_view baseName, char
   return path;
 }
 
+Status moveFileOver(const std::string& from, const std::string& to) {
+  Env* env = Env::defaultEnv();
+  if (env->renameFile(from, to) != 0) return kWriteFailed;
+  return env->syncDir(dirOf(to)) == 0 ? kOk : kSyncFailed;
+}
+
 Status openDataFile(KeyedFile& file, const std::string& path, int mode) {
   const Status s = file.open(path);
   if (s != kOk) return s;

@@ -187,6 +187,15 @@ class KeyedFile {
 // "C:\BOOKS" gives "/BOOKS/proprtya.fle".
 std::string dataFilePath(std::string_view drive, std::string_view baseName, char groupLetter);
 
+// Puts the keyed file at `from` in the place of the one at `to`, in one
+// step, through the default environment: a crash at any instant leaves
+// `to` naming the old file or the new one, whole. Neither may be open in
+// this process. Returns 0 once the change is on disk; kWriteFailed when the
+// rename was refused, nothing having changed; kSyncFailed when `to` names
+// the new file but the directory could not be flushed, so a crash may still
+// bring the old one back.
+[[nodiscard]] Status moveFileOver(const std::string& from, const std::string& to);
+
 // open(), then setWriteMode(mode) when the open succeeded.
 [[nodiscard]] Status openDataFile(KeyedFile& file, const std::string& path, int mode);
 

@@ -8,7 +8,9 @@
 #include "console/terminal.h"
 #include "disburse/change_delete.h"
 #include "disburse/entry.h"
+#include "disburse/journal_maintenance.h"
 #include "disburse/posting_run.h"
+#include "disburse/reconciliation.h"
 #include "disburse/reports.h"
 #include "disburse/run_state.h"
 #include "startup/header.h"
@@ -35,8 +37,8 @@ const MenuChoice kChoices[] = {
     {"Print Checks", nullptr, false},  // not built yet: check printing
     {"Post Checks", postChecks, false},
     {"Special Checks", specialChecks, false},
-    {"Reconcile Bank Statement", nullptr, false},   // not built yet: reconcileBank
-    {"Check Journal Maintenance", nullptr, false},  // not built yet: maintainJournal
+    {"Reconcile Bank Statement", reconcileBank, false},
+    {"Check Journal Maintenance", maintainJournal, false},
     {"Set Current Property", runSetCurrentProperty, false},
     {"Set Current Date", setCurrentDate, false},
 };

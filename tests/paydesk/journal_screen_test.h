@@ -44,7 +44,9 @@ class JournalScreenTest : public ::testing::Test {
     ASSERT_TRUE(session_->start({.program = program,
                                  .args = args,
                                  .workingDirectory = data_->path(),
-                                 .env = {{"PRN", data_->file(printerFile_)}}}))
+                                 .env = {{"PRN", printerFile_.starts_with('|')
+                                                     ? printerFile_
+                                                     : data_->file(printerFile_)}}}))
         << session_->error();
     ASSERT_TRUE(session_->waitForText(firstText, kPromptRow)) << session_->screen().text();
   }
@@ -90,7 +92,8 @@ class JournalScreenTest : public ::testing::Test {
 
   std::unique_ptr<startuptest::DataSet> data_;
   std::unique_ptr<screentest::ScreenSession> session_;
-  std::string printerFile_ = kPrintedFile;  // in the data set
+  // In the data set; a text beginning with "|" is a printer command.
+  std::string printerFile_ = kPrintedFile;
 };
 
 }  // namespace disbursetest
