@@ -387,9 +387,25 @@ TEST_F(PostingRunTest, AnAccountOfNoClassIsLeftAsItWasAndTheRunGoesOn) {
 }
 
 // A power cut at every I/O of posting one check with three lines to a
-// vendor: the ledger, the transactions, the vendor's payments, its check
-// history and the check's status are there all together or not at all.
-TEST_F(PostingRunTest, APowerCutLeavesACheckWhollyPostedOrNotAtAll) {
+// vendor: the ledger, the transactions, the vendor's payments and its check
+// history, and with the rewrite the check's status, are there all together
+// or not at all.
+struct PostingWrite {
+  const char* name;
+  MaybeFault (*write)(char mode);
+};
+
+void PrintTo(const PostingWrite& w, std::ostream* os) { *os << w.name; }
+
+const PostingWrite kPostingWrites[] = {
+    {"PostAndRewrite", tryPostAndRewriteCheck},
+    {"PostAlone", tryPostOneCheck},
+};
+
+class PostingPowerCutTest : public PostingRunTest,
+                            public testing::WithParamInterface<PostingWrite> {};
+
+TEST_P(PostingPowerCutTest, LeavesTheCheckWhollyPostedOrNotAtAll) {
   powercut::expectWholeOrAbsentAfterEveryCut(
       {.paths = modulePaths(),
        .prepare =
@@ -401,8 +417,11 @@ TEST_F(PostingRunTest, APowerCutLeavesACheckWhollyPostedOrNotAtAll) {
              openFiles();
              unpackFirstCheck();
            },
-       .write = [] { return tryPostAndRewriteCheck(kCheckPosting); },
+       .write = [] { return GetParam().write(kCheckPosting); },
        .closeHandles = [] { closeModuleFiles(); }});
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCut, PostingPowerCutTest, testing::ValuesIn(kPostingWrites),
+                         [](const auto& write) { return std::string(write.param.name); });
 
 }  // namespace
