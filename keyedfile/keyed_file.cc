@@ -7,6 +7,7 @@
 
 #include "keyedfile/env.h"
 #include "keyedfile/pager.h"
+#include "keyedfile/recovery.h"
 #include "keyedfile/tree.h"
 
 namespace kf {
@@ -74,6 +75,16 @@ template <typename Change>
   return pager->commit();
 }
 
+// Why the logs beside `path` refuse it, from a fresh look at them.
+std::string refusalOf(Env* env, const std::string& path) {
+  std::vector<StaleLog> logs;
+  if (inspectLogs(env, dirOf(path), &logs) != kOk) return std::string();
+  for (const StaleLog& log : logs) {
+    if (refusesFile(log, baseOf(path))) return describeKeptLog(log);
+  }
+  return std::string();
+}
+
 }  // namespace
 
 KeyedFile::KeyedFile() : KeyedFile(nullptr) {}
@@ -88,6 +99,7 @@ Status KeyedFile::open(const std::string& path) {
   Env* env = ownEnv_ != nullptr ? ownEnv_ : Env::defaultEnv();
   std::shared_ptr<Pager> pager;
   Status s = acquirePager(env, path, false, &pager);
+  if (s == kLogConflict) whyRefused_ = refusalOf(env, path);
   if (s != kOk) return s;
   s = Tree(pager.get()).checkHeader();
   if (s != kOk) return s;
@@ -111,6 +123,7 @@ Status KeyedFile::create(const std::string& path) {
 Status KeyedFile::close() {
   pager_.reset();
   path_.clear();
+  whyRefused_.clear();
   for (int i = 0; i <= kMaxIndex; ++i) positions_[i].set(Position::State::kNone);
   return kOk;
 }
