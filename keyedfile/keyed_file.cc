@@ -62,17 +62,21 @@ bool validData(const void* data, int length) {
 // The place before every entry of the index.
 EntryKey startOf(int index) { return EntryKey{index, {}, INT32_MIN, 0}; }
 
+std::uint64_t gChanges = 0;
+
 // Runs `change` as one operation of the pager: all of it reaches the file,
 // or (on any failure) none of it.
 template <typename Change>
 [[nodiscard]] Status runOperation(Pager* pager, Change change) {
   pager->begin();
-  const Status s = change(Tree(pager));
+  Status s = change(Tree(pager));
   if (s != kOk) {
     pager->rollback();
     return s;
   }
-  return pager->commit();
+  s = pager->commit();
+  if (s == kOk) ++gChanges;
+  return s;
 }
 
 // Why the logs beside `path` refuse it, from a fresh look at them.
@@ -359,6 +363,8 @@ Status KeyedFile::deleteEntry(int index, std::string_view key, std::int32_t reco
 }
 
 // ---- Wrappers ----
+
+std::uint64_t changeCount() { return gChanges; }
 
 std::string dataFilePath(std::string_view drive, std::string_view baseName, char groupLetter) {
   std::string name(baseName);

@@ -186,6 +186,13 @@ class KeyedFile {
   int dataLength_ = 0;
 };
 
+// The changing operations (add, store, replace, updateCurrent,
+// deleteCurrent, deleteEntry, newRecordId, setNextRecordId) of the whole
+// process that returned 0 since it began, inside units of work or not; for
+// benchmarks and tools that tell what a piece of work costs. One thread
+// uses the engine, so the count is a plain one.
+std::uint64_t changeCount();
+
 // The path of a data file: the data drive, then "\" when the drive text
 // contains a backslash and ":" otherwise, the base name, the group letter
 // (left out for "system"), ".fle"; an empty drive gives the bare name. The
