@@ -1,5 +1,6 @@
 // Recovery on the simulated disk: what a crashed process's log brings back,
-// and the logs that must never be applied (another file at the name, a bad
+// and the logs that must never be applied (another file at the name, a file
+// changed since by another program, a log of another format, a bad
 // checksum, a torn tail, a log whose process still runs).
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "keyedfile/crc32c.h"
 #include "keyedfile/fault_env.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
@@ -227,6 +229,38 @@ TEST_F(RecoveryTest, ALogIsAppliedOnlyToFilesThatFitIt) {
   b_ = open(kPathB);
   EXPECT_EQ(snapshot(b_.get()), wantB);
   EXPECT_TRUE(logsIn(env_.get(), kDir).empty());
+}
+
+// A log of another format cannot be read, so it is kept and refuses every
+// file of its directory; a new file can still be made there.
+TEST_F(RecoveryTest, LogOfAnotherFormatIsKeptAndRefusesTheDirectory) {
+  makeFile(kPathA);
+  makeFile(kPathB);
+  a_ = open(kPathA);
+  ASSERT_EQ(fillNode(a_.get(), 1, 0xA1), kOk);
+  env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_);
+  const std::string logPath = std::string(kDir) + "/" + logsIn(env_.get(), kDir).at(0);
+  std::string log = bytesOf(logPath);
+  log[kLogVersionAt] = 1;
+  std::uint8_t crc[4];
+  put32(crc, crc32c(0, log.data(), kLogHeaderCrc));
+  log.replace(kLogHeaderCrc, 4, reinterpret_cast<const char*>(crc), 4);
+  env_->setContents(logPath, log);
+  const std::string aBefore = bytesOf(kPathA);
+
+  for (const char* path : {kPathA, kPathB}) {
+    KeyedFile file(env_.get());
+    EXPECT_EQ(file.open(path), kLogConflict) << path;
+    EXPECT_EQ(file.whyRefused(), "commit log " + logPath + " is kept: " + logPath +
+                                     ": it is a commit log of another format (version 1), which "
+                                     "this program cannot read");
+  }
+  KeyedFile fresh(env_.get());
+  EXPECT_EQ(fresh.create("/d/new.fle"), kOk);
+  fresh.close();
+  closeAllFiles();
+  EXPECT_EQ(bytesOf(logPath), log);
+  EXPECT_EQ(bytesOf(kPathA), aBefore);
 }
 
 // Damage inside group k of the three keeps groups 0 to k-1 and drops the
