@@ -57,9 +57,12 @@ bool fitsLog(File* file, const LoggedFile& logged, std::string* why) {
 
   Block block;
   for (const auto& [node, sums] : logged.sectorSums) {
+    // A node the file did not have yet belonged to no state of it: whatever
+    // lies there was written by the log's own groups or by nobody.
+    if (node >= logged.firstNodeCount) break;
     const std::uint64_t offset = static_cast<std::uint64_t>(kBlockSize) * (node + 1);
-    std::memset(block.bytes, 0, kBlockSize);  // past the end: zeros, as appended nodes start
-    if (offset < length && file->readAt(offset, block.bytes, kBlockSize, &got) != 0) {
+    std::memset(block.bytes, 0, kBlockSize);
+    if (file->readAt(offset, block.bytes, kBlockSize, &got) != 0) {
       *why = "node " + std::to_string(node) + " cannot be read";
       return false;
     }

@@ -14,10 +14,11 @@
 //     the file and the largest a committed group gave it;
 //   - its 28 header bytes are those recorded then or those of a committed
 //     group;
-//   - every 512-byte sector of every node the groups change holds what a
-//     committed group replaced or wrote there (bytes past the end of the
-//     file count as zeros). A sector is written whole or not at all, so a
-//     torn block fits too.
+//   - every 512-byte sector of every node the groups change, of the nodes
+//     it had then, holds what a committed group replaced or wrote there. A
+//     sector is written whole or not at all, so a torn block fits too.
+//     (The nodes a group appended lay past the file's end, so no state of
+//     the file is at stake there.)
 //
 // Another file put at the name, an older or newer copy of it, or a file
 // that another program has changed in its header or in a node the log
