@@ -38,8 +38,8 @@
 //               header bytes (28), then its file name (P - 32, 1 to 255
 //               bytes, no directory part)
 //   kRecBlock   node `value`: the CRC-32C of each 512-byte sector of the
-//               content the group replaces (4 + 4; a node appended by the
-//               unit replaces zeros), then its 1024 new bytes
+//               content the group replaces (4 + 4; a node the group
+//               appends replaces zeros), then its 1024 new bytes
 //   kRecHeader  the 28 header bytes of block 0
 //   kRecLength  the file holds `value` nodes; no payload
 //   kRecCommit  closes a group: every record since the previous commit

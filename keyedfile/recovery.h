@@ -14,17 +14,18 @@
 //     the file and the largest a committed group gave it;
 //   - its 28 header bytes are those recorded then or those of a committed
 //     group;
-//   - every 512-byte sector of every node the groups change, of the nodes
-//     it had then, holds what a committed group replaced or wrote there. A
+//   - every 512-byte sector of each node the groups change that the file
+//     had then holds what a committed group replaced or wrote there. A
 //     sector is written whole or not at all, so a torn block fits too.
 //     (The nodes a group appended lay past the file's end, so no state of
 //     the file is at stake there.)
 //
-// Another file put at the name, an older or newer copy of it, or a file
-// that another program has changed in its header or in a node the log
-// writes does not fit. (A change by another program to a node the log does
-// not touch, made without writing the header, cannot be told apart; such a
-// change is kept beside the log's.)
+// Another file put at the name, a copy of the file older or newer than
+// every state the log knows, or a file that another program has changed in
+// its header or in a node the log writes does not fit. (A change by
+// another program that touches only nodes the log does not write, and
+// leaves a header the log knows, cannot be told apart; such a change is
+// kept beside the log's.)
 //
 // When every file of a log fits, its committed groups are written into the
 // files and the log is removed. When one does not, nothing is written, the
