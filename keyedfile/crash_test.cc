@@ -60,15 +60,31 @@ int fileOf(int op) {
   return op % 3 == 2 || aClosed ? 1 : 0;
 }
 
+// What operation `op` does to the `which`-th of its two nodes: fills it
+// with the op's byte, or, for the first node of every third op, changes it
+// in a few places only (in both sectors, across their boundary, and some
+// bytes to zeros), which the log keeps as a change rather than a block.
+void changeNode(int op, int which, std::uint8_t* bytes) {
+  const auto fill = static_cast<std::uint8_t>(op + 1);
+  if (which != 0 || op % 3 != 0) {
+    std::memset(bytes, fill, kBlockSize);
+    return;
+  }
+  std::memset(bytes + 8 * op % 400, fill, 24);
+  std::memset(bytes + 500, fill, 20);
+  std::memset(bytes + 700 + op, 0, 40);
+}
+
 // Operation `op` on a model: some ops grow the file by two nodes; two nodes
-// are filled with the op's byte; every other op changes the header.
+// are changed (changeNode); every other op sets the header's next record id.
 void applyToModel(int op, FileModel* m) {
   if (op % 4 == 1) m->nodes.resize(m->nodes.size() + 2);
   int count = static_cast<int>(m->nodes.size());
-  for (int n : {op * 7 % count, count - 1}) {
-    std::fill(m->nodes[n].begin(), m->nodes[n].end(), static_cast<std::uint8_t>(op + 1));
-  }
-  if (op % 2 == 0) {
+  const int nodes[2] = {op * 7 % count, count - 1};
+  for (int which = 0; which < 2; ++which) changeNode(op, which, m->nodes[nodes[which]].data());
+  // A header set to the bytes it holds is not written, so its change
+  // counter stays.
+  if (op % 2 == 0 && get32(m->header.data() + kHdrNextRecordId) != static_cast<std::uint32_t>(op)) {
     put32(m->header.data() + kHdrNextRecordId, static_cast<std::uint32_t>(op));
     put32(m->header.data() + kHdrChangeCounter, get32(m->header.data() + kHdrChangeCounter) + 1);
   }
@@ -81,14 +97,15 @@ void applyToModel(int op, FileModel* m) {
     if (s != kOk) return s;
   }
   int count = p->nodesInFile();
-  for (int n : {op * 7 % count, count - 1}) {
+  const int nodes[2] = {op * 7 % count, count - 1};
+  for (int which = 0; which < 2; ++which) {
     Block* b = nullptr;
-    Status s = p->writableNode(n, &b);
+    Status s = p->writableNode(nodes[which], &b);
     if (s != kOk) {
       p->rollback();
       return s;
     }
-    std::memset(b->bytes, op + 1, kBlockSize);
+    changeNode(op, which, b->bytes);
   }
   if (op % 2 == 0) put32(p->writableHeader() + kHdrNextRecordId, static_cast<std::uint32_t>(op));
   return p->commit();

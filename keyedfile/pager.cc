@@ -118,6 +118,12 @@ class PagerImpl : public Pager {
   bool changed() const { return headerChanged_ || appended_ > 0 || !changed_.empty(); }
   bool hasStaged() const { return stagedHeaderChanged_ || stagedAppended_ > 0 || !staged_.empty(); }
   void dropChanges();
+  // Forgets the operation's blocks (and header) that hold what they held
+  // before it.
+  void dropUnchanged();
+  // Node n as it stands before the operation in progress; null when it is
+  // not in memory.
+  const Block* contentBefore(int n) const;
   // Moves the operation's changes to the staged ones.
   void stageOperation();
   void clearStaged();
@@ -280,8 +286,33 @@ void PagerImpl::dropStaged() {
   clearStaged();
 }
 
+void PagerImpl::dropUnchanged() {
+  for (auto it = changed_.begin(); it != changed_.end();) {
+    const Block* before = contentBefore(it->first);
+    if (before != nullptr && std::memcmp(before->bytes, it->second->bytes, kBlockSize) == 0) {
+      it = changed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (headerChanged_ &&
+      std::memcmp(opHeader_, stagedHeaderChanged_ ? stagedHeader_ : header_, kHeaderSize) == 0) {
+    headerChanged_ = false;
+  }
+}
+
+const Block* PagerImpl::contentBefore(int n) const {
+  auto it = staged_.find(n);
+  if (it != staged_.end()) return it->second.get();
+  if (n >= nodes_) return &kZeroBlock;
+  return cache_[static_cast<std::size_t>(n)].block.get();
+}
+
 Status PagerImpl::commit() {
   ++version_;
+  // A block or header written back as it was is no change: an operation
+  // that changes nothing writes nothing.
+  dropUnchanged();
   if (!changed()) return kOk;
   stageOperation();
   if (joinOpenUnit(handle_.lock())) return kOk;

@@ -321,5 +321,45 @@ TEST(PagerMemo, LastsAsLongAsTheBlocksCommittedBytes) {
   closeAllFiles();
 }
 
+// An operation that writes a block or the header back as it was changes
+// nothing, and its commit writes and flushes nothing; a changed byte is
+// written.
+TEST(PagerCommit, WritesNothingForBytesWrittenBackAsTheyWere) {
+  FaultEnv env;
+  std::shared_ptr<Pager> p;
+  ASSERT_EQ(acquirePager(&env, "/d/same.fle", true, &p), kOk);
+  p->begin();
+  ASSERT_EQ(p->appendZeroNodes(2), kOk);
+  Block* b = nullptr;
+  ASSERT_EQ(p->writableNode(1, &b), kOk);
+  std::memset(b->bytes, 0x44, kBlockSize);
+  ASSERT_EQ(p->commit(), kOk);
+  const std::uint32_t counter = get32(p->header() + kHdrChangeCounter);
+
+  const long before = env.ioCount();
+  p->begin();
+  ASSERT_EQ(p->writableNode(1, &b), kOk);
+  b->bytes[5] = 0x45;
+  b->bytes[5] = 0x44;
+  ASSERT_EQ(p->writableNode(0, &b), kOk);
+  std::uint8_t* header = p->writableHeader();
+  header[kHdrNextRecordId] ^= 1;
+  header[kHdrNextRecordId] ^= 1;
+  ASSERT_EQ(p->commit(), kOk);
+  EXPECT_EQ(env.ioCount(), before);
+  EXPECT_EQ(get32(p->header() + kHdrChangeCounter), counter);
+
+  p->begin();
+  ASSERT_EQ(p->writableNode(1, &b), kOk);
+  b->bytes[5] = 0x45;
+  ASSERT_EQ(p->commit(), kOk);
+  EXPECT_GT(env.ioCount(), before);
+  p.reset();
+  closeAllFiles();
+  std::string bytes;
+  ASSERT_TRUE(env.contents("/d/same.fle", &bytes));
+  EXPECT_EQ(bytes[2 * kBlockSize + 5], 0x45);
+}
+
 }  // namespace
 }  // namespace kf
