@@ -34,18 +34,33 @@ using testing::logsIn;
 using testing::snapshot;
 using Loss = FaultEnv::PowerLoss;
 
-// Folding often brings the fold and the log restart into the loop.
-class CrashTest : public ::testing::Test {
+// Folding often brings the fold and the log restart into the loop. Each
+// test runs with the node cache at its usual limit, and at one of a few
+// blocks, where blocks are dropped and read again between operations all
+// the time and the blocks a commit or a fold still needs must stay.
+class CrashTest : public ::testing::TestWithParam<std::size_t> {
  protected:
   void SetUp() override {
     savedThreshold_ = foldThreshold();
+    savedLimit_ = cacheLimit();
     setFoldThreshold(4 * 1024);
+    if (GetParam() != 0) setCacheLimit(GetParam());
   }
-  void TearDown() override { setFoldThreshold(savedThreshold_); }
+  void TearDown() override {
+    setFoldThreshold(savedThreshold_);
+    setCacheLimit(savedLimit_);
+  }
 
  private:
   std::uint64_t savedThreshold_ = 0;
+  std::size_t savedLimit_ = 0;
 };
+
+INSTANTIATE_TEST_SUITE_P(Cache, CrashTest, ::testing::Values(0, 4 * kBlockSize),
+                         [](const ::testing::TestParamInfo<std::size_t>& limit) {
+                           return limit.param == 0 ? std::string("UsualLimit")
+                                                   : std::string("FewBlocks");
+                         });
 
 // --- Pager workload: two files of one directory sharing the log ---------
 
@@ -142,6 +157,7 @@ PagerRun runPagerWorkload(FaultEnv* env, const Fault* fault, long n,
   for (int op = 0; op < kPagerOps; ++op) {
     if (op == kCloseAt) handles[0].reset();
     if (op == kReopenAt && acquirePager(env, kPaths[0], false, &handles[0]) != kOk) break;
+    settleCache();  // between operations, as KeyedFile does
     int f = fileOf(op);
     FileModel done = run.models[f];
     applyToModel(op, &done);
@@ -157,7 +173,7 @@ PagerRun runPagerWorkload(FaultEnv* env, const Fault* fault, long n,
   return run;
 }
 
-TEST_F(CrashTest, PagerWorkloadSurvivesEveryFault) {
+TEST_P(CrashTest, PagerWorkloadSurvivesEveryFault) {
   long total = 0;
   {
     FaultEnv env;
@@ -223,7 +239,7 @@ TEST_F(CrashTest, PagerWorkloadSurvivesEveryFault) {
 constexpr char kCreateDir[] = "/c";
 constexpr char kCreatePath[] = "/c/new.fle";
 
-TEST_F(CrashTest, ACreateLeavesNoFileOrTheWholeEmptyFile) {
+TEST_P(CrashTest, ACreateLeavesNoFileOrTheWholeEmptyFile) {
   // What a create makes, and the I/Os it takes.
   std::string whole;
   long total = 0;
@@ -351,7 +367,7 @@ void expectSoundOnDisk(FaultEnv* env) {
   for (const Problem& p : report.problems) ADD_FAILURE() << "node " << p.node << ": " << p.text;
 }
 
-TEST_F(CrashTest, KeyedFileWithSplitsSurvivesEveryFault) {
+TEST_P(CrashTest, KeyedFileWithSplitsSurvivesEveryFault) {
   // How many adds it takes for the root to split twice (height 3).
   int adds = 0;
   long total = 0;
@@ -480,7 +496,7 @@ UnitState reopenUnitFiles(FaultEnv* env) {
   return state;
 }
 
-TEST_F(CrashTest, AUnitOverTwoFilesCommitsWhollyOrNotAtAll) {
+TEST_P(CrashTest, AUnitOverTwoFilesCommitsWhollyOrNotAtAll) {
   UnitState before;
   UnitState after;
   long total = 0;
