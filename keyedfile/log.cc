@@ -18,13 +18,12 @@ namespace {
 constexpr std::uint64_t kAllocationStep = 64 * 1024;
 constexpr char kLogSuffix[] = ".wal";
 
-std::uint64_t gFoldThreshold = 1024 * 1024;
+std::uint64_t gFoldThreshold = 4 * 1024 * 1024;
 
-// Equal bytes between two pieces of a change that are cheaper to repeat
-// than a piece header of their own.
-constexpr int kPieceGap = kPieceHeaderSize;
-// Zero bytes inside a piece that are worth a zero piece of their own.
-constexpr int kZeroRun = 2 * kPieceHeaderSize;
+// Zero words inside a piece that are worth a zero piece of their own.
+constexpr int kZeroRunWords = 2;
+constexpr int kWordSize = 8;
+constexpr int kBlockWords = kBlockSize / kWordSize;
 
 void put64(std::uint8_t* p, std::uint64_t v) {
   put32(p, static_cast<std::uint32_t>(v));
@@ -77,42 +76,54 @@ struct Piece {
   bool zeros;
 };
 
-// The pieces in which `now` differs from `before`, in rising order, with
-// gaps of equal bytes too short for a piece header taken into the piece
-// before them, and long runs of zeros as zero pieces.
+std::uint64_t wordAt(const std::uint8_t* block, int w) {
+  std::uint64_t v;
+  std::memcpy(&v, block + w * kWordSize, sizeof v);
+  return v;
+}
+
+// Adds the pieces of [from, to), a stretch of `now` that differs from what
+// it replaces: runs of zero words as zero pieces, the rest literal.
+int splitOnZeros(const std::uint8_t* now, int from, int to, Piece* out) {
+  int count = 0;
+  int literal = from;  // where the literal piece being built starts
+  int w = (from + kWordSize - 1) / kWordSize;
+  const int lastWord = to / kWordSize;  // words [w, lastWord) lie wholly inside
+  while (w < lastWord) {
+    if (wordAt(now, w) != 0) {
+      ++w;
+      continue;
+    }
+    int zeroEnd = w + 1;
+    while (zeroEnd < lastWord && wordAt(now, zeroEnd) == 0) ++zeroEnd;
+    if (zeroEnd - w >= kZeroRunWords) {
+      if (w * kWordSize > literal) out[count++] = Piece{literal, w * kWordSize - literal, false};
+      out[count++] = Piece{w * kWordSize, (zeroEnd - w) * kWordSize, true};
+      literal = zeroEnd * kWordSize;
+    }
+    w = zeroEnd;
+  }
+  if (to > literal) out[count++] = Piece{literal, to - literal, false};
+  return count;
+}
+
+// The pieces in which `now` differs from `before`, in rising order: each
+// run of differing eight-byte words, cut to its first and last differing
+// byte, with runs of zero words in it as zero pieces.
 int diffPieces(const std::uint8_t* before, const std::uint8_t* now, Piece* out) {
   int count = 0;
-  int at = 0;
-  while (at < kBlockSize) {
-    // Equal bytes are skipped eight at a time.
-    while (at + 8 <= kBlockSize && std::memcmp(before + at, now + at, 8) == 0) at += 8;
-    while (at < kBlockSize && before[at] == now[at]) ++at;
-    if (at == kBlockSize) break;
-    int end = at + 1;
-    for (int j = end; j < kBlockSize && j - end < kPieceGap; ++j) {
-      if (before[j] != now[j]) end = j + 1;
-    }
-    // Split [at, end) into literal pieces and zero pieces.
-    int from = at;
-    while (from < end) {
-      int zeros = 0;
-      while (from + zeros < end && now[from + zeros] == 0) ++zeros;
-      if (zeros >= kZeroRun || from + zeros == end) {
-        if (zeros > 0) out[count++] = Piece{from, zeros, true};
-        from += zeros;
-        continue;
-      }
-      int to = from + zeros;
-      while (to < end) {
-        int run = 0;
-        while (to + run < end && now[to + run] == 0) ++run;
-        if (run >= kZeroRun || (run > 0 && to + run == end)) break;
-        to += run == 0 ? 1 : run;
-      }
-      out[count++] = Piece{from, to - from, false};
-      from = to;
-    }
-    at = end;
+  int w = 0;
+  while (w < kBlockWords) {
+    while (w < kBlockWords && wordAt(before, w) == wordAt(now, w)) ++w;
+    if (w == kBlockWords) break;
+    int end = w + 1;
+    while (end < kBlockWords && wordAt(before, end) != wordAt(now, end)) ++end;
+    int from = w * kWordSize;
+    while (before[from] == now[from]) ++from;
+    int to = end * kWordSize;
+    while (before[to - 1] == now[to - 1]) --to;
+    count += splitOnZeros(now, from, to, out + count);
+    w = end;
   }
   return count;
 }

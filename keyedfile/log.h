@@ -152,7 +152,9 @@ enum RecordType : std::uint8_t {
 bool isLogName(const std::string& name);
 
 // The folding threshold: a commit that leaves the log longer than this many
-// bytes folds the log into the files. Tests lower it to fold often.
+// bytes folds the log into the files. 4 MiB by default: a fold flushes every
+// block written since the last one, and the longer the log, the more of
+// those were written more than once. Tests lower it to fold often.
 void setFoldThreshold(std::uint64_t bytes);
 std::uint64_t foldThreshold();
 

@@ -30,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "keyedfile/create_file.h"
@@ -51,6 +50,37 @@ const Block kZeroBlock{};
 std::uint64_t blockOffset(int n) { return static_cast<std::uint64_t>(kBlockSize) * (n + 1); }
 
 class PagerImpl;
+
+// A set of node numbers with lookups and insertions in constant time, its
+// members in the order they came.
+class NodeSet {
+ public:
+  bool contains(int n) const {
+    return static_cast<std::size_t>(n) < in_.size() && in_[static_cast<std::size_t>(n)] != 0;
+  }
+  void insert(int n) {
+    if (static_cast<std::size_t>(n) >= in_.size()) in_.resize(static_cast<std::size_t>(n) + 1, 0);
+    if (in_[static_cast<std::size_t>(n)] != 0) return;
+    in_[static_cast<std::size_t>(n)] = 1;
+    members_.push_back(n);
+  }
+  void insertAll(const NodeSet& other) {
+    for (int n : other.members_) insert(n);
+  }
+  // Removes the first `k` members.
+  void dropFirst(std::size_t k) {
+    for (std::size_t i = 0; i < k; ++i) in_[static_cast<std::size_t>(members_[i])] = 0;
+    members_.erase(members_.begin(), members_.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+  void clear() { dropFirst(members_.size()); }
+  bool empty() const { return members_.empty(); }
+  std::size_t size() const { return members_.size(); }
+  const std::vector<int>& members() const { return members_; }
+
+ private:
+  std::vector<std::uint8_t> in_;
+  std::vector<int> members_;
+};
 
 // What the cache of every file of the process may hold, and holds.
 struct CacheAccount {
@@ -213,12 +243,12 @@ class PagerImpl : public Pager {
   // Makes `block` the cached committed content of node n.
   void cache(int n, std::unique_ptr<Block> block);
   std::vector<Cached> cache_;
-  std::set<int> unwritten_;      // committed in the log, not yet written to the file
+  NodeSet unwritten_;            // committed in the log, not yet written to the file
   bool headerUnwritten_ = false;
   bool unflushed_ = false;       // the file has writes not yet flushed
   // What was written since the last flush of the file: after a failed
   // flush the system may have dropped those writes, so they are made again.
-  std::set<int> sinceFlush_;
+  NodeSet sinceFlush_;
   bool headerSinceFlush_ = false;
   std::uint32_t slotGeneration_ = 0;
   int slot_ = 0;
@@ -305,8 +335,8 @@ void PagerImpl::dropCandidates(
     // The content a staged change replaces is what the log records as
     // replaced; a block not yet flushed in the file may have to be written
     // again from here.
-    if (staged_.count(n) != 0 || changed_.count(n) != 0 || unwritten_.count(n) != 0 ||
-        sinceFlush_.count(n) != 0) {
+    if (staged_.count(n) != 0 || changed_.count(n) != 0 || unwritten_.contains(n) ||
+        sinceFlush_.contains(n)) {
       continue;
     }
     out->push_back({cache_[i].lastRead, {const_cast<PagerImpl*>(this), n}});
@@ -480,15 +510,19 @@ void PagerImpl::finish(bool ok) {
 
 Status PagerImpl::writeThrough() {
   std::size_t written = 0;
-  while (!unwritten_.empty()) {
-    int n = *unwritten_.begin();
+  const std::vector<int>& blocks = unwritten_.members();
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const int n = blocks[i];
     unflushed_ = true;
     int err = file_->writeAt(blockOffset(n), cache_[static_cast<std::size_t>(n)].block->bytes,
                              kBlockSize, &written);
-    if (err != 0) return writeStatus(err);
-    unwritten_.erase(unwritten_.begin());
+    if (err != 0) {
+      unwritten_.dropFirst(i);
+      return writeStatus(err);
+    }
     sinceFlush_.insert(n);
   }
+  unwritten_.clear();
   if (headerUnwritten_) {
     unflushed_ = true;
     int err = file_->writeAt(0, header_, kHeaderSize, &written);
@@ -504,7 +538,7 @@ Status PagerImpl::writeBack() {
   if (s != kOk) return s;
   if (!unflushed_) return kOk;
   if (file_->sync() != 0) {
-    unwritten_.insert(sinceFlush_.begin(), sinceFlush_.end());
+    unwritten_.insertAll(sinceFlush_);
     headerUnwritten_ = headerUnwritten_ || headerSinceFlush_;
     return kSyncFailed;
   }
