@@ -19,7 +19,6 @@
 // and one secondary entry per record (a 30-byte key whose data is the
 // primary key).
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -347,10 +346,19 @@ int benchChecksum(int rounds) {
 
 // ---- The node cache ----
 
+// The peak resident size of this process in KiB, as the kernel keeps it for
+// its memory since it started this program (VmHWM; getrusage would also
+// count the process it was forked from).
 long peakKib() {
-  struct rusage usage;
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib;
 }
 
 // In a process of its own: opens the file, optionally scans it and finds,
@@ -405,16 +413,17 @@ ChildResult runCacheChild(const std::string& self, const std::string& path, long
   const ssize_t got = ::read(out[0], text, sizeof text - 1);
   ::close(out[0]);
   int status = 0;
-  struct rusage usage;
-  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0 || got <= 0) {
     return result;
   }
   std::size_t cached = 0;
-  long selfPeak = 0;
-  if (std::sscanf(text, "%lf %zu %ld", &result.seconds, &cached, &selfPeak) != 3) return result;
+  long peak = 0;
+  if (std::sscanf(text, "%lf %zu %ld", &result.seconds, &cached, &peak) != 3 || peak < 0) {
+    return result;
+  }
   result.cachedMib = static_cast<double>(cached) / (1024.0 * 1024.0);
-  result.peakMib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  result.peakMib = static_cast<double>(peak) / 1024.0;
   result.ok = true;
   return result;
 }
