@@ -8,9 +8,10 @@
 //             commit log takes per commit and the flushes per commit
 //   checksum  CRC-32C with the processor's instruction against the table,
 //             over 1 KiB (a commit's log write) and 64 KiB
-//   cache     the peak resident size of a process that opens the 60,000-record
-//             file, scans it in key order and makes 100,000 random finds, at
-//             several limits of the node cache (each in a process of its own)
+//   cache     the peak resident size of a process that opens three files of
+//             60,000 records (about 83 MiB, each near the format's largest),
+//             scans each in key order and makes 100,000 random finds in each,
+//             at several limits of the node cache (each in a process of its own)
 //
 //   storage_bench [--dir=PATH] [--rounds=N] [--only=commit|checksum|cache]
 //
@@ -361,15 +362,25 @@ long peakKib() {
   return kib;
 }
 
-// In a process of its own: opens the file, optionally scans it and finds,
-// with the cache at `limitMib`, and prints "seconds cached-bytes".
-int cacheChild(const std::string& path, long limitMib, bool work) {
+constexpr int kCacheFiles = 3;
+
+std::string cacheFile(const std::string& dir, int i) {
+  return dir + "/cache-" + std::to_string(i) + ".fle";
+}
+
+// In a process of its own: opens the files in `dir`, optionally scans each
+// and finds in each, with the cache at `limitMib`, and prints "seconds
+// cached-bytes peak-KiB".
+int cacheChild(const std::string& dir, long limitMib, bool work) {
   if (limitMib > 0) kf::setCacheLimit(static_cast<std::size_t>(limitMib) * 1024 * 1024);
-  kf::KeyedFile file;
-  if (file.open(path) != kf::kOk) return 2;
+  kf::KeyedFile files[kCacheFiles];
+  for (int f = 0; f < kCacheFiles; ++f) {
+    if (files[f].open(cacheFile(dir, f)) != kf::kOk) return 2;
+  }
   const auto start = Clock::now();
   std::vector<char> buffer(kf::kMaxDataLength);
-  if (work) {
+  for (int f = 0; work && f < kCacheFiles; ++f) {
+    kf::KeyedFile& file = files[f];
     long records = 0;
     for (kf::Status s = file.first(kPrimary, buffer.data(), kf::kMaxDataLength); s == kf::kOk;
          s = file.next(kPrimary, buffer.data(), kf::kMaxDataLength)) {
@@ -394,7 +405,7 @@ struct ChildResult {
   double peakMib = 0;
 };
 
-ChildResult runCacheChild(const std::string& self, const std::string& path, long limitMib, bool work) {
+ChildResult runCacheChild(const std::string& self, const std::string& dir, long limitMib, bool work) {
   ChildResult result;
   int out[2];
   if (::pipe(out) != 0) return result;
@@ -404,7 +415,7 @@ ChildResult runCacheChild(const std::string& self, const std::string& path, long
     ::close(out[0]);
     ::close(out[1]);
     const std::string limit = std::to_string(limitMib);
-    ::execl(self.c_str(), self.c_str(), "--cache-child", path.c_str(), limit.c_str(),
+    ::execl(self.c_str(), self.c_str(), "--cache-child", dir.c_str(), limit.c_str(),
             work ? "work" : "open", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -429,21 +440,23 @@ ChildResult runCacheChild(const std::string& self, const std::string& path, long
 }
 
 int benchCache(const fs::path& dir, const std::string& self, int rounds) {
-  std::printf("== The node cache: peak resident size of a scan and %d finds of the %d-record file ==\n",
-              kFinds, kLargest);
-  const std::string path = (dir / "cache.fle").string();
-  {
+  std::printf("== The node cache: peak resident size of a scan and %d finds in each of %d files of %d records ==\n",
+              kFinds, kCacheFiles, kLargest);
+  const std::string path = dir.string();
+  std::uintmax_t bytes = 0;
+  for (int f = 0; f < kCacheFiles; ++f) {
     Loaded loaded;
-    if (!load(path, kLargest, &loaded)) {
-      std::fprintf(stderr, "storage_bench: loading the cache file failed\n");
+    if (!load(cacheFile(path, f), kLargest, &loaded)) {
+      std::fprintf(stderr, "storage_bench: loading a cache file failed\n");
       return 1;
     }
+    loaded.file.close();
+    kf::closeAllFiles();
+    bytes += fs::file_size(cacheFile(path, f));
   }
-  kf::closeAllFiles();
-  std::printf("  the file: %.1f MiB; the default limit here: %zu MiB\n",
-              static_cast<double>(fs::file_size(path)) / (1024.0 * 1024.0),
-              kf::cacheLimit() / (1024 * 1024));
-  // 0: the default limit; 4096 MiB: more than the file, every block stays
+  std::printf("  the files: %.1f MiB in all; the default limit here: %zu MiB\n",
+              static_cast<double>(bytes) / (1024.0 * 1024.0), kf::cacheLimit() / (1024 * 1024));
+  // 0: the default limit; 4096 MiB: more than the files, every block stays
   // cached as it would without a limit.
   const long limits[] = {4, 16, 0, 4096};
   std::vector<std::vector<ChildResult>> results(std::size(limits));
@@ -461,7 +474,7 @@ int benchCache(const fs::path& dir, const std::string& self, int rounds) {
       results[i].push_back(r);
     }
   }
-  std::printf("  opening the file alone: peak %.1f MiB\n", median(opened));
+  std::printf("  opening the files alone: peak %.1f MiB\n", median(opened));
   for (std::size_t i = 0; i < std::size(limits); ++i) {
     std::vector<double> peak, seconds, cached;
     for (const ChildResult& r : results[i]) {
