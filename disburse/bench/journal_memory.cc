@@ -11,7 +11,6 @@
 // For each work and limit: the median over the rounds of the peak resident
 // size of the process (VmHWM), the cache held at the end, and the time; the
 // runs of one round follow each other, and the rounds repeat them.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "disburse/module_files.h"
 #include "disburse/posting_run.h"
 #include "disburse/reports.h"
+#include "keyedfile/bench/measured_run.h"
 #include "keyedfile/pager.h"
 #include "platform/console_input.h"
 #include "platform/console_output.h"
@@ -44,29 +44,8 @@ class DroppingSink : public platform::OutputSink {
   void write(std::string_view) override {}
 };
 
-// The peak resident size of this process in KiB, as the kernel keeps it for
-// its memory since it started this program (VmHWM; getrusage would also
-// count the process it was forked from).
-long peakResidentKib() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return -1;
-  char line[256];
-  long kib = -1;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
-  }
-  std::fclose(status);
-  return kib;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// In the child: the work on the journal copy in `dir`; prints "seconds
-// cached-bytes peak-KiB". 0 on success.
+// In the child: the work on the journal copy in `dir`, reported as a
+// measured run. 0 on success.
 int runWork(const std::string& work, const std::string& dir, long limitMib) {
   if (limitMib > 0) kf::setCacheLimit(static_cast<std::size_t>(limitMib) * 1024 * 1024);
   static DroppingSink sink;
@@ -92,62 +71,21 @@ int runWork(const std::string& work, const std::string& dir, long limitMib) {
     return 5;
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const std::size_t cached = kf::cachedBytes();
+  bench::reportMeasuredRun(seconds);
   closeModuleFiles();
   platform::flushOutput();
-  std::printf("%.3f %zu %ld\n", seconds, cached, peakResidentKib());
-  std::fflush(stdout);
   return 0;
 }
 
-struct Result {
-  bool ok = false;
-  double seconds = 0;
-  double cachedMib = 0;
-  double peakMib = 0;
-};
-
 // Runs the work in a new process of this program on a fresh copy of the
 // journal.
-Result runChild(const std::string& self, const std::string& work, const std::string& pristine,
-                const std::string& dir, long limitMib) {
-  Result result;
+bench::MeasuredRun runChild(const std::string& work, const std::string& pristine,
+                            const std::string& dir, long limitMib) {
   std::error_code error;
   fs::remove_all(dir, error);
   fs::copy(pristine, dir, fs::copy_options::recursive, error);
-  if (error) return result;
-  int out[2];
-  if (::pipe(out) != 0) return result;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    const std::string limit = std::to_string(limitMib);
-    ::execl(self.c_str(), self.c_str(), "--work", work.c_str(), dir.c_str(), limit.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  char text[128] = {};
-  const ssize_t got = ::read(out[0], text, sizeof text - 1);
-  ::close(out[0]);
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0 || got <= 0) {
-    std::fprintf(stderr, "journal_memory: the %s run ended with status %d\n", work.c_str(),
-                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    return result;
-  }
-  std::size_t cached = 0;
-  long peak = 0;
-  if (std::sscanf(text, "%lf %zu %ld", &result.seconds, &cached, &peak) != 3 || peak < 0) {
-    return result;
-  }
-  result.cachedMib = static_cast<double>(cached) / (1024.0 * 1024.0);
-  result.peakMib = static_cast<double>(peak) / 1024.0;
-  result.ok = true;
-  return result;
+  if (error) return bench::MeasuredRun();
+  return bench::runMeasured({"--work", work, dir, std::to_string(limitMib)});
 }
 
 }  // namespace
@@ -197,7 +135,6 @@ int main(int argc, char** argv) {
   std::printf("; %.1f MiB in all\n", static_cast<double>(total) / (1024.0 * 1024.0));
   std::printf("node cache limit by default here: %zu MiB\n", kf::cacheLimit() / (1024 * 1024));
 
-  const std::string self = fs::read_symlink("/proc/self/exe", error).string();
   const char* works[] = {"open", "list", "post"};
   // 0: the default limit; 4096 MiB: more than every file, so every block
   // read stays cached, as without a limit.
@@ -210,7 +147,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds && status == 0; ++round) {
     for (std::size_t w = 0; w < std::size(works) && status == 0; ++w) {
       for (std::size_t l = 0; l < std::size(limits); ++l) {
-        const Result r = runChild(self, works[w], pristine, dir, limits[l]);
+        const bench::MeasuredRun r = runChild(works[w], pristine, dir, limits[l]);
         if (!r.ok) {
           status = 1;
           break;
@@ -229,10 +166,10 @@ int main(int argc, char** argv) {
         const Cell& cell = cells[w * std::size(limits) + l];
         const std::string limit = limits[l] == 0 ? "default" : std::to_string(limits[l]) + " MiB";
         std::printf("  %-5s cache limit %-9s peak resident %6.1f MiB [%.1f-%.1f], cache at the end %5.1f MiB, %.2f s\n",
-                    works[w], limit.c_str(), median(cell.peak),
+                    works[w], limit.c_str(), bench::median(cell.peak),
                     *std::min_element(cell.peak.begin(), cell.peak.end()),
-                    *std::max_element(cell.peak.begin(), cell.peak.end()), median(cell.cached),
-                    median(cell.seconds));
+                    *std::max_element(cell.peak.begin(), cell.peak.end()), bench::median(cell.cached),
+                    bench::median(cell.seconds));
       }
     }
   }

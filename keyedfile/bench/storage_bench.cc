@@ -20,7 +20,6 @@
 // and one secondary entry per record (a 30-byte key whose data is the
 // primary key).
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "keyedfile/bench/measured_run.h"
 #include "keyedfile/crc32c.h"
 #include "keyedfile/env.h"
 #include "keyedfile/keyed_file.h"
@@ -58,12 +58,6 @@ constexpr int kFinds = 100000;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // A bijection of 32-bit numbers, so distinct n give distinct keys.
@@ -289,9 +283,9 @@ int benchCommit(const fs::path& dir, int rounds) {
     Figures& fig = figures[f];
     fig.after = files[f]->env.counts();
     const double n = static_cast<double>(fig.commits);
-    const double ratio = median(fig.ratios);
+    const double ratio = bench::median(fig.ratios);
     std::printf("  %5d records: commit %.0f us, raw %.0f us (medians); rate ratio median %.3f [%.3f-%.3f], over all %.3f  %s\n",
-                kSizes[f], median(fig.commitUs), median(fig.rawUs), ratio,
+                kSizes[f], bench::median(fig.commitUs), bench::median(fig.rawUs), ratio,
                 *std::min_element(fig.ratios.begin(), fig.ratios.end()),
                 *std::max_element(fig.ratios.begin(), fig.ratios.end()),
                 fig.rawSeconds / fig.commitSeconds, ratio >= 0.9 ? "(goal >= 0.9: met)" : "(goal >= 0.9: NOT met)");
@@ -338,7 +332,7 @@ int benchChecksum(int rounds) {
       instructionGbs.push_back(static_cast<double>(total) / instruction / 1e9);
     }
     std::printf("  %6zu bytes: table %.2f GB/s, instruction %.2f GB/s; instruction %.2f times as fast [%.2f-%.2f] (checksum %08x)\n",
-                size, median(tableGbs), median(instructionGbs), median(ratios),
+                size, bench::median(tableGbs), bench::median(instructionGbs), bench::median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()), sink);
   }
@@ -346,21 +340,6 @@ int benchChecksum(int rounds) {
 }
 
 // ---- The node cache ----
-
-// The peak resident size of this process in KiB, as the kernel keeps it for
-// its memory since it started this program (VmHWM; getrusage would also
-// count the process it was forked from).
-long peakKib() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return -1;
-  char line[256];
-  long kib = -1;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
-  }
-  std::fclose(status);
-  return kib;
-}
 
 constexpr int kCacheFiles = 3;
 
@@ -393,53 +372,15 @@ int cacheChild(const std::string& dir, long limitMib, bool work) {
       if (file.find(kPrimary, r.key, r.id, buffer.data(), kf::kMaxDataLength) != kf::kOk) return 4;
     }
   }
-  std::printf("%.3f %zu %ld\n", secondsSince(start), kf::cachedBytes(), peakKib());
-  std::fflush(stdout);
+  bench::reportMeasuredRun(secondsSince(start));
   return 0;
 }
 
-struct ChildResult {
-  bool ok = false;
-  double seconds = 0;
-  double cachedMib = 0;
-  double peakMib = 0;
-};
-
-ChildResult runCacheChild(const std::string& self, const std::string& dir, long limitMib, bool work) {
-  ChildResult result;
-  int out[2];
-  if (::pipe(out) != 0) return result;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    const std::string limit = std::to_string(limitMib);
-    ::execl(self.c_str(), self.c_str(), "--cache-child", dir.c_str(), limit.c_str(),
-            work ? "work" : "open", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  char text[128] = {};
-  const ssize_t got = ::read(out[0], text, sizeof text - 1);
-  ::close(out[0]);
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0 || got <= 0) {
-    return result;
-  }
-  std::size_t cached = 0;
-  long peak = 0;
-  if (std::sscanf(text, "%lf %zu %ld", &result.seconds, &cached, &peak) != 3 || peak < 0) {
-    return result;
-  }
-  result.cachedMib = static_cast<double>(cached) / (1024.0 * 1024.0);
-  result.peakMib = static_cast<double>(peak) / 1024.0;
-  result.ok = true;
-  return result;
+bench::MeasuredRun runCacheChild(const std::string& dir, long limitMib, bool work) {
+  return bench::runMeasured({"--cache-child", dir, std::to_string(limitMib), work ? "work" : "open"});
 }
 
-int benchCache(const fs::path& dir, const std::string& self, int rounds) {
+int benchCache(const fs::path& dir, int rounds) {
   std::printf("== The node cache: peak resident size of a scan and %d finds in each of %d files of %d records ==\n",
               kFinds, kCacheFiles, kLargest);
   const std::string path = dir.string();
@@ -459,14 +400,14 @@ int benchCache(const fs::path& dir, const std::string& self, int rounds) {
   // 0: the default limit; 4096 MiB: more than the files, every block stays
   // cached as it would without a limit.
   const long limits[] = {4, 16, 0, 4096};
-  std::vector<std::vector<ChildResult>> results(std::size(limits));
+  std::vector<std::vector<bench::MeasuredRun>> results(std::size(limits));
   std::vector<double> opened;
   for (int round = 0; round < rounds; ++round) {
-    ChildResult open = runCacheChild(self, path, 0, false);
+    bench::MeasuredRun open = runCacheChild(path, 0, false);
     if (!open.ok) return 1;
     opened.push_back(open.peakMib);
     for (std::size_t i = 0; i < std::size(limits); ++i) {
-      ChildResult r = runCacheChild(self, path, limits[i], true);
+      bench::MeasuredRun r = runCacheChild(path, limits[i], true);
       if (!r.ok) {
         std::fprintf(stderr, "storage_bench: a cache run failed\n");
         return 1;
@@ -474,18 +415,18 @@ int benchCache(const fs::path& dir, const std::string& self, int rounds) {
       results[i].push_back(r);
     }
   }
-  std::printf("  opening the files alone: peak %.1f MiB\n", median(opened));
+  std::printf("  opening the files alone: peak %.1f MiB\n", bench::median(opened));
   for (std::size_t i = 0; i < std::size(limits); ++i) {
     std::vector<double> peak, seconds, cached;
-    for (const ChildResult& r : results[i]) {
+    for (const bench::MeasuredRun& r : results[i]) {
       peak.push_back(r.peakMib);
       seconds.push_back(r.seconds);
       cached.push_back(r.cachedMib);
     }
     const std::string name = limits[i] == 0 ? "default" : std::to_string(limits[i]) + " MiB";
     std::printf("  limit %-9s peak %6.1f MiB [%.1f-%.1f], cache at the end %5.1f MiB, %.2f s\n",
-                name.c_str(), median(peak), *std::min_element(peak.begin(), peak.end()),
-                *std::max_element(peak.begin(), peak.end()), median(cached), median(seconds));
+                name.c_str(), bench::median(peak), *std::min_element(peak.begin(), peak.end()),
+                *std::max_element(peak.begin(), peak.end()), bench::median(cached), bench::median(seconds));
   }
   return 0;
 }
@@ -523,11 +464,10 @@ int main(int argc, char** argv) {
     std::printf("load average %.2f %.2f %.2f on %ld processors\n", load[0], load[1], load[2],
                 ::sysconf(_SC_NPROCESSORS_ONLN));
   }
-  const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
   int status = 0;
   if (status == 0 && (only.empty() || only == "checksum")) status = benchChecksum(rounds);
   if (status == 0 && (only.empty() || only == "commit")) status = benchCommit(dir, rounds);
-  if (status == 0 && (only.empty() || only == "cache")) status = benchCache(dir, self, rounds);
+  if (status == 0 && (only.empty() || only == "cache")) status = benchCache(dir, rounds);
   if (::getloadavg(load, 3) > 0) std::printf("load average at the end %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   fs::remove_all(dir, ec);
   return status;
