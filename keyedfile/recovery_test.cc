@@ -296,6 +296,38 @@ TEST_F(RecoveryTest, AChangeInPlacesTakesTheOtherBytesFromTheFile) {
   }
 }
 
+// `log` as the same records in a log of format `version`: the header's
+// version and checksum set, and every record's checksum chained anew.
+std::string withVersion(std::string log, std::uint8_t version) {
+  auto* bytes = reinterpret_cast<std::uint8_t*>(log.data());
+  bytes[kLogVersionAt] = version;
+  std::uint32_t chain = crc32c(0, bytes, kLogHeaderCrc);
+  put32(bytes + kLogHeaderCrc, chain);
+  std::size_t pos = kLogHeaderSize;
+  while (pos + kRecordHeaderSize + kRecordCrcSize <= log.size() && bytes[pos + kRecType] != 0) {
+    const std::size_t body = kRecordHeaderSize + get32(bytes + pos + kRecPayloadLength);
+    std::uint8_t previous[4];
+    put32(previous, chain);
+    chain = crc32c(crc32c(0, previous, 4), bytes + pos, body);
+    put32(bytes + pos + body, chain);
+    pos += body + kRecordCrcSize;
+  }
+  return log;
+}
+
+// A log of format 2, which the engine wrote before it kept changes in
+// place of blocks, is read and applied as it always was.
+TEST_F(RecoveryTest, ALogOfTheFormatBeforeChangesIsApplied) {
+  std::vector<FileModel> states;
+  ASSERT_NO_FATAL_FAILURE(commitThreeGroups(&states));  // whole blocks only
+  env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_);
+  const std::string logPath = std::string(kDir) + "/" + logsIn(env_.get(), kDir).at(0);
+  env_->setContents(logPath, withVersion(bytesOf(logPath), kLogVersionWithoutChanges));
+  a_ = open(kPathA);
+  EXPECT_EQ(snapshot(a_.get()), states.back());
+  EXPECT_TRUE(logsIn(env_.get(), kDir).empty());
+}
+
 // A log of another format cannot be read, so it is kept and refuses every
 // file of its directory; a new file can still be made there.
 TEST_F(RecoveryTest, LogOfAnotherFormatIsKeptAndRefusesTheDirectory) {
