@@ -67,7 +67,7 @@ class Browse {
   void showFound();
   void showNone();
 
-  double cash_ = 0;
+  Cents cash_ = 0;
   bool changed_ = false;
   State state_ = State::kSearch;
   char record_[kMaxPackedCheck] = {};
@@ -126,7 +126,7 @@ void Browse::move(bool forward) {
 }
 
 void Browse::change() {
-  const double before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
+  const Cents before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
   const int lines = changeLines();
 
   std::string answer;
@@ -154,11 +154,11 @@ void Browse::change() {
 
   if (askYesNo(kSaveQuestion) == 'Y') {
     changed_ = true;
-    const double after = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
+    const Cents after = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
     rewriteCheckRecord(lines);
     showLastUpdateDate(gFields.text(kCheckLastUpdate));
-    cash_ += before - after;
-    showCashInBank(cash_);
+    cash_ = addToTotal(cash_, before - after);
+    showCashInBank(centsToAmount(cash_));
     return;
   }
   showMessage(kNotSaved);
@@ -171,7 +171,7 @@ void Browse::change() {
 }
 
 void Browse::remove() {
-  const double before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
+  const Cents before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
   if (askYesNo(kDeleteQuestion) != 'Y') {
     showMessage(kNotDeleted);
     ringBell();
@@ -179,8 +179,8 @@ void Browse::remove() {
   }
   changed_ = true;
   deleteCheckRecord();
-  cash_ += before;
-  showCashInBank(cash_);
+  cash_ = addToTotal(cash_, before);
+  showCashInBank(centsToAmount(cash_));
   showNone();
 }
 
@@ -189,7 +189,7 @@ bool Browse::run() {
   clearWorkArea();
   showCheckLabels(true);
   cash_ = cashInBank();
-  showCashInBank(cash_);
+  showCashInBank(centsToAmount(cash_));
   clearCheck(true);
 
   for (;;) {

@@ -571,9 +571,9 @@ TEST_F(CheckRecordTest, CashInBankCountsChecksToPostAndOnAccountsPayable) {
     gFields.set(kCheckAmount, c.amount);
     addCheckRecord(1);
   }
-  EXPECT_DOUBLE_EQ(cashInBank(), 1000.00 - 100.00 - 20.50);
-  EXPECT_DOUBLE_EQ(countedAmount("Y", "12.34"), 12.34);
-  EXPECT_DOUBLE_EQ(countedAmount("N", "12.34"), 0.0);
+  EXPECT_EQ(cashInBank(), 100000 - 10000 - 2050);
+  EXPECT_EQ(countedAmount("Y", "12.34"), 1234);
+  EXPECT_EQ(countedAmount("N", "12.34"), 0);
 }
 
 TEST_F(CheckRecordTest, CashInBankReadsShortAndLongRecordsSafely) {
@@ -588,7 +588,7 @@ TEST_F(CheckRecordTest, CashInBankReadsShortAndLongRecordsSafely) {
                     "99",
                     6),
         2);
-  EXPECT_DOUBLE_EQ(cashInBank(), 1000.00 - 10.00);
+  EXPECT_EQ(cashInBank(), 100000 - 1000);
 }
 
 }  // namespace

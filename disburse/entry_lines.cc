@@ -57,7 +57,8 @@ void askLineDetails(int n) {
   DistributionLine& line = gLines.line[n];
   std::string answer;
   promptAmount(kAmountPrompt, answer, kAmountWidth, kAmountDecimals);
-  line.amount = amountToText(textToAmount(answer), kAmountDecimals);
+  // The field holds too few digits for an amount out of range.
+  line.amount = centsToText(textToCents(answer).value_or(0));
   showLine(n);
   promptField(kDescriptionPrompt, "", answer, kDescriptionWidth);
   line.description = answer;

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "console/report.h"
+#include "records/numbers.h"
 
 using ReportType = char;
 inline constexpr ReportType kAllDisbursements = 'A';
@@ -49,7 +50,7 @@ inline constexpr std::string_view kHighestCheckNumber = "9999999999";
 // bank reconciliation takes the total of a type X listing for its summary.
 struct ListedChecks {
   bool completed = false;  // false when the user stopped the listing
-  double total = 0;
+  Cents total = 0;
 };
 
 // Lists the checks of the type's index from `from` to `to` (MMDDYY dates

@@ -65,15 +65,6 @@ std::string accountRecordName(std::string_view account, std::string_view propert
   return "account " + std::string(account) + " of " + std::string(property);
 }
 
-// The detail of an amount text that does not read exactly: what holds it
-// and the text (cut, as it may be long).
-std::string unreadableAmount(std::string_view holder, std::string_view text) {
-  constexpr std::size_t kShown = 20;
-  std::string shown(text.substr(0, kShown));
-  if (text.size() > kShown) shown += "...";
-  return std::string(holder) + ": " + shown + " is more than an amount holds";
-}
-
 // One amount field of the account record of the current property, exactly.
 MaybeFault tryCurrentAccountAmount(kf::KeyedFile& ledger, std::string_view account, int field,
                                    Cents* amount) {
@@ -88,7 +79,7 @@ MaybeFault tryCurrentAccountAmount(kf::KeyedFile& ledger, std::string_view accou
   const std::optional<Cents> cents = textToCents(text);
   if (!cents) {
     return fault(kAmountOutOfRange,
-                 unreadableAmount(accountRecordName(account, gChain.currentProperty), text));
+                 unreadableAmountDetail(accountRecordName(account, gChain.currentProperty), text));
   }
   *amount = *cents;
   return std::nullopt;
@@ -148,16 +139,15 @@ MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
   // written.
   const std::string holder = accountRecordName(account, property);
   const std::optional<Cents> posted = textToCents(amount);
-  if (!posted) return fault("updating account", kAmountOutOfRange, unreadableAmount(holder, amount));
+  if (!posted) return fault("updating account", kAmountOutOfRange, unreadableAmountDetail(holder, amount));
   const Cents signedAmount = *posted * classSign(accountClass) * entrySign(code);
   for (int field : {kSecondAmountField, kFirstAmountField}) {
     const std::string_view text = fieldAt(record, field);
     const std::optional<Cents> before = textToCents(text);
-    if (!before) return fault("updating account", kAmountOutOfRange, unreadableAmount(holder, text));
+    if (!before) return fault("updating account", kAmountOutOfRange, unreadableAmountDetail(holder, text));
     const Cents after = *before + signedAmount;
     if (!centsInRange(after)) {
-      return fault("updating account", kAmountOutOfRange,
-                   holder + " would pass the largest amount, " + centsToText(kMaxCents));
+      return fault("updating account", kAmountOutOfRange, amountPassesLargestDetail(holder));
     }
     replaceField(record, field, centsToText(after));
   }

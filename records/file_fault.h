@@ -38,6 +38,12 @@ inline bool isFileError(kf::Status status) { return status < kf::kNotFound; }
 // The name of an open keyed file as the user finds it in the data
 // directory: the last part of its path.
 std::string fileNameOf(const kf::KeyedFile& file);
+
+// The detail of a fault about a stored amount text that does not read
+// exactly: what holds it ("account 1010 of P01") and the text, cut.
+std::string unreadableAmountDetail(std::string_view holder, std::string_view text);
+// The detail of a sum that would pass the largest amount.
+std::string amountPassesLargestDetail(std::string_view holder);
 // The result of an operation that may fail: empty on success. Never to be
 // dropped unread, since a fault it holds must reach the report.
 struct [[nodiscard]] MaybeFault : std::optional<FileFault> {

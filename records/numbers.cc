@@ -103,13 +103,23 @@ std::optional<Cents> textToCents(std::string_view text) {
 }
 
 std::string centsToText(Cents cents) {
-  const Cents magnitude = cents < 0 ? -cents : cents;
+  // Unsigned, so that the lowest total (addToTotal) has a magnitude too.
+  const std::uint64_t magnitude =
+      cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
   std::string text = cents < 0 ? "-" : "";
   text += std::to_string(magnitude / 100);
   text.push_back('.');
   text.push_back(static_cast<char>('0' + magnitude / 10 % 10));
   text.push_back(static_cast<char>('0' + magnitude % 10));
   return text;
+}
+
+Cents addToTotal(Cents total, Cents amount) {
+  Cents sum = 0;
+  if (__builtin_add_overflow(total, amount, &sum)) {
+    return amount < 0 ? std::numeric_limits<Cents>::min() : std::numeric_limits<Cents>::max();
+  }
+  return sum;
 }
 
 std::int32_t textToLong(std::string_view text) {

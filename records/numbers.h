@@ -43,6 +43,10 @@ std::string centsToText(Cents cents);
 inline double centsToAmount(Cents cents) { return static_cast<double>(cents) / 100; }
 // Is the amount within what an amount text may hold?
 inline bool centsInRange(Cents cents) { return cents >= -kMaxCents && cents <= kMaxCents; }
+// a + b for the totals of listings and screens, which add many amounts:
+// held at the limits of 64 bits instead of overflowing, so a total past
+// kMaxCents shows as a figure too wide for its field, never as a wrong one.
+Cents addToTotal(Cents total, Cents amount);
 // Leading blanks, tabs and line feeds skipped, optional sign, decimal digits
 // up to the first other character.
 std::int32_t textToLong(std::string_view text);
