@@ -10,15 +10,7 @@ namespace {
 
 constexpr std::string_view kLead = ">> ";
 
-// The text as a message line: the lead and the text, its first letter in
-// upper case (details begin in lower case so that they can be joined).
-std::string sentence(std::string_view text) {
-  std::string line = std::string(kLead) + std::string(text);
-  if (text.size() > 0 && text[0] >= 'a' && text[0] <= 'z') {
-    line[kLead.size()] = static_cast<char>(text[0] - 'a' + 'A');
-  }
-  return line;
-}
+std::string sentence(std::string_view text) { return std::string(kLead) + std::string(text); }
 
 std::string subject(std::string_view file) { return file.empty() ? "A file" : std::string(file); }
 
@@ -59,8 +51,13 @@ std::string statusCause(kf::Status status, std::string_view file) {
 }
 
 std::string faultCause(const FileFault& fault) {
-  if (!fault.detail.empty()) return sentence(fault.detail);
-  return statusCause(fault.status, fault.file);
+  if (fault.detail.empty()) return statusCause(fault.status, fault.file);
+  // Details begin in lower case so that callers can join them; as a line
+  // of its own the detail begins in upper case.
+  std::string line = sentence(fault.detail);
+  char& first = line[kLead.size()];
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+  return line;
 }
 
 std::string openFailureCause(kf::Status status, const std::string& path) {
