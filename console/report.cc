@@ -50,6 +50,8 @@ bool openPrinter() { return printerHandle.open(); }
 
 bool closePrinter() { return printerHandle.close(); }
 
+void showPrinterError() { showError(">> Printer error: " + printerHandle.failure()); }
+
 ReportDevice askReportDevice() {
   showPrompt(kDevicePrompt);
   for (;;) {

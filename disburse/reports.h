@@ -68,9 +68,10 @@ ListedChecks listChecks(std::string_view from, std::string_view to, ReportDevice
 // or <Return> for today: ".
 void askDateRange(std::string& from, std::string& to);
 
-// Runs `produce` for the device: for "P" and "C" inside a printer job. The
-// user is told when the printer cannot be opened (nothing is produced, and
-// the result is false) and when the job did not reach the printer whole.
+// Runs `produce` for the device: for "P" and "C" inside a printer job.
+// False, the user being told on the message line, when the printer cannot
+// be opened (nothing is produced) and when the job did not reach the
+// printer whole (">> Printer error: " and why): neither counts as a run.
 bool produceOnDevice(ReportDevice device, const std::function<void()>& produce);
 
 // The report menu run in a mode above. Mode P lists the check numbers

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 extern char** environ;
 
@@ -54,6 +56,16 @@ pid_t startCommand(const std::string& command, int inputFd) {
   return pid;
 }
 
+// An errno in plain words: the system's text with its first letter in
+// lower case, as it follows a colon.
+std::string errorText(int err) {
+  std::string text = std::strerror(err);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string printerDestination() {
@@ -68,13 +80,24 @@ PrinterDevice::~PrinterDevice() {
 
 bool PrinterDevice::open() { return open(printerDestination()); }
 
+void PrinterDevice::fail(std::string why) {
+  if (failure_.empty()) failure_ = std::move(why);
+  failed_ = true;
+}
+
 bool PrinterDevice::open(const std::string& destination) {
   if (isOpen()) close();
   failed_ = false;
+  writeError_ = 0;
+  failure_.clear();
+  destination_ = destination;
   pending_.clear();
   if (!destination.empty() && destination[0] == '|') {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+      fail("the printer command cannot be started: " + errorText(errno));
+      return false;
+    }
     // A command that stops reading must not end the program: writes then
     // fail with EPIPE and close() reports the job as failed.
     std::signal(SIGPIPE, SIG_IGN);
@@ -82,6 +105,7 @@ bool PrinterDevice::open(const std::string& destination) {
     ::close(fds[0]);
     if (pid < 0) {
       ::close(fds[1]);
+      fail("the printer command cannot be started");
       return false;
     }
     command_ = pid;
@@ -89,6 +113,7 @@ bool PrinterDevice::open(const std::string& destination) {
     return true;
   }
   fd_ = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd_ < 0) fail(destination + " cannot be opened: " + errorText(errno));
   return fd_ >= 0;
 }
 
@@ -105,6 +130,7 @@ void PrinterDevice::flushPending() {
     if (n > 0) {
       rest.remove_prefix(static_cast<size_t>(n));
     } else if (!(n < 0 && errno == EINTR)) {
+      writeError_ = n < 0 ? errno : EIO;
       failed_ = true;
     }
   }
@@ -114,8 +140,10 @@ void PrinterDevice::flushPending() {
 bool PrinterDevice::close() {
   if (!isOpen()) return false;
   flushPending();
-  if (::close(fd_) != 0) failed_ = true;
+  const int closeError = ::close(fd_) != 0 ? errno : 0;
   fd_ = -1;
+  // The command's own end says most: a command that failed also stops
+  // reading, which is why the writes to it failed.
   if (command_ >= 0) {
     int status = 0;
     pid_t r;
@@ -123,8 +151,17 @@ bool PrinterDevice::close() {
       r = ::waitpid(command_, &status, 0);
     } while (r < 0 && errno == EINTR);
     command_ = -1;
-    if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed_ = true;
+    if (r < 0) {
+      fail("the printer command was lost");
+    } else if (WIFSIGNALED(status)) {
+      fail("the printer command was ended by signal " + std::to_string(WTERMSIG(status)));
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      fail("the printer command ended with status " + std::to_string(WEXITSTATUS(status)));
+    }
+    if (writeError_ == EPIPE) fail("the printer command did not read the whole job");
   }
+  if (writeError_ != 0) fail("writing to " + destination_ + " failed: " + errorText(writeError_));
+  if (closeError != 0) fail("closing " + destination_ + " failed: " + errorText(closeError));
   return !failed_;
 }
 

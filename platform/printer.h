@@ -44,13 +44,22 @@ class PrinterDevice {
   // the command waited for. False when a write failed, the command did not
   // end with status 0, or no job was open.
   bool close();
+  // Why the last open() or close() failed, in plain words ("the printer
+  // command ended with status 1", "writing to /dev/full failed: no space
+  // left on device"); empty after one that succeeded.
+  const std::string& failure() const { return failure_; }
 
  private:
   void flushPending();
+  // Notes the first failure of the job; a later one does not replace it.
+  void fail(std::string why);
 
   int fd_ = -1;
   pid_t command_ = -1;
   bool failed_ = false;
+  int writeError_ = 0;        // the errno of the first refused write
+  std::string destination_;  // of the job open or last ended
+  std::string failure_;
   std::string pending_;
 };
 

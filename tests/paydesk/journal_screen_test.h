@@ -44,7 +44,8 @@ class JournalScreenTest : public ::testing::Test {
     ASSERT_TRUE(session_->start({.program = program,
                                  .args = args,
                                  .workingDirectory = data_->path(),
-                                 .env = {{"PRN", printerFile_.starts_with('|')
+                                 .env = {{"PRN", printerFile_.starts_with('|') ||
+                                                         printerFile_.starts_with('/')
                                                      ? printerFile_
                                                      : data_->file(printerFile_)}}}))
         << session_->error();
@@ -92,7 +93,8 @@ class JournalScreenTest : public ::testing::Test {
 
   std::unique_ptr<startuptest::DataSet> data_;
   std::unique_ptr<screentest::ScreenSession> session_;
-  // In the data set; a text beginning with "|" is a printer command.
+  // In the data set; a text beginning with "|" is a printer command, one
+  // beginning with "/" a path of its own.
   std::string printerFile_ = kPrintedFile;
 };
 

@@ -257,6 +257,35 @@ TEST_F(Reports, PrinterThatCannotBeOpenedListsNothing) {
   leave();
 }
 
+// A printer that fails while the job is written is said so with its cause,
+// and the job does not count as the list that must be made once.
+TEST_F(Reports, APrinterThatFailsIsNoRun) {
+  struct Case {
+    const char* printer;
+    const char* message;
+  } cases[] = {
+      {"|false", ">> Printer error: the printer command ended with status 1"},
+      {"|cat >/dev/full", ">> Printer error: the printer command ended with status 1"},
+      {"/dev/full", ">> Printer error: writing to /dev/full failed: no space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    printerFile_ = c.printer;
+    start(JOURNAL_DRIVER, {"entered"}, kDevicePrompt);
+    step("P", c.message, kMessageRow);
+    EXPECT_EQ(session_->screen().reversedText(kMessageRow), " " + std::string(c.message) + " ");
+    EXPECT_TRUE(session_->waitUntil([](const screentest::Screen& s) {
+      return s.trimmedRow(kPromptRow) == kDevicePrompt;
+    })) << session_->screen().text();
+    step(kReturn, kRunOnce, kMessageRow);
+    step("S", "*** TOTALS ***", kAnyRow);
+    EXPECT_TRUE(session_->waitUntil([](const screentest::Screen& s) {
+      return s.trimmedRow(kPromptRow) == kDevicePrompt && s.contains("*** TOTALS ***");
+    })) << session_->screen().text();
+    leave();
+  }
+}
+
 // The bank reconciliation's list: one line per numbered check printed or
 // written by hand and not cleared, its total left for the summary, and the
 // page for the summary begun after the form feed.
