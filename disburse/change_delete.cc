@@ -79,6 +79,11 @@ bool isShownHere(std::string_view type) {
 
 bool Browse::settle(kf::Status s, bool forward) {
   for (;;) {
+    // The ends of the journal show "no more"; a file that cannot be read
+    // ends the run.
+    if (isFileError(s)) {
+      reportFileError("locating disbursement", "", "", s, fileNameOf(gChecksFile));
+    }
     if (s != kf::kOk) return false;
     unpackCheckRecord(std::string_view(record_, static_cast<std::size_t>(gChecksFile.bytesRead())));
     if (isShownHere(gFields.text(kCheckType))) return true;
@@ -165,7 +170,7 @@ void Browse::change() {
   ringBell();
   // The stored check again, so the screen and the working copy drop the edits.
   const kf::Status s = gChecksFile.readCurrent(kCheckPrimaryIndex, record_, kMaxPackedCheck);
-  if (s != kf::kOk) reportFileError("regetting data", "", "", s);
+  if (s != kf::kOk) reportFileError("regetting data", "", "", s, fileNameOf(gChecksFile));
   unpackCheckRecord(std::string_view(record_, static_cast<std::size_t>(gChecksFile.bytesRead())));
   showCheck(true);
 }

@@ -20,7 +20,13 @@ constexpr std::string_view kStoringCounter = "storing next check number";
 
 void loadNextCheckNumber() {
   char text[kCounterSize] = {};
-  if (gChecksFile.find(kCheckControlIndex, kCounterKey, 0, text, kCounterSize) != kf::kOk) {
+  const kf::Status s = gChecksFile.find(kCheckControlIndex, kCounterKey, 0, text, kCounterSize);
+  // Only a journal without the entry starts again at 1: one that cannot be
+  // read would offer numbers the bank has paid.
+  if (isFileError(s)) {
+    reportFileError("locating next check number", "", "", s, fileNameOf(gChecksFile));
+  }
+  if (s != kf::kOk) {
     nextCheckNumber = kFirstNumber;
     return;
   }
@@ -35,15 +41,15 @@ kf::Status storeNextCheckNumber(kf::KeyedFile& checks) {
 
 void storeNextCheckNumberOrEnd() {
   const kf::Status s = storeNextCheckNumber(gChecksFile);
-  if (s != kf::kOk) reportFileError(kStoringCounter, "", "", s);
+  if (s != kf::kOk) reportFileError(kStoringCounter, "", "", s, fileNameOf(gChecksFile));
 }
 
 MaybeFault tryAddCheckAndCounter(kf::KeyedFile& checks, int lineCount) {
   kf::UnitOfWork unit;
   if (MaybeFault fault = tryAddCheckRecord(checks, lineCount)) return fault;
   const kf::Status s = storeNextCheckNumber(checks);
-  if (s != kf::kOk) return FileFault{kStoringCounter, "", "", s};
-  return commitUnit(unit, {"adding check record", "", ""});
+  if (s != kf::kOk) return FileFault{kStoringCounter, "", "", s, fileNameOf(checks)};
+  return commitUnit(unit, {"adding check record", "", "", kf::kOk, fileNameOf(checks)});
 }
 
 void addCheckAndCounter(int lineCount) {

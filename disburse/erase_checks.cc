@@ -43,7 +43,7 @@ void eraseRange(char rule) {
     if (!isErasable(packed, rule, from, to)) continue;
     if (MaybeFault fault = tryEraseCheck(gChecksFile)) reportFault(*fault);
   }
-  if (s != kf::kNotFound) reportFileError(kLocatingCheck, "", "", s);
+  if (s != kf::kNotFound) reportFileError(kLocatingCheck, "", "", s, fileNameOf(gChecksFile));
   clearMessageLine();
 }
 
@@ -76,7 +76,9 @@ MaybeFault tryEraseCheck(kf::KeyedFile& checks) {
     return fault;
   }
   const kf::Status committed = unit.commit();
-  if (committed != kf::kOk) return FileFault{kDeletingCheck, "", "", committed};
+  if (committed != kf::kOk) {
+    return FileFault{kDeletingCheck, "", "", committed, fileNameOf(checks)};
+  }
   return std::nullopt;
 }
 

@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
+
+#include "platform/error_text.h"
 
 extern char** environ;
 
@@ -54,16 +55,6 @@ pid_t startCommand(const std::string& command, int inputFd) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   return pid;
-}
-
-// An errno in plain words: the system's text with its first letter in
-// lower case, as it follows a colon.
-std::string errorText(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
 }
 
 }  // namespace

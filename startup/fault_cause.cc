@@ -1,10 +1,10 @@
 #include "startup/fault_cause.h"
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "keyedfile/env.h"
+#include "platform/error_text.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string systemRefusal(const std::string& path) {
     case EACCES:
     case EPERM: return sentence(name + ": no permission to change it");
     case EROFS: return sentence(name + " is on a disk that cannot be written");
-    default: return sentence(name + " cannot be opened: " + std::strerror(err));
+    default: return sentence(name + " cannot be opened: " + platform::errorText(err));
   }
 }
 
