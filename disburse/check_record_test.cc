@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -555,6 +556,28 @@ TEST_P(CheckPowerCutTest, LeavesTheCheckWholeOrAbsent) {
 
 INSTANTIATE_TEST_SUITE_P(EveryCut, CheckPowerCutTest, testing::ValuesIn(kCheckWrites),
                          [](const auto& write) { return std::string(write.param.name); });
+
+// ---------------------------------------------------------------------------
+// The counter after a manual check: it follows the number taken, never
+// goes below one used, and refuses a number whose next one it cannot hold.
+
+TEST(CounterAfter, FollowsTheNumberTakenAndNeverGoesBack) {
+  struct Case {
+    std::int32_t counter;
+    const char* number;
+    std::optional<std::int32_t> after;
+  } cases[] = {
+      {1500, "1500", 1501},       {1500, "2001", 2002},   {1500, "1200", 1500},
+      {5, "0012", 13},            {1500, "A12", 1500},    {1500, "", 1500},
+      {1500, "-5", 1500},         {1500, "12B", 1500},    {1, "12B", 13},
+      {1500, "2147483646", 2147483647},
+      {1500, "2147483647", std::nullopt},
+      {1500, "9999999999", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(counterAfter(c.counter, c.number), c.after) << c.counter << " " << c.number;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Cash in bank.
