@@ -199,10 +199,6 @@ std::vector<std::string> checkFormLines(CheckFormType form, const CheckFace& fac
   return lines;
 }
 
-void writeCheckForm(CheckFormType form, const CheckFace& face) {
-  for (const std::string& line : checkFormLines(form, face)) writeReportLine(kPrinterDevice, line);
-}
-
 std::vector<std::string> wordLines(std::string_view words, int width) {
   std::vector<std::string> lines;
   const std::size_t room = static_cast<std::size_t>(width);

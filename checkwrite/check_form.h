@@ -88,10 +88,6 @@ struct CheckSections {
 };
 CheckSections checkSections(CheckFormType form, const CheckFace& face);
 
-// Writes the 42 lines to the printer (printerHandle, which must be open):
-// each line and CR LF, an empty line for each blank one.
-void writeCheckForm(CheckFormType form, const CheckFace& face);
-
 // The amount in words as the lines of a field of `width` columns: the whole
 // text, or (when it is longer) the words up to the last blank that fits
 // and the rest. A word longer than the field is cut only when it alone

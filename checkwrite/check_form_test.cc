@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "checkwrite/amount_words.h"
+#include "checkwrite/check_output.h"
 #include "console/report.h"
 #include "disburse/run_state.h"
 #include "records/numbers.h"
@@ -73,15 +75,17 @@ class CheckFormTest : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove(path_); }
 
-  // What the printer receives for the two checks on the form.
+  // What the printer ("PRN") receives for the two checks on the form.
   std::string printBoth(CheckFormType form) {
     std::filesystem::remove(path_);  // a printer file takes each job appended
-    EXPECT_TRUE(printerHandle.open(path_));
+    setenv("PRN", path_.c_str(), 1);
+    PrinterCheckOutput printer;
+    EXPECT_TRUE(printer.open());
     loadOneLineCheck();
-    writeCheckForm(form, faceOfWorkingCopy());
+    EXPECT_TRUE(printer.put(checkSections(form, faceOfWorkingCopy())));
     loadNineLineCheck();
-    writeCheckForm(form, faceOfWorkingCopy());
-    EXPECT_TRUE(printerHandle.close());
+    EXPECT_TRUE(printer.put(checkSections(form, faceOfWorkingCopy())));
+    EXPECT_TRUE(printer.close());
     return golden::readFile(path_);
   }
 

@@ -65,6 +65,11 @@ ListedChecks listChecks(std::string_view from, std::string_view to, ReportDevice
 // `from` to `to`; the other modes ignore them.
 void runReportMenu(char mode, std::string_view from = {}, std::string_view to = {});
 
+// The dates of a range: "Enter beginning date or <Return> for today: ",
+// where Return makes both dates the current date, else "Enter ending date
+// or <Return> for today: ". Check printing asks its due dates so as well.
+void askDateRange(std::string& from, std::string& to);
+
 // Menu choice D: the report menu run in mode M.
 void runDisbursementReports();
 

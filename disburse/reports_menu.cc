@@ -54,17 +54,6 @@ int askReportType() {
   }
 }
 
-// The dates of a range; Return at the first question takes today for both.
-void askDateRange(std::string& from, std::string& to) {
-  const std::string& today = gChain.currentDate;
-  if (promptDate(kFirstDatePrompt, from) == 0) {
-    from = today;
-    to = today;
-    return;
-  }
-  if (promptDate(kLastDatePrompt, to) == 0) to = today;
-}
-
 // The numbers of a range; Return at the first question takes all numbers.
 void askNumberRange(std::string& from, std::string& to) {
   if (promptField(kFirstNumberPrompt, "", from, kNumberWidth) <= 0) {
@@ -99,6 +88,16 @@ bool produceReport(ReportDevice device, ReportType type, const std::string& from
 }
 
 }  // namespace
+
+void askDateRange(std::string& from, std::string& to) {
+  const std::string& today = gChain.currentDate;
+  if (promptDate(kFirstDatePrompt, from) == 0) {
+    from = today;
+    to = today;
+    return;
+  }
+  if (promptDate(kLastDatePrompt, to) == 0) to = today;
+}
 
 void runReportMenu(char mode, std::string_view from, std::string_view to) {
   bool repeat = true;

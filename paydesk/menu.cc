@@ -4,6 +4,7 @@
 
 #include "console/input.h"
 #include "console/screen.h"
+#include "checkwrite/print_checks.h"
 #include "console/terminal.h"
 #include "disburse/change_delete.h"
 #include "disburse/entry.h"
@@ -31,7 +32,7 @@ const MenuChoice kChoices[] = {
     {"Change/Delete Permanent", runChangeAndDelete, true},
     {"Disbursement Reports", runDisbursementReports, false},
     {"Post Accounts Payable", postAccountsPayable, false},
-    {"Print Checks", nullptr, false},  // not built yet: check printing
+    {"Print Checks", printChecks, false},
     {"Post Checks", postChecks, false},
     {"Special Checks", nullptr, false},             // not built yet: special checks
     {"Reconcile Bank Statement", nullptr, false},   // not built yet: reconcileBank

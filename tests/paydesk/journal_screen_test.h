@@ -28,9 +28,11 @@ inline constexpr char kPrintedFile[] = "printed.txt";
 
 class JournalScreenTest : public ::testing::Test {
  protected:
-  // The data set with the checks in its checks file.
-  void makeData(const std::vector<CheckSpec>& checks) {
-    data_ = std::make_unique<startuptest::DataSet>(JOURNAL_DESCRIPTION);
+  // The data set of the description (by default fixtures/journal.json)
+  // with the checks in its checks file.
+  void makeData(const std::vector<CheckSpec>& checks,
+                std::string_view description = JOURNAL_DESCRIPTION) {
+    data_ = std::make_unique<startuptest::DataSet>(description);
     ASSERT_TRUE(data_->ok()) << data_->why();
     ASSERT_EQ(writeChecks(data_->file("checksa.fle"), checks), "");
   }
