@@ -47,7 +47,7 @@ TEST_F(Menus, PaydeskOffersTwelveChoices) {
                "Disbursement Reports", "Post Accounts Payable", "Print Checks", "Post Checks",
                "Special Checks", "Reconcile Bank Statement", "Check Journal Maintenance",
                "Set Current Property", "Set Current Date"});
-  expectRefusedThenChoiceBack(std::string("Mz1") + std::string(screentest::keys::kF1), "F",
+  expectRefusedThenChoiceBack(std::string("Mz1") + std::string(screentest::keys::kF1), "I",
                               "<A>  Enter Disbursements", "L", std::string(kPaydeskMenuPrompt));
   session_.send(screentest::keys::kReturn);
   expectEnd(kPaydeskStatus);
