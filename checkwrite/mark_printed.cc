@@ -1,12 +1,13 @@
 #include "checkwrite/mark_printed.h"
 
 #include <string>
+#include <optional>
 #include <string_view>
 
 #include "disburse/check_record.h"
 #include "disburse/issue_register.h"
+#include "disburse/one_unit.h"
 #include "disburse/run_state.h"
-#include "keyedfile/unit_of_work.h"
 #include "records/keys.h"
 #include "records/numbers.h"
 #include "records/records.h"
@@ -96,14 +97,8 @@ MaybeFault tryMarkSteps(kf::KeyedFile& checks, std::int32_t nextNumber, bool pos
 }  // namespace
 
 MaybeFault tryMarkCheckPrinted(kf::KeyedFile& checks, std::int32_t nextNumber, bool positivePay) {
-  kf::UnitOfWork unit;
-  if (MaybeFault fault = tryMarkSteps(checks, nextNumber, positivePay)) {
-    unit.rollback();
-    return fault;
-  }
-  const kf::Status committed = unit.commit();
-  if (committed != kf::kOk) return FileFault{"updating check record", "", "", committed};
-  return std::nullopt;
+  return inOneUnit("updating check record",
+                   [&] { return tryMarkSteps(checks, nextNumber, positivePay); });
 }
 
 void markCheckPrinted() {

@@ -8,8 +8,8 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "disburse/check_record.h"
+#include "disburse/one_unit.h"
 #include "disburse/run_state.h"
-#include "keyedfile/unit_of_work.h"
 #include "records/dates.h"
 #include "records/keys.h"
 #include "records/numbers.h"
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kNumberWidth = 10;
-constexpr int kVendorNameField = 2;
 
 bool inRange(std::string_view value, const PaySelection& s) {
   if (s.kind == PaySelection::kDates) {
@@ -57,10 +56,7 @@ void addPrintedChecks(kf::KeyedFile& checks, const PaySelection& selection,
     r.issueDate = fieldAt(record, kCheckPrintStatus);
     if (!inRange(selection.kind == PaySelection::kDates ? r.issueDate : r.number, selection)) continue;
     r.amount = fieldAt(record, kCheckAmount);
-    r.payee = fieldAt(record, kCheckPayeeName);
-    std::string vendor;
-    const std::string vendorId(fieldAt(record, kCheckVendorId));
-    if (!vendorId.empty() && findVendor(vendorId, &vendor)) r.payee = fieldAt(vendor, kVendorNameField);
+    r.payee = payeeOf(record);
     r.checkId = id;
     out->push_back(std::move(r));
   }
@@ -115,17 +111,14 @@ PayFileResult writePositivePayFile(kf::KeyedFile& checks, const PositivePaySetti
     result.total += textToAmount(r.amount);
   }
 
-  kf::UnitOfWork unit;
-  MaybeFault fault;
-  for (IssueRecord& r : records) {
-    r.reported = today;
-    if (!fault) fault = tryStoreIssueRecord(checks, r);
-  }
-  if (fault) {
-    unit.rollback();
-  } else if (unit.commit() == kf::kOk) {
-    return result;
-  }
+  const MaybeFault marked = inOneUnit("adding issue record", [&]() -> MaybeFault {
+    for (IssueRecord& r : records) {
+      r.reported = today;
+      if (MaybeFault fault = tryStoreIssueRecord(checks, r)) return fault;
+    }
+    return std::nullopt;
+  });
+  if (!marked) return result;
   result.problem = "the checks in it could not be marked reported; the next file tells them again";
   return result;
 }

@@ -14,30 +14,28 @@ namespace {
 
 using Values = std::map<std::string, std::string>;
 
-PositivePaySettings settingsOf(const Values& values) {
-  PositivePaySettings s;
-  std::string problem;
-  EXPECT_TRUE(positivePaySettingsFrom(
+// The settings made of the values; the problem when they will not do.
+bool settingsFrom(const Values& values, PositivePaySettings* s, std::string* problem) {
+  return positivePaySettingsFrom(
       [&values](std::string_view name) -> std::optional<std::string> {
         auto it = values.find(std::string(name));
         if (it == values.end()) return std::nullopt;
         return it->second;
       },
-      &s, &problem))
-      << problem;
+      s, problem);
+}
+
+PositivePaySettings settingsOf(const Values& values) {
+  PositivePaySettings s;
+  std::string problem;
+  EXPECT_TRUE(settingsFrom(values, &s, &problem)) << problem;
   return s;
 }
 
 std::string problemOf(const Values& values) {
   PositivePaySettings s;
   std::string problem;
-  EXPECT_FALSE(positivePaySettingsFrom(
-      [&values](std::string_view name) -> std::optional<std::string> {
-        auto it = values.find(std::string(name));
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-      },
-      &s, &problem));
+  EXPECT_FALSE(settingsFrom(values, &s, &problem));
   return problem;
 }
 

@@ -4,7 +4,7 @@
 
 #include "disburse/check_record.h"
 #include "disburse/run_state.h"
-#include "keyedfile/unit_of_work.h"
+#include "disburse/one_unit.h"
 #include "records/keys.h"
 #include "records/records.h"
 #include "records/run_state.h"
@@ -81,38 +81,38 @@ bool printedBySystem(std::string_view packedCheck) {
   return !print.empty() && isDigit(print.front()) && !fieldAt(packedCheck, kCheckNumber).empty();
 }
 
+std::string payeeOf(std::string_view storedCheck) {
+  const std::string vendorId(fieldAt(storedCheck, kCheckVendorId));
+  std::string vendor;
+  if (!vendorId.empty() && findVendor(vendorId, &vendor)) {
+    return std::string(fieldAt(vendor, kVendorNameField));
+  }
+  return std::string(fieldAt(storedCheck, kCheckPayeeName));
+}
+
 MaybeFault tryDeleteIssuedCheck(kf::KeyedFile& checks, bool positivePay,
                                 std::string_view voidDate) {
-  kf::UnitOfWork unit;
-  MaybeFault fault;
-  if (positivePay) {
-    std::string stored(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
-    const kf::Status s = checks.readCurrent(kCheckPrimaryIndex, stored.data(), kf::kMaxDataLength);
-    if (s != kf::kOk) return FileFault{kReadingCheck, "", "", s};
-    stored.resize(static_cast<std::size_t>(checks.bytesRead()));
-    if (printedBySystem(stored)) {
-      IssueRecord v;
-      v.kind = kVoidEntry;
-      v.number = fieldAt(stored, kCheckNumber);
-      v.issueDate = fieldAt(stored, kCheckPrintStatus);
-      v.amount = fieldAt(stored, kCheckAmount);
-      v.payee = fieldAt(stored, kCheckPayeeName);
-      std::string vendor;
-      const std::string vendorId(fieldAt(stored, kCheckVendorId));
-      if (!vendorId.empty() && findVendor(vendorId, &vendor)) v.payee = fieldAt(vendor, kVendorNameField);
-      v.voidDate = voidDate;
-      v.checkId = checks.currentRecordId();
-      fault = tryStoreIssueRecord(checks, v);
+  return inOneUnit("deleting primary data", [&]() -> MaybeFault {
+    if (positivePay) {
+      std::string stored(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
+      const kf::Status s =
+          checks.readCurrent(kCheckPrimaryIndex, stored.data(), kf::kMaxDataLength);
+      if (s != kf::kOk) return FileFault{kReadingCheck, "", "", s};
+      stored.resize(static_cast<std::size_t>(checks.bytesRead()));
+      if (printedBySystem(stored)) {
+        IssueRecord v;
+        v.kind = kVoidEntry;
+        v.number = fieldAt(stored, kCheckNumber);
+        v.issueDate = fieldAt(stored, kCheckPrintStatus);
+        v.amount = fieldAt(stored, kCheckAmount);
+        v.payee = payeeOf(stored);
+        v.voidDate = voidDate;
+        v.checkId = checks.currentRecordId();
+        if (MaybeFault fault = tryStoreIssueRecord(checks, v)) return fault;
+      }
     }
-  }
-  if (!fault) fault = tryDeleteCheckRecord(checks);
-  if (fault) {
-    unit.rollback();
-    return fault;
-  }
-  const kf::Status committed = unit.commit();
-  if (committed != kf::kOk) return FileFault{"deleting primary data", "", "", committed};
-  return std::nullopt;
+    return tryDeleteCheckRecord(checks);
+  });
 }
 
 void deleteIssuedCheck() {

@@ -66,6 +66,10 @@ bool positivePayInUse(kf::KeyedFile* system = nullptr);
 // under a number?
 bool printedBySystem(std::string_view packedCheck);
 
+// The payee of a stored check: a known vendor's name from the vendor file
+// (gVendorFile), else the name the check holds.
+std::string payeeOf(std::string_view storedCheck);
+
 // The user's delete of the check current in index 1 of the checks file
 // (change and delete): deleteCheckRecord (check_record.h), and, when
 // positive pay is in use and the check had been printed by the system, its

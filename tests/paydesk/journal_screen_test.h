@@ -46,7 +46,9 @@ class JournalScreenTest : public ::testing::Test {
     ASSERT_TRUE(session_->start({.program = program,
                                  .args = args,
                                  .workingDirectory = data_->path(),
-                                 .env = {{"PRN", data_->file(printerFile_)}}}))
+                                 .env = {{"PRN", printerDestination_.empty()
+                                                     ? data_->file(printerFile_)
+                                                     : printerDestination_}}}))
         << session_->error();
     ASSERT_TRUE(session_->waitForText(firstText, kPromptRow)) << session_->screen().text();
   }
@@ -93,6 +95,7 @@ class JournalScreenTest : public ::testing::Test {
   std::unique_ptr<startuptest::DataSet> data_;
   std::unique_ptr<screentest::ScreenSession> session_;
   std::string printerFile_ = kPrintedFile;  // in the data set
+  std::string printerDestination_;          // set: PRN as it is, in place of printerFile_
 };
 
 }  // namespace disbursetest

@@ -237,6 +237,35 @@ TEST_F(PrintChecks, NothingToPrintInTheRange) {
   EXPECT_EQ(session_->timesWritten(kPostQuestion), 0);
 }
 
+// A printer that cannot be opened: the user is told, and nothing happens.
+TEST_F(PrintChecks, APrinterThatDoesNotOpen) {
+  printerFile_ = "no-such-directory/printer.txt";
+  const std::string before = readFile(data().file("checksa.fle"));
+  start(PAYDESK_PROGRAM, {}, kMainPrompt);
+  step("F", ">> Printer could not be opened.", kMessageRow);
+  step(kReturn, kMainPrompt);
+  leave();
+  EXPECT_EQ(readFile(data().file("checksa.fle")), before);
+}
+
+// A printer that stops taking the checks (a full disk here): the pass
+// stops at the check that did not go out, which stays to be printed, and
+// the counter still offers its number.
+TEST_F(PrintChecks, APrinterThatStopsTakingChecks) {
+  printerDestination_ = "/dev/full";
+  start(PAYDESK_PROGRAM, {}, kMainPrompt);
+  choosePrintChecks();
+  startPass();
+  step(kReturn, kSelectQuestion);
+  step("N", ">> Checks could not go out; printing stopped at check 2000.", kMessageRow);
+  step(kReturn, kMainPrompt);
+  leave();
+  EXPECT_EQ(session_->timesWritten(kPostQuestion), 0);
+  EXPECT_EQ(data().entry("checksa.fle", 10, "NEXT"), std::string("2000\0", 5));
+  EXPECT_EQ(keysOf(4), (std::vector<std::string>{"0000001499", "0000001950"}));
+  for (const auto& state : checkStates()) EXPECT_NE(state[1], kToday) << state[0];
+}
+
 // The pass from the first check number on, all checks, to the listing's
 // device question (which Return leaves only once a report was produced).
 void PrintChecks::printAll() {
