@@ -93,6 +93,7 @@ struct PdfCheckOutput::Document {
   // The whole document as bytes.
   bool bytes(std::string* out) {
     if (HPDF_SaveToStream(pdf) != HPDF_OK) return false;
+    HPDF_ResetStream(pdf);  // read from the start of what was just saved
     out->clear();
     char buffer[8192];
     for (;;) {
@@ -102,7 +103,6 @@ struct PdfCheckOutput::Document {
       if (s == HPDF_STREAM_EOF) break;
       if (s != HPDF_OK) return false;
     }
-    HPDF_ResetStream(pdf);
     return !failed;
   }
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,38 +146,41 @@ TEST_F(MarkPrintedTest, APowerCutAtEveryIoLeavesJournalAndCounterInStep) {
   for (long n = 1;; ++n) {
     SCOPED_TRACE("power cut at I/O " + std::to_string(n));
     kf::FaultEnv env;
-    kf::KeyedFile file(&env);
-    prepare(file);
-    positionOnCheck(file);
+    auto file = std::make_unique<kf::KeyedFile>(&env);
+    prepare(*file);
+    positionOnCheck(*file);
     env.cutPowerAt(n);
-    const MaybeFault fault = tryMarkCheckPrinted(file, 2001, true);
+    const MaybeFault fault = tryMarkCheckPrinted(*file, 2001, true);
     const bool reached = env.powerIsCut();
     if (!reached) {
       EXPECT_FALSE(fault);
-      EXPECT_EQ(entries(file), after);
+      EXPECT_EQ(entries(*file), after);
     }
+    // The process ends with the power: its handles go, nothing more written.
+    file.reset();
+    kf::dropAllFiles(&env);
     for (auto mode : {kf::FaultEnv::PowerLoss::kDropUnflushed, kf::FaultEnv::PowerLoss::kKeepAll,
                       kf::FaultEnv::PowerLoss::kTear}) {
       for (std::uint32_t seed : {1u, 2u, 3u}) {
         std::unique_ptr<kf::FaultEnv> disk = env.afterPowerLoss(mode, seed);
-        kf::KeyedFile reopened(disk.get());
-        ASSERT_EQ(reopened.open("checks.fle"), kOk);
-        const std::vector<Entry> found = entries(reopened);
-        if (found == before) {
-          ++asBefore;
-          EXPECT_TRUE(reached) << "a mark that went through is lost";
-        } else if (found == after) {
-          ++asAfter;
-          EXPECT_FALSE(fault && !reached);
-        } else {
-          ADD_FAILURE() << "neither before nor after the mark";
+        {
+          kf::KeyedFile reopened(disk.get());
+          ASSERT_EQ(reopened.open("checks.fle"), kOk);
+          const std::vector<Entry> found = entries(reopened);
+          if (found == before) {
+            ++asBefore;
+            EXPECT_TRUE(reached) << "a mark that went through is lost";
+          } else if (found == after) {
+            ++asAfter;
+          } else {
+            ADD_FAILURE() << "neither before nor after the mark";
+          }
+          ASSERT_EQ(reopened.close(), kOk);
         }
-        ASSERT_EQ(reopened.close(), kOk);
+        kf::dropAllFiles(disk.get());
         if (mode != kf::FaultEnv::PowerLoss::kTear) break;  // the others take no seed
       }
     }
-    (void)file.close();
-    kf::closeAllFiles();
     if (!reached) break;
   }
   EXPECT_GT(asBefore, 0);
