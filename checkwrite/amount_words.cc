@@ -8,9 +8,9 @@
 namespace {
 
 constexpr std::string_view kOnes[] = {
-    "",        "ONE",     "TWO",       "THREE",    "FOUR",     "FIVE",    "SIX",
-    "SEVEN",   "EIGHT",   "NINE",      "TEN",      "ELEVEN",   "TWELVE",  "THIRTEEN",
-    "FOURTEEN", "FIFTEEN", "SIXTEEN",  "SEVENTEEN", "EIGHTEEN", "NINETEEN",
+    "",         "ONE",     "TWO",     "THREE",     "FOUR",     "FIVE",     "SIX",
+    "SEVEN",    "EIGHT",   "NINE",    "TEN",       "ELEVEN",   "TWELVE",   "THIRTEEN",
+    "FOURTEEN", "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN",
 };
 constexpr std::string_view kTens[] = {
     "", "", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY",

@@ -60,12 +60,12 @@ TEST(AmountInWords, TheLongestText) {
 // -1 when the text is not in that form.
 std::int64_t centsOfWords(const std::string& words) {
   static const std::map<std::string, int> kValues = {
-      {"ONE", 1},       {"TWO", 2},        {"THREE", 3},     {"FOUR", 4},       {"FIVE", 5},
-      {"SIX", 6},       {"SEVEN", 7},      {"EIGHT", 8},     {"NINE", 9},       {"TEN", 10},
-      {"ELEVEN", 11},   {"TWELVE", 12},    {"THIRTEEN", 13}, {"FOURTEEN", 14},  {"FIFTEEN", 15},
-      {"SIXTEEN", 16},  {"SEVENTEEN", 17}, {"EIGHTEEN", 18}, {"NINETEEN", 19},  {"TWENTY", 20},
-      {"THIRTY", 30},   {"FORTY", 40},     {"FIFTY", 50},    {"SIXTY", 60},     {"SEVENTY", 70},
-      {"EIGHTY", 80},   {"NINETY", 90}};
+      {"ONE", 1},      {"TWO", 2},        {"THREE", 3},     {"FOUR", 4},      {"FIVE", 5},
+      {"SIX", 6},      {"SEVEN", 7},      {"EIGHT", 8},     {"NINE", 9},      {"TEN", 10},
+      {"ELEVEN", 11},  {"TWELVE", 12},    {"THIRTEEN", 13}, {"FOURTEEN", 14}, {"FIFTEEN", 15},
+      {"SIXTEEN", 16}, {"SEVENTEEN", 17}, {"EIGHTEEN", 18}, {"NINETEEN", 19}, {"TWENTY", 20},
+      {"THIRTY", 30},  {"FORTY", 40},     {"FIFTY", 50},    {"SIXTY", 60},    {"SEVENTY", 70},
+      {"EIGHTY", 80},  {"NINETY", 90}};
   std::istringstream in(words);
   std::int64_t total = 0;
   std::int64_t group = 0;

@@ -18,28 +18,23 @@ constexpr std::string_view kStubALine =
     "@       @                      @                       @           @    ";
 constexpr std::string_view kStubATotals =
     "@         @                                                          @";
-constexpr std::string_view kBodyCWords =
-    "           @";
+constexpr std::string_view kBodyCWords = "           @";
 constexpr std::string_view kBodyCAmount =
     "                                       @           @              @";
 constexpr std::string_view kBodyXAmount =
     "                                           @          @           @";
 constexpr std::string_view kBodyTNumber =
     "                                                                    @";
-constexpr std::string_view kBodyTWords =
-    "      @";
+constexpr std::string_view kBodyTWords = "      @";
 constexpr std::string_view kBodyTAmount =
     "          @                                      @          @";
-constexpr std::string_view kBodyTPayee =
-    "          @";
+constexpr std::string_view kBodyTPayee = "          @";
 constexpr std::string_view kStubBLineHeading =
     "Ledger Account                     Amount      Description             Property";
 constexpr std::string_view kStubBLine =
     "@       @                   @                  @                       @";
-constexpr std::string_view kStubBRule =
-    "                               ----------";
-constexpr std::string_view kStubBTotal =
-    "        Check Amount  --->  @";
+constexpr std::string_view kStubBRule = "                               ----------";
+constexpr std::string_view kStubBTotal = "        Check Amount  --->  @";
 // Bodies C and X write the amount in words and the payee with this template.
 constexpr std::string_view kBodyCXText = kBodyCWords;
 
@@ -95,8 +90,8 @@ std::vector<std::string> stubA(const CheckFace& face) {
   int n = 3;
   for (const DistributionLine& line : face.lines) {
     s.fill(n++, kStubALine,
-           {text(line.account), text(line.accountName), text(line.description),
-            text(line.property), money(line.amount, kStubAmountWidth)});
+           {text(line.account), text(line.accountName), text(line.description), text(line.property),
+            money(line.amount, kStubAmountWidth)});
   }
   s.fill(17, kStubATotals,
          {date(face.date), text(face.number), money(face.lineTotal, kStubAmountWidth)});
@@ -161,9 +156,10 @@ CheckFace faceOfWorkingCopy() {
   face.date = gChain.currentDate;
   face.payeeName = gFields.text(kCheckPayeeName);
   face.payeeAddress = gFields.text(kCheckPayeeAddress);
-  face.cityLine = std::string(gFields.text(kCheckCityState)) + " " +
-                  std::string(gFields.text(kCheckZip));
-  for (int n = 1; n <= gLines.count && n <= kMaxCheckLines; ++n) face.lines.push_back(gLines.line[n]);
+  face.cityLine =
+      std::string(gFields.text(kCheckCityState)) + " " + std::string(gFields.text(kCheckZip));
+  for (int n = 1; n <= gLines.count && n <= kMaxCheckLines; ++n)
+    face.lines.push_back(gLines.line[n]);
   face.lineTotal = lineTotal(gLines.count);
   return face;
 }

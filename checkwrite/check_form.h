@@ -62,9 +62,9 @@ CheckFormType checkFormType(std::string_view setting);
 // Everything a check form shows of one check, as text.
 struct CheckFace {
   std::string number;
-  std::string amount;   // two-decimal money text
-  std::string words;    // the amount in words
-  std::string date;     // MMDDYY, the date printed on the check
+  std::string amount;  // two-decimal money text
+  std::string words;   // the amount in words
+  std::string date;    // MMDDYY, the date printed on the check
   std::string payeeName;
   std::string payeeAddress;
   std::string cityLine;  // city and state, a blank, the zip code

@@ -46,9 +46,8 @@ void load(std::string_view number, std::string_view payee, std::string_view addr
 
 // 777777.77 on one line: 83 characters of words.
 void loadOneLineCheck() {
-  load("2000", "RIVERSIDE ROOFING & GUTTER CO.", "1200 NORTH INDUSTRIAL PARKWAY",
-       "SPRINGFIELD, IL", "62702-4410",
-       {line("5010", "REPAIRS", "777777.77", "ROOF, BLDG 2", "P01")});
+  load("2000", "RIVERSIDE ROOFING & GUTTER CO.", "1200 NORTH INDUSTRIAL PARKWAY", "SPRINGFIELD, IL",
+       "62702-4410", {line("5010", "REPAIRS", "777777.77", "ROOF, BLDG 2", "P01")});
 }
 
 // Nine lines adding up to 21373373.73, the longest amount in words, with
@@ -96,8 +95,11 @@ TEST_F(CheckFormTest, EveryFormTypeAsGolden) {
   struct Case {
     const char* setting;
     const char* golden;
-  } cases[] = {{"9025", "form_9025.txt"}, {"9022", "form_9022.txt"}, {"9020", "form_9020.txt"},
-               {"9029", "form_9029.txt"}, {"3000", "form_other.txt"}};
+  } cases[] = {{"9025", "form_9025.txt"},
+               {"9022", "form_9022.txt"},
+               {"9020", "form_9020.txt"},
+               {"9029", "form_9029.txt"},
+               {"3000", "form_other.txt"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
     const std::string printed = printBoth(checkFormType(c.setting));

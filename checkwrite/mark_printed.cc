@@ -1,7 +1,7 @@
 #include "checkwrite/mark_printed.h"
 
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "disburse/check_record.h"

@@ -37,9 +37,9 @@ void loadCheck(const std::string& number, const std::string& print) {
   gLines.line[2] = {"5030", "", "11.90", "SEWER NOV", "P01"};
   gLines.count = 2;
   const std::pair<int, const char*> fields[] = {
-      {2, "O"},        {3, "100.00"}, {4, "121526"}, {5, "121526"},    {7, "Y"},
-      {9, "CITY WATER DEPT"}, {10, "300 MAIN ST"}, {11, "SPRINGFIELD, IL"}, {12, "62701"},
-      {13, "122026"}};
+      {2, "O"},      {3, "100.00"},          {4, "121526"},       {5, "121526"},
+      {7, "Y"},      {9, "CITY WATER DEPT"}, {10, "300 MAIN ST"}, {11, "SPRINGFIELD, IL"},
+      {12, "62701"}, {13, "122026"}};
   for (const auto& [n, text] : fields) gFields.set(n, text);
   gFields.set(kCheckNumber, number);
   gFields.set(kCheckPrintStatus, print);

@@ -40,24 +40,36 @@ struct Values {
 
 const std::string& valueOf(const Values& v, PayColumn c) {
   switch (c) {
-    case PayColumn::kAccount: return v.account;
-    case PayColumn::kNumber: return v.number;
-    case PayColumn::kDate: return v.date;
-    case PayColumn::kAmount: return v.amount;
-    case PayColumn::kPayee: return v.payee;
-    case PayColumn::kCode: return v.code;
+    case PayColumn::kAccount:
+      return v.account;
+    case PayColumn::kNumber:
+      return v.number;
+    case PayColumn::kDate:
+      return v.date;
+    case PayColumn::kAmount:
+      return v.amount;
+    case PayColumn::kPayee:
+      return v.payee;
+    case PayColumn::kCode:
+      return v.code;
   }
   return v.code;
 }
 
 std::string_view columnName(PayColumn c) {
   switch (c) {
-    case PayColumn::kAccount: return "account number";
-    case PayColumn::kNumber: return "check number";
-    case PayColumn::kDate: return "date";
-    case PayColumn::kAmount: return "amount";
-    case PayColumn::kPayee: return "payee";
-    case PayColumn::kCode: return "code";
+    case PayColumn::kAccount:
+      return "account number";
+    case PayColumn::kNumber:
+      return "check number";
+    case PayColumn::kDate:
+      return "date";
+    case PayColumn::kAmount:
+      return "amount";
+    case PayColumn::kPayee:
+      return "payee";
+    case PayColumn::kCode:
+      return "code";
   }
   return "";
 }

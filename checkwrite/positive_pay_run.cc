@@ -48,13 +48,15 @@ void addPrintedChecks(kf::KeyedFile& checks, const PaySelection& selection,
   });
   std::string stored(static_cast<std::size_t>(kMaxPackedCheck), '\0');
   for (const auto& [key, id] : refs) {
-    if (checks.find(kCheckPrimaryIndex, key, id, stored.data(), kMaxPackedCheck) != kf::kOk) continue;
+    if (checks.find(kCheckPrimaryIndex, key, id, stored.data(), kMaxPackedCheck) != kf::kOk)
+      continue;
     const std::string_view record(stored.data(), static_cast<std::size_t>(checks.bytesRead()));
     if (!printedBySystem(record)) continue;
     IssueRecord r;
     r.number = fieldAt(record, kCheckNumber);
     r.issueDate = fieldAt(record, kCheckPrintStatus);
-    if (!inRange(selection.kind == PaySelection::kDates ? r.issueDate : r.number, selection)) continue;
+    if (!inRange(selection.kind == PaySelection::kDates ? r.issueDate : r.number, selection))
+      continue;
     r.amount = fieldAt(record, kCheckAmount);
     r.payee = payeeOf(record);
     r.checkId = id;

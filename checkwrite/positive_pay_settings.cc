@@ -1,9 +1,9 @@
 #include "checkwrite/positive_pay_settings.h"
 
-#include "checkwrite/system_settings.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "checkwrite/system_settings.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ bool parseColumns(std::string_view list, PositivePaySettings* s, std::string* pr
 }  // namespace
 
 const std::vector<std::string_view> kPositivePaySettingNames = {
-    "PPACCOUNT", "PPDIR",     "PPFORMAT", "PPCOLUMNS", "PPDATE",
-    "PPAMOUNT",  "PPHEADER",  "PPTRAILER", "PPISSUE",  "PPVOID"};
+    "PPACCOUNT", "PPDIR",    "PPFORMAT",  "PPCOLUMNS", "PPDATE",
+    "PPAMOUNT",  "PPHEADER", "PPTRAILER", "PPISSUE",   "PPVOID"};
 
 bool positivePaySettingsFrom(
     const std::function<std::optional<std::string>(std::string_view)>& value,
@@ -114,7 +114,8 @@ bool positivePaySettingsFrom(
                     s, problem)) {
     return false;
   }
-  for (auto [name, code] : {std::pair{"PPISSUE", &s->issueCode}, std::pair{"PPVOID", &s->voidCode}}) {
+  for (auto [name, code] :
+       {std::pair{"PPISSUE", &s->issueCode}, std::pair{"PPVOID", &s->voidCode}}) {
     if (std::optional<std::string> v = value(name); v && !trimmed(*v).empty()) *code = trimmed(*v);
   }
   return true;

@@ -85,11 +85,31 @@ TEST(PositivePayFile, Layouts) {
         {"PPCOLUMNS", "ACCOUNT:14,NUMBER,DATE,AMOUNT:10,PAYEE:12,CODE"},
         {"PPTRAILER", "Y"}},
        // account 14, number 10, date 6, amount 10, payee cut to 12, code
-       "00000123456789" "0000002000" "122226" "0001234.56" "ACME SUPPLY " "I\r\n"
-       "00000123456789" "0000002001" "010527" "0000007.00" "SMITH, \"JR\" " "I\r\n"
-       "00000123456789" "0000001990" "121726" "0000000.05" "CITY WATER D" "V\r\n"
+       "00000123456789"
+       "0000002000"
+       "122226"
+       "0001234.56"
+       "ACME SUPPLY "
+       "I\r\n"
+       "00000123456789"
+       "0000002001"
+       "010527"
+       "0000007.00"
+       "SMITH, \"JR\" "
+       "I\r\n"
+       "00000123456789"
+       "0000001990"
+       "121726"
+       "0000000.05"
+       "CITY WATER D"
+       "V\r\n"
        // "T", account 14, date, count 8, total 15
-       "T" "00000123456789" "122926" "00000003" "000000001241.61" "\r\n"},
+       "T"
+       "00000123456789"
+       "122926"
+       "00000003"
+       "000000001241.61"
+       "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,7 +149,8 @@ TEST(PositivePaySettings, Refusals) {
       {{{"PPACCOUNT", "  "}}, "PPACCOUNT: the bank account number is not set"},
       {{{"PPACCOUNT", "1"}, {"PPFORMAT", "XML"}}, "PPFORMAT: XML is neither CSV nor FIXED"},
       {{{"PPACCOUNT", "1"}, {"PPDATE", "DDMMYY"}}, "PPDATE: DDMMYY is neither MMDDYY nor YYYYMMDD"},
-      {{{"PPACCOUNT", "1"}, {"PPAMOUNT", "DOLLARS"}}, "PPAMOUNT: DOLLARS is neither POINT nor CENTS"},
+      {{{"PPACCOUNT", "1"}, {"PPAMOUNT", "DOLLARS"}},
+       "PPAMOUNT: DOLLARS is neither POINT nor CENTS"},
       {{{"PPACCOUNT", "1"}, {"PPHEADER", "YES"}}, "PPHEADER: YES is neither N nor Y"},
       {{{"PPACCOUNT", "1"}, {"PPCOLUMNS", "NUMBER,MEMO"}},
        "PPCOLUMNS: MEMO is not one of ACCOUNT, NUMBER, DATE, AMOUNT, PAYEE, CODE"},

@@ -40,7 +40,8 @@ constexpr std::string_view kPostQuestion = "Do you want to post checks now (Y/N)
 constexpr std::string_view kNotPosted = ">> Checks not posted at this time!";
 constexpr std::string_view kNoPrinter = ">> Printer could not be opened.";
 constexpr std::string_view kNoPdf = ">> The check file could not be made: ";
-constexpr std::string_view kNotWhole = ">> The checks did not all go out whole. Look over the forms.";
+constexpr std::string_view kNotWhole =
+    ">> The checks did not all go out whole. Look over the forms.";
 constexpr std::string_view kStopped = ">> Checks could not go out; printing stopped at check ";
 
 constexpr int kCheckTypeSize = 10;
@@ -176,11 +177,11 @@ void printTestCheck(CheckFormType form, CheckOutput& output) {
   gFields.set(kCheckPayeeName, "MARLO TESSEN");
   for (int field : {kCheckPayeeAddress, kCheckCityState, kCheckZip}) gFields.set(field, "  ");
   gLines = LineTable{};
-  gLines.line[1] = {std::string(kTestLine[0]), std::string(kTestLine[1]),
-                    std::string(kTestLine[2]), std::string(kTestLine[3]),
-                    std::string(kTestLine[4])};
+  gLines.line[1] = {std::string(kTestLine[0]), std::string(kTestLine[1]), std::string(kTestLine[2]),
+                    std::string(kTestLine[3]), std::string(kTestLine[4])};
   gLines.count = 1;
-  (void)output.put(checkSections(form, faceOfWorkingCopy()));  // a test: a failure shows on the form
+  (void)output.put(
+      checkSections(form, faceOfWorkingCopy()));  // a test: a failure shows on the form
 }
 
 bool printCheckForm(CheckFormType form, CheckOutput& output) {

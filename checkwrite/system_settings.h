@@ -13,9 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "disburse/issue_register.h"  // kSystemSettingIndex
 #include "keyedfile/keyed_file.h"
-
-inline constexpr int kSystemSettingIndex = 3;
 
 // The value of the setting found exactly, up to its terminator and at most
 // `size` bytes of it; false (and an empty value) when it is not there.

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "disburse/check_record.h"
-#include "disburse/run_state.h"
 #include "disburse/one_unit.h"
+#include "disburse/run_state.h"
 #include "records/keys.h"
 #include "records/records.h"
 #include "records/run_state.h"
@@ -14,9 +14,7 @@ namespace {
 
 constexpr int kNumberWidth = 10;
 constexpr int kFieldCount = 7;
-constexpr int kSystemSettingIndex = 3;
 constexpr std::string_view kAccountSetting = "PPACCOUNT";
-constexpr int kVendorNameField = 2;
 
 constexpr std::string_view kStoringEntry = "adding void record";
 constexpr std::string_view kReadingCheck = "regetting data";
@@ -50,8 +48,9 @@ IssueRecord unpackIssueRecord(std::string_view data, std::int32_t checkId) {
 
 MaybeFault tryStoreIssueRecord(kf::KeyedFile& checks, const IssueRecord& record) {
   const std::string data = packIssueRecord(record);
-  const kf::Status s = checks.store(kIssueRegisterIndex, issueRegisterKey(record.number, record.kind),
-                                    record.checkId, data.data(), static_cast<int>(data.size()));
+  const kf::Status s =
+      checks.store(kIssueRegisterIndex, issueRegisterKey(record.number, record.kind),
+                   record.checkId, data.data(), static_cast<int>(data.size()));
   if (s != kf::kOk) {
     return FileFault{record.kind == kVoidEntry ? kStoringEntry : "adding issue record", "", "", s};
   }
@@ -116,7 +115,8 @@ MaybeFault tryDeleteIssuedCheck(kf::KeyedFile& checks, bool positivePay,
 }
 
 void deleteIssuedCheck() {
-  if (MaybeFault fault = tryDeleteIssuedCheck(gChecksFile, positivePayInUse(), gChain.currentDate)) {
+  if (MaybeFault fault =
+          tryDeleteIssuedCheck(gChecksFile, positivePayInUse(), gChain.currentDate)) {
     reportFault(*fault);
   }
 }

@@ -29,6 +29,14 @@
 #include "keyedfile/keyed_file.h"
 #include "records/file_fault.h"
 
+// Numbers of the shared files' layouts that check writing uses, kept here
+// in one place until the layouts have named constants of their own: the
+// settings index of system.fle, the hand-over index of chain.fle and the
+// name field of a vendor record.
+inline constexpr int kSystemSettingIndex = 3;
+inline constexpr int kHandOverEntriesIndex = 1;
+inline constexpr int kVendorNameField = 2;
+
 inline constexpr int kIssueRegisterIndex = 5;
 inline constexpr char kIssuedEntry = 'I';
 inline constexpr char kVoidEntry = 'V';
@@ -81,7 +89,6 @@ void deleteIssuedCheck();
 
 // deleteIssuedCheck on the given files, handing a fault back; nothing of it
 // is done then.
-MaybeFault tryDeleteIssuedCheck(kf::KeyedFile& checks, bool positivePay,
-                                std::string_view voidDate);
+MaybeFault tryDeleteIssuedCheck(kf::KeyedFile& checks, bool positivePay, std::string_view voidDate);
 
 #endif  // DISBURSE_ISSUE_REGISTER_H_

@@ -17,15 +17,16 @@ CheckFace sampleCheck(int n) {
   CheckFace face;
   face.number = std::to_string(2000 + n);
   face.amount = "21373373.73";
-  face.words = "TWENTY-ONE MILLION THREE HUNDRED SEVENTY-THREE THOUSAND THREE HUNDRED "
-               "SEVENTY-THREE AND 73/100 DOLLARS";
+  face.words =
+      "TWENTY-ONE MILLION THREE HUNDRED SEVENTY-THREE THOUSAND THREE HUNDRED "
+      "SEVENTY-THREE AND 73/100 DOLLARS";
   face.date = "122226";
   face.payeeName = "NORTHERN ILLINOIS GAS COMPANY";
   face.payeeAddress = "PO BOX 190";
   face.cityLine = "AURORA, IL 60507-0190";
   for (int i = 1; i <= 9; ++i) {
-    face.lines.push_back({"50" + std::to_string(10 * i), "REPAIRS AND MAINTENANCE",
-                          "2374819.30", "INVOICE 2026-" + std::to_string(100 + i), "PROP"});
+    face.lines.push_back({"50" + std::to_string(10 * i), "REPAIRS AND MAINTENANCE", "2374819.30",
+                          "INVOICE 2026-" + std::to_string(100 + i), "PROP"});
   }
   face.lineTotal = face.amount;
   return face;
@@ -49,8 +50,8 @@ void BM_PdfRun(benchmark::State& state) {
     }
     pdf.close();
   }
-  state.counters["checks_per_s"] =
-      benchmark::Counter(static_cast<double>(checks), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["checks_per_s"] = benchmark::Counter(
+      static_cast<double>(checks), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
   std::filesystem::remove_all(dir);
 }

@@ -24,7 +24,8 @@ constexpr std::string_view kLastDate = "Enter ending date or <Return> for today:
 constexpr std::string_view kNumberPrompt = "Enter check number [2000] :";
 constexpr std::string_view kSelectQuestion = "Select each check (Y/N) ?";
 constexpr std::string_view kSelectThis = "Select this check (Y/N) ?";
-constexpr std::string_view kBankFile = ">> Positive pay file for the bank: bank/positive-pay-20261222.csv";
+constexpr std::string_view kBankFile =
+    ">> Positive pay file for the bank: bank/positive-pay-20261222.csv";
 constexpr std::string_view kDevicePrompt =
     "Enter <S>creen, <P>rinter, <C>ontinuous, or <Return> to end:";
 constexpr std::string_view kPostQuestion = "Do you want to post checks now (Y/N) ?";
@@ -188,15 +189,15 @@ TEST_F(PrintChecks, SelectEachCheck) {
                                {"2000", kToday, "Y"},
                            }));
   // The check skipped keeps no number.
-  EXPECT_EQ(keysOf(4), (std::vector<std::string>{"0000001499", "0000001950", "0000002000",
-                                                 "0000002001"}));
+  EXPECT_EQ(keysOf(4),
+            (std::vector<std::string>{"0000001499", "0000001950", "0000002000", "0000002001"}));
 }
 
 // The test check, twice, then Stop: the printer has the two test checks and
 // not one byte of a data file changed.
 TEST_F(PrintChecks, TheTestCheckTouchesNoFile) {
-  const char* files[] = {"checksa.fle", "vendora.fle", "ledgera.fle", "transa.fle",
-                         "vchecksa.fle", "system.fle", "proprtya.fle"};
+  const char* files[] = {"checksa.fle",  "vendora.fle", "ledgera.fle", "transa.fle",
+                         "vchecksa.fle", "system.fle",  "proprtya.fle"};
   std::vector<std::string> before;
   for (const char* f : files) before.push_back(readFile(data().file(f)));
   start(PAYDESK_PROGRAM, {}, kMainPrompt);
@@ -302,8 +303,9 @@ std::vector<PdfWord> pdfWords(const std::string& pdf) {
     if (line.find("<page ") != std::string::npos) ++page;
     double x0, y0, x1, y1;
     char word[256];
-    if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]",
-                    &x0, &y0, &x1, &y1, word) == 5) {
+    if (std::sscanf(line.c_str(),
+                    " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]", &x0, &y0,
+                    &x1, &y1, word) == 5) {
       words.push_back({page, x0, y0, y1, word});
     }
   }
@@ -350,16 +352,14 @@ TEST_F(PrintChecks, ThePdfOfARun) {
     const char* text;
     int part, line, column;
   } places[] = {
-      {1, "THREE", 1, 7, 11},       // the amount in words, body C
-      {1, "12/22/26", 1, 9, 39},    // the date
-      {1, "2000", 1, 9, 51},        // the number
-      {1, "$300.50", 1, 9, 72},     // the amount, right-aligned in 13 columns from 66
-      {1, "ACME", 1, 10, 11},       // the payee
-      {1, "2000", 2, 17, 10},       // the number on the stub's copy
-      {3, "SEVENTY-SEVEN", 1, 7, 25},
-      {3, "AND", 1, 8, 11},         // the words go on on the line below
-      {3, "$777,777.77", 1, 9, 68},
-      {3, "BOLT", 1, 10, 11},
+      {1, "THREE", 1, 7, 11},     // the amount in words, body C
+      {1, "12/22/26", 1, 9, 39},  // the date
+      {1, "2000", 1, 9, 51},      // the number
+      {1, "$300.50", 1, 9, 72},   // the amount, right-aligned in 13 columns from 66
+      {1, "ACME", 1, 10, 11},     // the payee
+      {1, "2000", 2, 17, 10},     // the number on the stub's copy
+      {3, "SEVENTY-SEVEN", 1, 7, 25}, {3, "AND", 1, 8, 11},  // the words go on on the line below
+      {3, "$777,777.77", 1, 9, 68},   {3, "BOLT", 1, 10, 11},
   };
   const double left = 0.10 * 72, top = -0.05 * 72;
   for (const Place& p : places) {
@@ -389,7 +389,8 @@ TEST_F(PrintChecks, ThePdfOfARun) {
   }
   EXPECT_EQ(page1, wordsOf(withCopy));
   EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const PdfWord& w) { return w.page == 4; }),
-            0) << "three checks, three pages";
+            0)
+      << "three checks, three pages";
 
   // A person sees it: the pages render.
   const std::string png = data().file("laser/page");

@@ -13,24 +13,25 @@ namespace {
 constexpr const char* kUsage =
     "usage: suite positive-pay [--numbers FROM TO | --dates FROM TO] [--group LETTER]\n";
 constexpr const char* kName = "suite positive-pay: ";
-constexpr int kHandOverIndex = 1;
 constexpr int kDriveSize = 20;
 
 // The text of a hand-over entry of chain.fle, or empty.
 std::string handOver(kf::KeyedFile& chain, std::string_view key) {
   char data[32] = {};
-  if (chain.find(kHandOverIndex, key, 0, data, sizeof data - 1) != kf::kOk) return {};
+  if (chain.find(kHandOverEntriesIndex, key, 0, data, sizeof data - 1) != kf::kOk) return {};
   return std::string(data, strnlen(data, static_cast<std::size_t>(chain.bytesRead())));
 }
 
 // A date given as MM/DD/YY or MMDDYY, as MMDDYY; empty when it is none.
 std::string dateArgument(std::string text) {
-  if (text.size() == 8 && text[2] == '/' && text[5] == '/') text = text.substr(0, 2) + text.substr(3, 2) + text.substr(6);
+  if (text.size() == 8 && text[2] == '/' && text[5] == '/')
+    text = text.substr(0, 2) + text.substr(3, 2) + text.substr(6);
   return isValidDate(text) == 1 ? text : "";
 }
 
 bool digitsOnly(const std::string& text) {
-  return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
+  return !text.empty() && text.size() <= 10 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // Reads the command line; false for a wrong one.
