@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "disburse/run_state.h"
 #include "keyedfile/keyed_file.h"
 #include "records/records.h"
+#include "tests/harness/golden.h"
 
 namespace disbursetest {
 
@@ -60,43 +57,12 @@ std::vector<Entry> readIndex(const std::string& path, int index) {
   return entries;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+std::string readFile(const std::string& path) { return golden::readFile(path); }
 
-std::string printedText(const std::string& bytes) {
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-      text.push_back('\n');
-      ++i;
-    } else if (c == '\n' || c == '\r') {
-      ADD_FAILURE() << "a line end other than CR LF at byte " << i;
-      text.push_back(c);
-    } else if (c == '\f') {
-      text.append("<FF>");
-    } else {
-      text.push_back(c);
-    }
-  }
-  return text;
-}
+std::string printedText(const std::string& bytes) { return golden::printedText(bytes); }
 
 void expectGolden(const std::string& printedBytes, std::string_view goldenName) {
-  const std::string path = std::string(GOLDEN_DIR "/") + std::string(goldenName);
-  const std::string actual = printedText(printedBytes);
-  const char* update = std::getenv("UPDATE_GOLDEN");
-  if (update != nullptr && std::string_view(update) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  const std::string expected = readFile(path);
-  ASSERT_FALSE(expected.empty()) << "no golden file " << path << "; the output was:\n" << actual;
-  EXPECT_EQ(expected, actual) << "printed output differs from " << path;
+  golden::expectGolden(printedBytes, std::string(GOLDEN_DIR "/") + std::string(goldenName));
 }
 
 }  // namespace disbursetest
