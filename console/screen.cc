@@ -42,12 +42,21 @@ std::string moneyText(std::string_view amount, int decimals) {
   return first == std::string::npos ? std::string() : field.substr(first);
 }
 
+// The right half holds body lines 18 to 22 on the rows of lines 8 to 12.
+constexpr int kLastRightHalfLine = kLastBodyLine + 5;
+
 // Positions for a body value: in the right half for lines beyond 17 when
-// two columns are in use (blanking `blank` columns), else clearing to the
-// end of the line.
+// two columns are in use (blanking `blank` columns). A value on the left of
+// a row the right half shares blanks `blank` columns as well, so that it
+// never wipes out the right half's label and value; any other value clears
+// to the end of the line.
 void placeValue(int column, int line, int blank) {
+  const bool sharedRow = line + kRightHalfLineShift > kLastBodyLine &&
+                         line + kRightHalfLineShift <= kLastRightHalfLine;
   if (twoColumnLayout && line > kLastBodyLine) {
     blankField(column + kRightHalfShift, bodyRow(line - kRightHalfLineShift), blank);
+  } else if (twoColumnLayout && sharedRow) {
+    blankField(column, bodyRow(line), blank);
   } else {
     gotoXY(column, bodyRow(line));
     clearToEndOfLine();

@@ -186,6 +186,12 @@ TEST_F(TerminalBytes, ScreenLines) {
          showValue("x", 18);
        },
        "@11,67;" + std::string(14, ' ') + "@11,67;x"},
+      {"a row shared with the right half keeps it",
+       [] {
+         twoColumnLayout = true;
+         showValue("x", 8);
+       },
+       "@11,27;" + std::string(14, ' ') + "@11,27;x"},
       {"line 17 stays left",
        [] {
          twoColumnLayout = true;
