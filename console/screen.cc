@@ -34,14 +34,6 @@ void clearLineAt(int row) {
   clearToEndOfLine();
 }
 
-// The money form of an amount text with its leading blanks dropped.
-std::string moneyText(std::string_view amount, int decimals) {
-  std::string field(kMoneyWidth, ' ');
-  formatMoneyField(field.data(), amount, kMoneyWidth, decimals);
-  size_t first = field.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : field.substr(first);
-}
-
 // The right half holds body lines 18 to 22 on the rows of lines 8 to 12.
 constexpr int kLastRightHalfLine = kLastBodyLine + 5;
 
@@ -64,6 +56,13 @@ void placeValue(int column, int line, int blank) {
 }
 
 }  // namespace
+
+std::string moneyText(std::string_view amount, int decimals) {
+  std::string field(kMoneyWidth, ' ');
+  formatMoneyField(field.data(), amount, kMoneyWidth, decimals);
+  size_t first = field.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : field.substr(first);
+}
 
 void clearPromptLine() { clearLineAt(kPromptRow); }
 void clearRow22() { clearLineAt(kSecondaryRow); }
