@@ -1,0 +1,170 @@
+// A batch that an earlier run left in the receipt file: offered again with
+// its count and total, continued and posted once, or deleted on a request
+// asked twice; a batch of returned checks is never taken for receipts; a
+// file left by a program that keeps posted entries is started afresh. And
+// a batch long enough for the journal's and the deposit slip's page breaks.
+#include <string>
+#include <vector>
+
+#include "records/numbers.h"
+#include "records/records.h"
+#include "tests/cashdesk/receipt_screen_test.h"
+
+namespace receiptscreen {
+namespace {
+
+constexpr std::string_view kGoOnOrDelete = "Enter <C>ontinue with them or <D>elete them:";
+constexpr std::string_view kConfirmDelete =
+    "They cannot be recovered. Enter 'Y' to delete them or 'N' to keep them:";
+
+// AMY ADAMS's 565.00 as the entry screen leaves it.
+BatchEntrySpec amysCheck(const char* number = "1001") {
+  return {1,
+          {{1, "ADAMS, AMY"}, {2, number}, {3, "565.00"}, {4, "500.00"}, {5, "25.00"},
+           {6, "0.00"}, {13, "MAPLE"}, {15, "40.00"}, {16, "0.00"}, {17, "0.00"}, {18, "0.00"},
+           {19, "0.00"}}};
+}
+
+class WaitingBatch : public ReceiptScreenTest {
+ protected:
+  // From the entry screen's first property question with the batch not
+  // empty, through the journal, correction and slip to the posting answer.
+  void finishWithoutNewReceipts(std::string_view post) {
+    step(kReturn, kNameQuestion);
+    step(kReturn, kMoreQuestion);
+    step(kReturn, kDeviceQuestion);
+    step("S", kDeviceQuestion);
+    step(kReturn, kPropertyQuestion);
+    step(kReturn, kNameQuestion);
+    step(kReturn, kSlipQuestion);
+    step("N", kPostQuestion);
+    step(post, kPressReturn);
+    step(kReturn, kMenuPrompt);
+  }
+};
+
+TEST_F(WaitingBatch, IsOfferedAgainAndPostedOnce) {
+  writeBatch({amysCheck()});
+  start();
+  step("A", kCashQuestion);
+  // Another cash account than the common one.
+  step("1999\r", kCashQuestion);
+  expectRow(kMessageRow, " Account number 1999 is not in system. Please re-enter.");
+  step("1020\r", kGoOnOrDelete);
+  expectRow(kMessageRow, "Receipts not yet posted from an earlier batch: 1, total $565.00");
+  session_->send("X");  // neither C nor D
+  step("C", kPropertyQuestion);
+  EXPECT_EQ(reversed(0), " ENTER CASH RECEIPTS ");
+  finishWithoutNewReceipts("Y");
+  leave();
+
+  const std::string amy = tenant("MAPLE     ADAMS   A", 1);
+  EXPECT_EQ(fieldAt(amy, 44), "1565.00") << "posted once";
+  EXPECT_EQ(fieldAt(amy, 41), "Y");
+  EXPECT_EQ(account("1020")[1], "565.00") << "cash went to the account chosen";
+  EXPECT_EQ(account("1010")[1], "5000.00");
+  EXPECT_EQ(transactions().size(), 4u);
+  EXPECT_TRUE(batchEntries().empty());
+}
+
+TEST_F(WaitingBatch, IsDeletedOnlyWhenAskedTwice) {
+  writeBatch({amysCheck("1001"), amysCheck("1002")});
+  start();
+  step("A", kCashQuestion);
+  step(kReturn, kGoOnOrDelete);
+  expectRow(kMessageRow, "Receipts not yet posted from an earlier batch: 2, total $1,130.00");
+  step("D", kConfirmDelete);
+  // No: the receipts stay and the batch goes on with them.
+  step("N", kPropertyQuestion);
+  finishWithoutNewReceipts("N");
+  leave();
+  EXPECT_EQ(batchEntries().size(), 2u);
+
+  start();
+  step("A", kCashQuestion);
+  step(kReturn, kGoOnOrDelete);
+  step("D", kConfirmDelete);
+  step("Y", kPropertyQuestion);
+  // Nothing entered and nothing waiting: back to the menu.
+  step(kReturn, kNameQuestion);
+  step(kReturn, kMoreQuestion);
+  step(kReturn, kMenuPrompt);
+  leave();
+  EXPECT_TRUE(batchEntries().empty());
+  ASSERT_EQ(batchEntries(20).size(), 1u) << "the new batch is marked";
+  EXPECT_EQ(fieldAt(tenant("MAPLE     ADAMS   A", 1), 44), "1000.00");
+  EXPECT_TRUE(transactions().empty());
+}
+
+// Returned checks waiting are not receipts: the receipt batch offers to
+// delete them or to go back to the menu with them kept.
+TEST_F(WaitingBatch, OfReturnedChecksIsNotTakenForReceipts) {
+  writeBatch({amysCheck()}, true, true);
+  start();
+  step("A", kCashQuestion);
+  step(kReturn, "Enter <D>elete them or <Return> to go back:");
+  expectRow(kMessageRow, "NSF checks not yet posted from an earlier batch: 1, total $565.00");
+  session_->send("C");  // no continuing with them here
+  step(kReturn, kMenuPrompt);
+  leave();
+  const std::vector<screentest::Entry> mark = batchEntries(20);
+  ASSERT_EQ(mark.size(), 1u);
+  EXPECT_EQ(mark[0].data, std::string("NSF\0", 4));
+  EXPECT_EQ(batchEntries().size(), 1u);
+}
+
+// A file without the mark holds checks another program has posted already:
+// it is started afresh without a question.
+TEST_F(WaitingBatch, LeftByAnotherProgramIsStartedAfresh) {
+  writeBatch({amysCheck()}, false);
+  start();
+  step("A", kCashQuestion);
+  step(kReturn, kPropertyQuestion);
+  step(kReturn, kNameQuestion);
+  step(kReturn, kMoreQuestion);
+  step(kReturn, kMenuPrompt);
+  leave();
+  EXPECT_EQ(session_->timesWritten("not yet posted"), 0);
+  EXPECT_TRUE(batchEntries().empty());
+  EXPECT_EQ(batchEntries(20).size(), 1u);
+  EXPECT_EQ(fieldAt(tenant("MAPLE     ADAMS   A", 1), 44), "1000.00");
+}
+
+// 50 checks: the journal on the printer breaks its pages with the footer
+// and starts each page with its header, and the deposit slip on continuous
+// forms starts its second page with its heading.
+TEST_F(WaitingBatch, PagesOfALongBatch) {
+  const char* const names[] = {"ADAMS, AMY", "BAKER, BOB", "CRUZ, CARLA", "DAVIS, DAN"};
+  std::vector<BatchEntrySpec> entries;
+  for (int i = 0; i < 50; ++i) {
+    const std::string amount = amountToText(100 + i, 2);
+    entries.push_back({i % 4 + 1,
+                       {{1, names[i % 4]}, {2, std::to_string(5000 + i)}, {3, amount},
+                        {4, amount}, {5, "0.00"}, {6, "0.00"}, {13, "MAPLE"}, {15, "0.00"},
+                        {16, "0.00"}, {17, "0.00"}, {18, "0.00"}, {19, "0.00"}}});
+  }
+  writeBatch(entries);
+  start();
+  step("A", kCashQuestion);
+  step(kReturn, kGoOnOrDelete);
+  step("C", kPropertyQuestion);
+  step(kReturn, kNameQuestion);
+  step(kReturn, kMoreQuestion);
+  step(kReturn, kDeviceQuestion);
+  step("P", kDeviceQuestion);
+  expectGolden(printed(), "long_batch_journal_printer.txt");
+  const size_t journalBytes = printed().size();
+  step(kReturn, kPropertyQuestion);
+  step(kReturn, kNameQuestion);
+  step(kReturn, kSlipQuestion);
+  step("Y", kDeviceQuestion);
+  step("C", kDeviceQuestion);
+  expectGolden(printed().substr(journalBytes), "long_batch_slip_continuous.txt");
+  step(kReturn, kPostQuestion);
+  step("N", kPressReturn);
+  step(kReturn, kMenuPrompt);
+  leave();
+}
+
+}  // namespace
+}  // namespace receiptscreen
