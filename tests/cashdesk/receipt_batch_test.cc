@@ -166,5 +166,124 @@ TEST_F(WaitingBatch, PagesOfALongBatch) {
   leave();
 }
 
+// The correction loop over a waiting batch: C and D need an entry shown,
+// N and P run to the ends of the batch, an entry's own check number is no
+// duplicate of itself, a changed number files the entry under its new key,
+// a change not saved and a delete not confirmed leave the entry as it was.
+TEST_F(WaitingBatch, CorrectingTheBatch) {
+  writeBatch({amysCheck("1001"),
+              {3, {{1, "CRUZ, CARLA"}, {2, "3003"}, {3, "900.00"}, {4, "875.00"},
+                   {5, "0.00"}, {6, "25.00"}, {13, "MAPLE"}, {15, "0.00"}, {16, "0.00"},
+                   {17, "0.00"}, {18, "0.00"}, {19, "0.00"}}}});
+  start();
+  step("A", kCashQuestion);
+  step(kReturn, kGoOnOrDelete);
+  step("C", kPropertyQuestion);
+  step(kReturn, kNameQuestion);
+  step(kReturn, kMoreQuestion);
+  step(kReturn, kDeviceQuestion);
+  step("S", kDeviceQuestion);
+  step(kReturn, kPropertyQuestion);
+  step(kReturn, kNameQuestion);
+  step("ZZ\r", kEntryQuestion);
+  expectRow(kMessageRow, ">> No more records.");
+  step("C", kEntryQuestion);
+  expectRow(kMessageRow, ">> No current record.");
+  step("P", kEntryQuestion);
+  expectRow(10, rowOf({{0, "A - Check Number........."}, {26, "3003"},
+                       {40, "K - Parking.............."}, {66, "$0.00"}}));
+  step("P", kEntryQuestion);
+  expectRow(10, rowOf({{0, "A - Check Number........."}, {26, "1001"},
+                       {40, "K - Parking.............."}, {66, "$40.00"}}));
+  step("P", kEntryQuestion);
+  expectRow(kMessageRow, ">> No more records.");
+  expectRow(10, rowOf({{0, "A - Check Number........."}, {40, "K - Parking.............."}}));
+  step("N", kEntryQuestion);
+
+  // AMY's own number is taken again; then a new one, saved.
+  step("C", kLetterQuestion);
+  step("A", kCheckNumberQuestion);
+  step("1001\r", kLetterQuestion);
+  step("A", kCheckNumberQuestion);
+  step("1009\r", kLetterQuestion);
+  step(kReturn, "Enter 'Y' to save your change or 'N' to quit:");
+  step("Y", kEntryQuestion);
+
+  // CARLA's amount changed but not saved, then a delete not confirmed.
+  step("N", kEntryQuestion);
+  step("C", kLetterQuestion);
+  step("B", "Enter Check Amount: $");
+  step("1\r", kLetterQuestion);
+  step("C", "Enter Amount for Rent:");
+  step("1\r", kLetterQuestion);
+  step("E", "Enter Amount for Late Fee:");
+  step("\r", kLetterQuestion);
+  step(kReturn, "Enter 'Y' to save your change or 'N' to quit:");
+  step("N", kEntryQuestion);
+  expectRow(kMessageRow, " >> Note! Changes not saved!!");
+  expectRow(11, rowOf({{0, "B - Check Amount........."}, {26, "$900.00"},
+                       {40, "L - Storage.............."}, {66, "$0.00"}}));
+  step("D", "Enter 'Y' to delete entry or 'N' to quit:");
+  step("N", kEntryQuestion);
+  expectRow(kMessageRow, " >> Note! Entry not deleted!!");
+  step(kReturn, kPropertyQuestion);
+  step(kReturn, kNameQuestion);
+  step(kReturn, kDeviceQuestion);
+  step("S", kDeviceQuestion);
+  step(kReturn, kSlipQuestion);
+  step("N", kPostQuestion);
+  step("N", kPressReturn);
+  step(kReturn, kMenuPrompt);
+  leave();
+
+  const std::vector<screentest::Entry> kept = batchEntries();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].key, "MAPLE     ADAMS   A1009");
+  EXPECT_EQ(kept[0].recordId, 1);
+  EXPECT_EQ(fieldAt(kept[0].data, 2), "1009");
+  EXPECT_EQ(fieldAt(kept[0].data, 3), "565.00");
+  EXPECT_EQ(kept[1].key, "MAPLE     CRUZ    C3003");
+  EXPECT_EQ(fieldAt(kept[1].data, 3), "900.00");
+}
+
+// A printer that does not open, or a job that does not reach it, is named
+// and does not count as the journal run once.
+TEST_F(WaitingBatch, AFailedPrinterIsNoJournal) {
+  struct Case {
+    const char* what;
+    std::string printer;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"cannot be opened", "/nonexistent/printer/file", " >> Printer could not be opened."},
+      {"job refused", "|cat > /nonexistent/printer/file",
+       " >> The report did not reach the printer. Please run it again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    writeBatch({amysCheck()});
+    start(c.printer);
+    step("A", kCashQuestion);
+    step(kReturn, kGoOnOrDelete);
+    step("C", kPropertyQuestion);
+    step(kReturn, kNameQuestion);
+    step(kReturn, kMoreQuestion);
+    step(kReturn, kDeviceQuestion);
+    step("P", kDeviceQuestion);
+    expectRow(kMessageRow, c.message);
+    step(kReturn, kDeviceQuestion);
+    expectRow(kMessageRow, " Report must be run at least once.");
+    step("S", kDeviceQuestion);
+    step(kReturn, kPropertyQuestion);
+    step(kReturn, kNameQuestion);
+    step(kReturn, kSlipQuestion);
+    step("N", kPostQuestion);
+    step("N", kPressReturn);
+    step(kReturn, kMenuPrompt);
+    leave();
+  }
+}
+
 }  // namespace
 }  // namespace receiptscreen

@@ -43,11 +43,12 @@ void ReceiptScreenTest::writeBatch(const std::vector<BatchEntrySpec>& entries, b
   ASSERT_EQ(batch.close(), kf::kOk);
 }
 
-void ReceiptScreenTest::start() {
+void ReceiptScreenTest::start(const std::string& printer) {
   session_ = std::make_unique<screentest::ScreenSession>();
-  ASSERT_TRUE(session_->start({.program = CASHDESK_PROGRAM,
-                               .workingDirectory = data_->path(),
-                               .env = {{"PRN", data_->file(kPrintedFile)}}}))
+  ASSERT_TRUE(session_->start(
+      {.program = CASHDESK_PROGRAM,
+       .workingDirectory = data_->path(),
+       .env = {{"PRN", printer.empty() ? data_->file(kPrintedFile) : printer}}}))
       << session_->error();
   ASSERT_TRUE(session_->waitForText(kMenuPrompt, kPromptRow)) << session_->screen().text();
 }

@@ -68,8 +68,9 @@ class ReceiptScreenTest : public ::testing::Test {
   void writeBatch(const std::vector<BatchEntrySpec>& entries, bool marked = true,
                   bool nsf = false);
 
-  // Starts cashdesk and waits for its menu.
-  void start();
+  // Starts cashdesk and waits for its menu; its printer is the file
+  // printed.txt of the data set, or the destination given.
+  void start(const std::string& printer = "");
   // Sends the keys and waits until the text has been written once more
   // than before and stands on the row (kAnyRow: anywhere).
   static constexpr int kAnyRow = -1;
