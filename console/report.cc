@@ -178,6 +178,28 @@ int checkReportPause() {
   return 0;
 }
 
+void writeTemplateLine(ReportDevice device, std::string_view templ,
+                       const std::vector<FieldSpec>& fields) {
+  std::string line;
+  formatTemplateLine(templ, line, fields);
+  writeReportLine(device, line);
+}
+
+void writeCenteredLine(ReportDevice device, std::string_view text) {
+  std::string line;
+  centerLine(text, line);
+  writeReportLine(device, line);
+}
+
+void writeDateLine(ReportDevice device, int page) {
+  if (device == kPrinterDevice) {
+    writeTemplateLine(device, kPageTemplate,
+                      {{'D', gChain.currentDate, 0, 0}, {'A', std::to_string(page), 0, 0}});
+  } else {
+    writeTemplateLine(device, kDateTemplateLine, {{'D', gChain.currentDate, 0, 0}});
+  }
+}
+
 int printReportHeader(std::string_view title, std::string_view subtitle, int page,
                       ReportDevice device) {
   // The name and address lines of the current property, looked up without
@@ -212,13 +234,8 @@ int printReportHeader(std::string_view title, std::string_view subtitle, int pag
   };
 
   write(rule);
-  if (device == kPrinterDevice) {
-    formatTemplateLine(kPageTemplate, line,
-                       {{'D', gChain.currentDate, 0, 0}, {'A', std::to_string(page), 0, 0}});
-  } else {
-    formatTemplateLine(kDateTemplateLine, line, {{'D', gChain.currentDate, 0, 0}});
-  }
-  write(line);
+  writeDateLine(device, page);
+  ++count;
   write("");
   writeCentered(title);
   write("");

@@ -72,19 +72,6 @@ FieldSpec money(std::string_view value) {
 }
 FieldSpec money(double value) { return money(amountToText(value, kMoneyDecimals)); }
 
-void writeTemplate(ReportDevice device, std::string_view templ,
-                   const std::vector<FieldSpec>& fields) {
-  std::string line;
-  formatTemplateLine(templ, line, fields);
-  writeReportLine(device, line);
-}
-
-void writeCentered(ReportDevice device, std::string_view text) {
-  std::string line;
-  centerLine(text, line);
-  writeReportLine(device, line);
-}
-
 std::string_view subtitleOf(ReportType type) {
   switch (type) {
     case kAllDisbursements: return "All Disbursements";
@@ -149,25 +136,25 @@ int writePageHeader(const PageHeading& heading) {
   const ReportDevice device = heading.device;
   const std::string& today = gChain.currentDate;
   if (device == kPrinterDevice) {
-    writeTemplate(device, kPrinterDateLine, {date(today), text(std::to_string(heading.page))});
+    writeTemplateLine(device, kPrinterDateLine, {date(today), text(std::to_string(heading.page))});
   } else {
-    writeTemplate(device, kDateLine, {date(today)});
+    writeTemplateLine(device, kDateLine, {date(today)});
   }
   writeReportLine(device, "");
-  writeCentered(device, kJournalTitle);
-  writeCentered(device, subtitleOf(heading.type));
+  writeCenteredLine(device, kJournalTitle);
+  writeCenteredLine(device, subtitleOf(heading.type));
   writeReportLine(device, "");
 
   const bool oneDay = heading.from == heading.to;
   switch (heading.type) {
     case kAllDisbursements:
     case kDisbursementsToPost:
-      writeTemplate(device, oneDay ? kEnteredOn : kEnteredBetween,
+      writeTemplateLine(device, oneDay ? kEnteredOn : kEnteredBetween,
                     {date(heading.from), date(heading.to)});
       break;
     case kChecksToPrint:
     case kChecksToPost:
-      writeTemplate(device, oneDay ? kDueOn : kDueBetween, {date(heading.from), date(heading.to)});
+      writeTemplateLine(device, oneDay ? kDueOn : kDueBetween, {date(heading.from), date(heading.to)});
       break;
     case kAgedPayables:
       writeReportLine(device, kSections[heading.section - 1]);
@@ -193,15 +180,15 @@ int writePageHeader(const PageHeading& heading) {
 
 void writeDetailBlock(ReportDevice device) {
   const FieldTable& f = gFields;
-  writeTemplate(device, kCheckLine,
+  writeTemplateLine(device, kCheckLine,
                 {text(shownCheckNumber(f.text(kCheckNumber))), date(f.text(kCheckDueDate)),
                  date(f.text(kCheckEntryDate))});
-  writeTemplate(device, kVendorLine, {text(f.text(kCheckPayeeName))});
+  writeTemplateLine(device, kVendorLine, {text(f.text(kCheckPayeeName))});
   const std::string address = std::string(f.text(kCheckPayeeAddress)) + " " +
                               std::string(f.text(kCheckCityState)) + " " +
                               std::string(f.text(kCheckZip));
-  writeTemplate(device, kAddressLine, {text(address)});
-  writeTemplate(device, kStatusLine,
+  writeTemplateLine(device, kAddressLine, {text(address)});
+  writeTemplateLine(device, kStatusLine,
                 {text(shownPrintStatus(f.text(kCheckPrintStatus))),
                  text(shownPostStatus(f.text(kCheckPostStatus))),
                  text(f.text(kCheckType).starts_with('P') ? "Permanent" : "One Time")});
@@ -209,25 +196,25 @@ void writeDetailBlock(ReportDevice device) {
 
   for (int i = 1; i <= gLines.count; ++i) {
     const DistributionLine& l = gLines.line[i];
-    writeTemplate(device, kDistributionLine,
+    writeTemplateLine(device, kDistributionLine,
                   {text(l.account), text(l.accountName), money(l.amount), text(l.description),
                    text(l.property)});
   }
   writeReportLine(device, kAmountRule);
-  writeTemplate(device, kCheckAmountLine, {money(lineTotal(gLines.count))});
+  writeTemplateLine(device, kCheckAmountLine, {money(lineTotal(gLines.count))});
   writeReportLine(device, kSingleRule);
 }
 
 void writeReconciliationLine(ReportDevice device) {
   const FieldTable& f = gFields;
-  writeTemplate(device, kReconciliationLine,
+  writeTemplateLine(device, kReconciliationLine,
                 {text(shownCheckNumber(f.text(kCheckNumber))), date(f.text(kCheckPrintStatus)),
                  text(f.text(kCheckPayeeName)), money(f.text(kCheckAmount))});
 }
 
 void writeContinuationBlock(ReportDevice device) {
   writeReportLine(device, kDoubleRule);
-  writeCentered(device, kContinued);
+  writeCenteredLine(device, kContinued);
   writeReportLine(device, kDoubleRule);
   printerFormFeed();
 }
@@ -235,13 +222,13 @@ void writeContinuationBlock(ReportDevice device) {
 void writeTotalsBlock(ReportDevice device, const CheckTotals& t) {
   writeReportLine(device, "");
   writeReportLine(device, kDoubleRule);
-  writeTemplate(device, kAllTotalsLine, {text(std::to_string(t.all.count)), money(t.all.amount)});
+  writeTemplateLine(device, kAllTotalsLine, {text(std::to_string(t.all.count)), money(t.all.amount)});
   writeReportLine(device, "");
   writeCountsLine(device, kPrintedPostedLine, t.printed.count, t.posted.count);
-  writeTemplate(device, kAmountsLine, {money(t.printed.amount), money(t.posted.amount)});
+  writeTemplateLine(device, kAmountsLine, {money(t.printed.amount), money(t.posted.amount)});
   writeCountsLine(device, kToPrintToPostLine, t.toPrint.count, t.toPost.count);
-  writeTemplate(device, kAmountsLine, {money(t.toPrint.amount), money(t.toPost.amount)});
+  writeTemplateLine(device, kAmountsLine, {money(t.toPrint.amount), money(t.toPost.amount)});
   writeCountsLine(device, kNotToPrintNotToPostLine, t.notToPrint.count, t.notToPost.count);
-  writeTemplate(device, kAmountsLine, {money(t.notToPrint.amount), money(t.notToPost.amount)});
+  writeTemplateLine(device, kAmountsLine, {money(t.notToPrint.amount), money(t.notToPost.amount)});
   writeReportLine(device, kDoubleRule);
 }

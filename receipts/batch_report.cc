@@ -14,7 +14,6 @@ constexpr std::string_view kRunOnce = "Report must be run at least once.";
 constexpr std::string_view kNoPrinter = ">> Printer could not be opened.";
 constexpr std::string_view kNotPrinted = ">> The report did not reach the printer. Please run it again.";
 constexpr std::string_view kContinued = "REPORT CONTINUED ON NEXT PAGE";
-const std::string kPageDateTemplate = "@" + std::string(68, ' ') + "page @";
 
 // One report to the device; false when it did not reach the printer.
 bool produceOnce(ReportDevice device, void (*produce)(ReportDevice)) {
@@ -58,32 +57,22 @@ void runBatchReportLoop(std::string_view title, bool mustRunOnce,
 
 std::string ruleLine(char c) { return std::string(kReportWidth, c); }
 
-void printTemplate(ReportDevice device, std::string_view templ,
-                   const std::vector<FieldSpec>& fields) {
-  std::string line;
-  formatTemplateLine(templ, line, fields);
-  writeReportLine(device, line);
-}
-
-void printCentered(ReportDevice device, std::string_view text) {
-  std::string line;
-  centerLine(text, line);
-  writeReportLine(device, line);
-}
-
-void printDateLine(ReportDevice device, int page) {
-  if (device == kPrinterDevice) {
-    printTemplate(device, kPageDateTemplate,
-                  {FieldSpec{'D', gChain.currentDate}, FieldSpec{'A', std::to_string(page)}});
-  } else {
-    printTemplate(device, "@", {FieldSpec{'D', gChain.currentDate}});
-  }
+void printBatchHeader(ReportDevice device, int page, std::string_view title,
+                      std::string_view heading) {
+  writeReportLine(device, ruleLine('='));
+  writeDateLine(device, page);
+  writeReportLine(device, "");
+  writeCenteredLine(device, title);
+  writeReportLine(device, "");
+  writeReportLine(device, ruleLine('='));
+  writeReportLine(device, heading);
+  writeReportLine(device, ruleLine('='));
 }
 
 void printPageFooter(ReportDevice device) {
   if (device == kPrinterDevice) {
     writeReportLine(device, ruleLine('='));
-    printCentered(device, kContinued);
+    writeCenteredLine(device, kContinued);
     writeReportLine(device, ruleLine('='));
   }
   printerFormFeed();

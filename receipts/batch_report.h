@@ -28,9 +28,11 @@ void runBatchReportLoop(std::string_view title, bool mustRunOnce, void (*produce
 // A line of 79 "=" or "-".
 std::string ruleLine(char c);
 
-// Line 2 of a report header: the current date, and on "P" the page number
-// at column 74.
-void printDateLine(ReportDevice device, int page);
+// The header of the journal and of the deposit slip (8 lines): a "="
+// rule, the date line (with the page on "P"), the title centred between
+// empty lines, and the column heading between "=" rules.
+void printBatchHeader(ReportDevice device, int page, std::string_view title,
+                      std::string_view heading);
 
 // The end of a page: on "P" a "=" rule, "REPORT CONTINUED ON NEXT PAGE"
 // centred and a "=" rule; then the form feed.
@@ -40,12 +42,6 @@ void printPageFooter(ReportDevice device);
 // and on continuous forms (and the message line cleared), four empty lines
 // on the screen.
 void endReport(ReportDevice device);
-
-// One template line to the device.
-void printTemplate(ReportDevice device, std::string_view templ,
-                   const std::vector<FieldSpec>& fields);
-// A text centred to the device.
-void printCentered(ReportDevice device, std::string_view text);
 
 // A batch entry reached by the walk: its fields 1 to 19 and record id.
 struct BatchEntry {

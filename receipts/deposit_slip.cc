@@ -20,14 +20,7 @@ constexpr std::string_view kCheckTemplate = "@        @                 @       
 constexpr std::string_view kTotalsTemplate = "Total Checks  @      Total Amount  @";
 
 void printSlipHeader(ReportDevice device, int page) {
-  writeReportLine(device, ruleLine('='));
-  printDateLine(device, page);
-  writeReportLine(device, "");
-  printCentered(device, kSlipTitle);
-  writeReportLine(device, "");
-  writeReportLine(device, ruleLine('='));
-  writeReportLine(device, kHeading);
-  writeReportLine(device, ruleLine('='));
+  printBatchHeader(device, page, kSlipTitle, kHeading);
 }
 
 }  // namespace
@@ -47,7 +40,7 @@ void produceDepositSlip(ReportDevice device) {
       lines = kHeaderLines;
     }
     const FieldTable& r = entry.fields;
-    printTemplate(device, kCheckTemplate,
+    writeTemplateLine(device, kCheckTemplate,
                   {FieldSpec{'D', gChain.currentDate}, FieldSpec{'A', std::string(r.text(kReceiptName))},
                    FieldSpec{'A', std::string(r.text(kReceiptCheckNumber))},
                    FieldSpec{'$', std::string(r.text(kReceiptCheckAmount)), 10, 2}});
@@ -62,7 +55,7 @@ void produceDepositSlip(ReportDevice device) {
     if (device == kPrinterDevice) printSlipHeader(device, ++page);
   }
   writeReportLine(device, ruleLine('='));
-  printTemplate(device, kTotalsTemplate,
+  writeTemplateLine(device, kTotalsTemplate,
                 {FieldSpec{'A', longToText(count)}, FieldSpec{'$', amountToText(total, 2), 13, 2}});
   endReport(device);
 }

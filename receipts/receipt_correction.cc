@@ -17,16 +17,12 @@
 
 namespace {
 
-constexpr std::string_view kNameQuestion = "Enter Name or <Return> to end: ";
-constexpr int kNameWidth = 20;
 constexpr std::string_view kEntryQuestion =
     "Enter <N>ext, <P>rev, <C>hange, <D>elete, or <Return> to quit: ";
 constexpr std::string_view kSaveQuestion = "Enter 'Y' to save your change or 'N' to quit: ";
 constexpr std::string_view kDeleteQuestion = "Enter 'Y' to delete entry or 'N' to quit: ";
 constexpr std::string_view kNotSaved = ">> Note! Changes not saved!!";
 constexpr std::string_view kNotDeleted = ">> Note! Entry not deleted!!";
-constexpr std::string_view kNoMoreRecords = ">> No more records.";
-constexpr std::string_view kNoCurrentRecord = ">> No current record.";
 constexpr std::string_view kChangingRecord = "changing record";
 constexpr std::string_view kDeletingRecord = "deleting record";
 
@@ -143,7 +139,7 @@ bool correctReceiptBatch(std::string_view title) {
   for (;;) {
     askReceiptProperty();
     std::string name;
-    if (promptField(kNameQuestion, "", name, kNameWidth) <= 0) return changed;
+    if (!askTenantName(name)) return changed;
     char record[kReceiptRecordSize];
     if (kf::findAtOrAfter(batch(), kReceiptIndex, receiptKey(gReceipt.property, name, ""), 0,
                           record, sizeof record) == kf::kOk) {

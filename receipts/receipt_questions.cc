@@ -22,8 +22,6 @@ constexpr std::string_view kNameQuestion = "Enter Name or <Return> to end: ";
 constexpr int kNameWidth = 20;
 constexpr std::string_view kConfirmQuestion =
     "Enter <Y>es if correct, <N>ext, <P>rev, or <Return> to quit: ";
-constexpr std::string_view kNoMoreRecords = ">> No more records.";
-constexpr std::string_view kNoCurrentRecord = ">> No current record.";
 constexpr std::string_view kCheckNumberQuestion = "Enter Check Number or <Return> to end: ";
 constexpr int kCheckNumberWidth = 10;
 constexpr std::string_view kDuplicateCheck = "Duplicate check numbers for same tenant not allowed.";
@@ -58,6 +56,10 @@ std::string amountAnswer(const std::string& typed) {
 
 }  // namespace
 
+bool askTenantName(std::string& name) {
+  return promptField(kNameQuestion, "", name, kNameWidth) > 0;
+}
+
 int askOneOf(std::string_view prompt, std::string_view keys) {
   for (;;) {
     const int key = promptChoice(prompt, 'A', 'Z');
@@ -90,7 +92,7 @@ void askReceiptProperty() {
 
 bool chooseTenant() {
   std::string name;
-  if (promptField(kNameQuestion, "", name, kNameWidth) <= 0) return false;
+  if (!askTenantName(name)) return false;
   kf::KeyedFile& tenants = gReceiptFiles.tenant;
   std::vector<char> record(kf::kMaxDataLength);
   const int size = static_cast<int>(record.size());

@@ -9,6 +9,15 @@
 #include <string>
 #include <string_view>
 
+// The messages of a move that finds nothing and of a choice without an
+// entry shown.
+inline constexpr std::string_view kNoMoreRecords = ">> No more records.";
+inline constexpr std::string_view kNoCurrentRecord = ">> No current record.";
+
+// "Enter Name or <Return> to end: " (20 characters); false for an empty
+// answer.
+bool askTenantName(std::string& name);
+
 // A single key among `keys` ('\r' standing for Return), asked with the
 // letter prompt; every other key is ignored.
 int askOneOf(std::string_view prompt, std::string_view keys);

@@ -88,14 +88,7 @@ std::vector<Item> breakdownItems(const FieldTable& r) {
 }
 
 void printJournalHeader(ReportDevice device, int page) {
-  writeReportLine(device, ruleLine('='));
-  printDateLine(device, page);
-  writeReportLine(device, "");
-  printCentered(device, kJournalTitle);
-  writeReportLine(device, "");
-  writeReportLine(device, ruleLine('='));
-  writeReportLine(device, receiptWording().journalHeading);
-  writeReportLine(device, ruleLine('='));
+  printBatchHeader(device, page, kJournalTitle, receiptWording().journalHeading);
 }
 
 int printJournalEntry(ReportDevice device, const BatchEntry& entry) {
@@ -110,7 +103,7 @@ int printJournalEntry(ReportDevice device, const BatchEntry& entry) {
                     kReceiptOtherAmount}) {
     balance += lineAmount(r, field);
   }
-  printTemplate(device, kEntryTemplate,
+  writeTemplateLine(device, kEntryTemplate,
                 {text(property), text(fieldAt(tenant, kTenantUnit)),
                  text(r.text(kReceiptCheckNumber)), text(nameFirstLast(fieldAt(tenant, kTenantName))),
                  amountTextField(amountDueText(dues), kItemWidth),
@@ -127,10 +120,10 @@ void printTotals(ReportDevice device, const JournalTotals& t) {
   writeReportLine(device, "");
   writeReportLine(device, "");
   writeReportLine(device, ruleLine('='));
-  printTemplate(device, w.totalsLine1, {total(kReceiptRent), total(kReceiptOtherFees)});
-  printTemplate(device, w.totalsLine2, {total(kReceiptLateFee), total(kReceiptAdvanceRent)});
-  printTemplate(device, w.totalsLine3, {total(kReceiptLastMonth), total(kReceiptCleaning)});
-  printTemplate(device, kSecurityTotals, {total(kReceiptSecurity), total(kReceiptOtherAmount)});
+  writeTemplateLine(device, w.totalsLine1, {total(kReceiptRent), total(kReceiptOtherFees)});
+  writeTemplateLine(device, w.totalsLine2, {total(kReceiptLateFee), total(kReceiptAdvanceRent)});
+  writeTemplateLine(device, w.totalsLine3, {total(kReceiptLastMonth), total(kReceiptCleaning)});
+  writeTemplateLine(device, kSecurityTotals, {total(kReceiptSecurity), total(kReceiptOtherAmount)});
   if (gLedgerDefaults.itemsInUse) {
     std::vector<FieldSpec> fields;
     for (int i = 0; i < kItemCount; ++i) {
@@ -143,12 +136,12 @@ void printTotals(ReportDevice device, const JournalTotals& t) {
         fields.push_back(text(""));
       }
     }
-    printTemplate(device, kItemTotalsTemplate, {fields[0], fields[1], fields[2], fields[3]});
-    printTemplate(device, kItemTotalsTemplate, {fields[4], fields[5], fields[6], fields[7]});
-    printTemplate(device, kLastItemTotalTemplate, {fields[8], fields[9]});
+    writeTemplateLine(device, kItemTotalsTemplate, {fields[0], fields[1], fields[2], fields[3]});
+    writeTemplateLine(device, kItemTotalsTemplate, {fields[4], fields[5], fields[6], fields[7]});
+    writeTemplateLine(device, kLastItemTotalTemplate, {fields[8], fields[9]});
   }
   writeReportLine(device, kTotalReceipts);
-  printTemplate(device, kTotalReceiptsTemplate, {total(kReceiptCheckAmount)});
+  writeTemplateLine(device, kTotalReceiptsTemplate, {total(kReceiptCheckAmount)});
   writeReportLine(device, ruleLine('='));
 }
 
@@ -171,11 +164,11 @@ int printBreakdownItems(ReportDevice device, const FieldTable& receipt) {
   int lines = 0;
   for (size_t i = 0; i < items.size(); i += 2, ++lines) {
     if (i + 1 < items.size()) {
-      printTemplate(device, kItemsTemplate,
+      writeTemplateLine(device, kItemsTemplate,
                     {text(items[i].label), amountTextField(items[i].amount, kItemWidth),
                      text(items[i + 1].label), amountTextField(items[i + 1].amount, kItemWidth)});
     } else {
-      printTemplate(device, kLastItemTemplate,
+      writeTemplateLine(device, kLastItemTemplate,
                     {text(items[i].label), amountTextField(items[i].amount, kItemWidth)});
     }
   }

@@ -27,19 +27,36 @@ BatchEntrySpec amysCheck(const char* number = "1001") {
 
 class WaitingBatch : public ReceiptScreenTest {
  protected:
-  // From the entry screen's first property question with the batch not
-  // empty, through the journal, correction and slip to the posting answer.
-  void finishWithoutNewReceipts(std::string_view post) {
+  // Menu choice A with the common cash account, going on with the batch
+  // waiting, up to the first property question.
+  void continueBatch() {
+    step("A", kCashQuestion);
+    step(kReturn, kGoOnOrDelete);
+    step("C", kPropertyQuestion);
+  }
+  // From the first property question without a new receipt, up to the
+  // journal's device question.
+  void noNewReceipts() {
     step(kReturn, kNameQuestion);
     step(kReturn, kMoreQuestion);
     step(kReturn, kDeviceQuestion);
-    step("S", kDeviceQuestion);
-    step(kReturn, kPropertyQuestion);
+  }
+  // From the correction's property question: no correction, no deposit
+  // slip, the posting question answered, back to the menu.
+  void closeBatch(std::string_view post) {
     step(kReturn, kNameQuestion);
     step(kReturn, kSlipQuestion);
     step("N", kPostQuestion);
     step(post, kPressReturn);
     step(kReturn, kMenuPrompt);
+  }
+  // From the first property question: no new receipt, the journal on the
+  // screen, then closeBatch.
+  void finishWithoutNewReceipts(std::string_view post) {
+    noNewReceipts();
+    step("S", kDeviceQuestion);
+    step(kReturn, kPropertyQuestion);
+    closeBatch(post);
   }
 };
 
@@ -145,12 +162,8 @@ TEST_F(WaitingBatch, PagesOfALongBatch) {
   }
   writeBatch(entries);
   start();
-  step("A", kCashQuestion);
-  step(kReturn, kGoOnOrDelete);
-  step("C", kPropertyQuestion);
-  step(kReturn, kNameQuestion);
-  step(kReturn, kMoreQuestion);
-  step(kReturn, kDeviceQuestion);
+  continueBatch();
+  noNewReceipts();
   step("P", kDeviceQuestion);
   expectGolden(printed(), "long_batch_journal_printer.txt");
   const size_t journalBytes = printed().size();
@@ -176,12 +189,8 @@ TEST_F(WaitingBatch, CorrectingTheBatch) {
                    {5, "0.00"}, {6, "25.00"}, {13, "MAPLE"}, {15, "0.00"}, {16, "0.00"},
                    {17, "0.00"}, {18, "0.00"}, {19, "0.00"}}}});
   start();
-  step("A", kCashQuestion);
-  step(kReturn, kGoOnOrDelete);
-  step("C", kPropertyQuestion);
-  step(kReturn, kNameQuestion);
-  step(kReturn, kMoreQuestion);
-  step(kReturn, kDeviceQuestion);
+  continueBatch();
+  noNewReceipts();
   step("S", kDeviceQuestion);
   step(kReturn, kPropertyQuestion);
   step(kReturn, kNameQuestion);
@@ -264,23 +273,15 @@ TEST_F(WaitingBatch, AFailedPrinterIsNoJournal) {
     SetUp();
     writeBatch({amysCheck()});
     start(c.printer);
-    step("A", kCashQuestion);
-    step(kReturn, kGoOnOrDelete);
-    step("C", kPropertyQuestion);
-    step(kReturn, kNameQuestion);
-    step(kReturn, kMoreQuestion);
-    step(kReturn, kDeviceQuestion);
+    continueBatch();
+    noNewReceipts();
     step("P", kDeviceQuestion);
     expectRow(kMessageRow, c.message);
     step(kReturn, kDeviceQuestion);
     expectRow(kMessageRow, " Report must be run at least once.");
     step("S", kDeviceQuestion);
     step(kReturn, kPropertyQuestion);
-    step(kReturn, kNameQuestion);
-    step(kReturn, kSlipQuestion);
-    step("N", kPostQuestion);
-    step("N", kPressReturn);
-    step(kReturn, kMenuPrompt);
+    closeBatch("N");
     leave();
   }
 }
