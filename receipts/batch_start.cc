@@ -6,6 +6,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "receipts/receipt_batch.h"
+#include "receipts/receipt_questions.h"
 #include "records/numbers.h"
 
 namespace {
@@ -26,17 +27,6 @@ void showWaitingEntries(const BatchContents& contents) {
   showMessage(std::string(entriesWord(contents.kind)) +
               " not yet posted from an earlier batch: " + longToText(contents.count) +
               ", total " + moneyText(amountToText(contents.total, 2), 2));
-}
-
-// A single key among the letters and Return.
-int askKey(std::string_view prompt, std::string_view keys) {
-  for (;;) {
-    const int key = promptChoice(prompt, 'A', 'Z');
-    if (key == kReturnKey && keys.find('\r') != std::string_view::npos) return key;
-    if (key != kReturnKey && keys.find(static_cast<char>(key)) != std::string_view::npos) {
-      return key;
-    }
-  }
 }
 
 BatchStart fresh(const std::string& path, BatchKind kind) {
@@ -71,7 +61,7 @@ BatchStart startBatch(BatchKind kind) {
 
   showWaitingEntries(contents);
   const bool sameKind = contents.kind == kind;
-  const int answer = sameKind ? askKey(kGoOnOrDelete, "CD") : askKey(kDeleteOrBack, "D\r");
+  const int answer = sameKind ? askOneOf(kGoOnOrDelete, "CD") : askOneOf(kDeleteOrBack, "D\r");
   clearMessageLine();
   if (answer == 'C') return BatchStart::kContinued;
   if (answer == 'D' && askYesNo(kConfirmDelete) == 'Y') return fresh(path, kind);

@@ -4,6 +4,7 @@
 
 #include "console/input.h"
 #include "console/screen.h"
+#include "console/terminal.h"
 #include "keyedfile/keyed_file.h"
 #include "receipts/property_rates.h"
 #include "receipts/receipt_batch.h"
@@ -61,10 +62,13 @@ bool askTenantName(std::string& name) {
 }
 
 int askOneOf(std::string_view prompt, std::string_view keys) {
+  showPrompt(prompt);
   for (;;) {
-    const int key = promptChoice(prompt, 'A', 'Z');
+    const int key = upperCaseKey(readPlainKey());
     const char c = key == kReturnKey ? '\r' : static_cast<char>(key);
-    if (keys.find(c) != std::string_view::npos) return key;
+    if (keys.find(c) == std::string_view::npos) continue;
+    if (key != kReturnKey) putChar(c);
+    return key;
   }
 }
 

@@ -18,8 +18,9 @@ inline constexpr std::string_view kNoCurrentRecord = ">> No current record.";
 // answer.
 bool askTenantName(std::string& name);
 
-// A single key among `keys` ('\r' standing for Return), asked with the
-// letter prompt; every other key is ignored.
+// The prompt on the prompt line, then keys (a to z taken as A to Z) until
+// one of `keys` ('\r' standing for Return); every other key is ignored. The
+// key is echoed, unless it is Return, and returned.
 int askOneOf(std::string_view prompt, std::string_view keys);
 
 // "Enter property name or <Return> for current: " until a known property
