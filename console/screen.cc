@@ -24,6 +24,8 @@ constexpr int kRightHalfShift = 40;
 constexpr int kRightHalfLineShift = 10;
 constexpr int kValueBlank = 14;
 constexpr int kReversedValueBlank = 15;
+// The right half holds body lines 18 to 22 on the rows of lines 8 to 12.
+constexpr int kLastRightHalfLine = kLastBodyLine + 5;
 
 void putBlanks(int count) {
   for (int i = 0; i < count; ++i) putChar(' ');
@@ -34,8 +36,13 @@ void clearLineAt(int row) {
   clearToEndOfLine();
 }
 
-// The right half holds body lines 18 to 22 on the rows of lines 8 to 12.
-constexpr int kLastRightHalfLine = kLastBodyLine + 5;
+// The money form of an amount text with its leading blanks dropped.
+std::string moneyText(std::string_view amount, int decimals) {
+  std::string field(kMoneyWidth, ' ');
+  formatMoneyField(field.data(), amount, kMoneyWidth, decimals);
+  size_t first = field.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : field.substr(first);
+}
 
 // Positions for a body value: in the right half for lines beyond 17 when
 // two columns are in use (blanking `blank` columns). A value on the left of
@@ -56,13 +63,6 @@ void placeValue(int column, int line, int blank) {
 }
 
 }  // namespace
-
-std::string moneyText(std::string_view amount, int decimals) {
-  std::string field(kMoneyWidth, ' ');
-  formatMoneyField(field.data(), amount, kMoneyWidth, decimals);
-  size_t first = field.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : field.substr(first);
-}
 
 void clearPromptLine() { clearLineAt(kPromptRow); }
 void clearRow22() { clearLineAt(kSecondaryRow); }

@@ -9,7 +9,6 @@
 #define CONSOLE_SCREEN_H_
 
 #include <span>
-#include <string>
 #include <string_view>
 
 inline constexpr int kPromptRow = 21;
@@ -29,10 +28,6 @@ extern bool dottedBodyLines;
 // 40, line - 10), and a value of lines 8 to 12, whose rows the right half
 // shares, blanks its columns instead of clearing to the end of the line.
 extern bool twoColumnLayout;
-
-// The money form of an amount text (empty counts as "0") in 29 columns,
-// with the leading blanks dropped: "$1,234.50".
-std::string moneyText(std::string_view amount, int decimals);
 
 // Column 0 of row 21, 22 or 23, then clear to the end of the line.
 void clearPromptLine();

@@ -1,8 +1,10 @@
 #include "receipts/batch_start.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "console/format.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "receipts/receipt_batch.h"
@@ -11,6 +13,7 @@
 
 namespace {
 
+constexpr int kMoneyWidth = 14;
 constexpr std::string_view kInUse = ">> Receipt file in use. Cannot continue!";
 constexpr std::string_view kCannotMake = ">> Receipt file cannot be created. Cannot continue!";
 constexpr std::string_view kGoOnOrDelete = "Enter <C>ontinue with them or <D>elete them: ";
@@ -22,11 +25,18 @@ std::string_view entriesWord(BatchKind kind) {
   return kind == BatchKind::kNsfChecks ? "NSF checks" : "Receipts";
 }
 
+// The money form of an amount with its leading blanks dropped.
+std::string moneyOf(double amount) {
+  std::string field(kMoneyWidth, ' ');
+  formatMoneyField(field.data(), amountToText(amount, 2), kMoneyWidth, 2);
+  return field.substr(std::min(field.find_first_not_of(' '), field.size()));
+}
+
 // "Receipts not yet posted from an earlier batch: 2, total $1,250.00".
 void showWaitingEntries(const BatchContents& contents) {
   showMessage(std::string(entriesWord(contents.kind)) +
               " not yet posted from an earlier batch: " + longToText(contents.count) +
-              ", total " + moneyText(amountToText(contents.total, 2), 2));
+              ", total " + moneyOf(contents.total));
 }
 
 BatchStart fresh(const std::string& path, BatchKind kind) {
