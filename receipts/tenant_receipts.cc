@@ -73,6 +73,7 @@ bool enterOneReceipt() {
 void enterTenantReceipts() {
   gBatchKind = BatchKind::kTenantReceipts;
   gReceipt = ReceiptInWork{};
+  gFields.clear();
   if (!openReceiptFiles()) return;
   askReceiptCashAccount();
   runReceiptBatch();

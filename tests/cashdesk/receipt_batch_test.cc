@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "keyedfile/keyed_file.h"
 #include "records/numbers.h"
 #include "records/records.h"
 #include "tests/cashdesk/receipt_screen_test.h"
@@ -145,6 +146,22 @@ TEST_F(WaitingBatch, LeftByAnotherProgramIsStartedAfresh) {
   EXPECT_TRUE(batchEntries().empty());
   EXPECT_EQ(batchEntries(20).size(), 1u);
   EXPECT_EQ(fieldAt(tenant("MAPLE     ADAMS   A", 1), 44), "1000.00");
+}
+
+// A batch file that another program has open is left alone: the function
+// says so and ends.
+TEST_F(WaitingBatch, InUseElsewhereIsLeftAlone) {
+  writeBatch({amysCheck()});
+  kf::KeyedFile held;
+  ASSERT_EQ(held.open(file("receipta.fle")), kf::kOk);
+  start();
+  step("A", kCashQuestion);
+  step(kReturn, kPressReturn);
+  expectRow(kMessageRow, " >> Receipt file in use. Cannot continue!");
+  step(kReturn, kMenuPrompt);
+  leave();
+  ASSERT_EQ(held.close(), kf::kOk);
+  EXPECT_EQ(batchEntries().size(), 1u);
 }
 
 // 50 checks: the journal on the printer breaks its pages with the footer
