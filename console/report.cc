@@ -178,14 +178,14 @@ int checkReportPause() {
   return 0;
 }
 
-void writeTemplateLine(ReportDevice device, std::string_view templ,
-                       const std::vector<FieldSpec>& fields) {
+void writeTemplate(ReportDevice device, std::string_view templ,
+                   const std::vector<FieldSpec>& fields) {
   std::string line;
   formatTemplateLine(templ, line, fields);
   writeReportLine(device, line);
 }
 
-void writeCenteredLine(ReportDevice device, std::string_view text) {
+void writeCentered(ReportDevice device, std::string_view text) {
   std::string line;
   centerLine(text, line);
   writeReportLine(device, line);
@@ -193,10 +193,10 @@ void writeCenteredLine(ReportDevice device, std::string_view text) {
 
 void writeDateLine(ReportDevice device, int page) {
   if (device == kPrinterDevice) {
-    writeTemplateLine(device, kPageTemplate,
-                      {{'D', gChain.currentDate, 0, 0}, {'A', std::to_string(page), 0, 0}});
+    writeTemplate(device, kPageTemplate,
+                  {{'D', gChain.currentDate, 0, 0}, {'A', std::to_string(page), 0, 0}});
   } else {
-    writeTemplateLine(device, kDateTemplateLine, {{'D', gChain.currentDate, 0, 0}});
+    writeTemplate(device, kDateTemplateLine, {{'D', gChain.currentDate, 0, 0}});
   }
 }
 

@@ -77,10 +77,10 @@ void formatTemplateLine(std::string_view templ, std::string& line,
                         const std::vector<FieldSpec>& fields);
 
 // The template line built from the fields, to the device.
-void writeTemplateLine(ReportDevice device, std::string_view templ,
-                       const std::vector<FieldSpec>& fields);
+void writeTemplate(ReportDevice device, std::string_view templ,
+                   const std::vector<FieldSpec>& fields);
 // The text centred in the line, to the device.
-void writeCenteredLine(ReportDevice device, std::string_view text);
+void writeCentered(ReportDevice device, std::string_view text);
 // The date line of a report header: the current date, and on "P" the page
 // number at column 74.
 void writeDateLine(ReportDevice device, int page);

@@ -136,25 +136,25 @@ int writePageHeader(const PageHeading& heading) {
   const ReportDevice device = heading.device;
   const std::string& today = gChain.currentDate;
   if (device == kPrinterDevice) {
-    writeTemplateLine(device, kPrinterDateLine, {date(today), text(std::to_string(heading.page))});
+    writeTemplate(device, kPrinterDateLine, {date(today), text(std::to_string(heading.page))});
   } else {
-    writeTemplateLine(device, kDateLine, {date(today)});
+    writeTemplate(device, kDateLine, {date(today)});
   }
   writeReportLine(device, "");
-  writeCenteredLine(device, kJournalTitle);
-  writeCenteredLine(device, subtitleOf(heading.type));
+  writeCentered(device, kJournalTitle);
+  writeCentered(device, subtitleOf(heading.type));
   writeReportLine(device, "");
 
   const bool oneDay = heading.from == heading.to;
   switch (heading.type) {
     case kAllDisbursements:
     case kDisbursementsToPost:
-      writeTemplateLine(device, oneDay ? kEnteredOn : kEnteredBetween,
+      writeTemplate(device, oneDay ? kEnteredOn : kEnteredBetween,
                     {date(heading.from), date(heading.to)});
       break;
     case kChecksToPrint:
     case kChecksToPost:
-      writeTemplateLine(device, oneDay ? kDueOn : kDueBetween, {date(heading.from), date(heading.to)});
+      writeTemplate(device, oneDay ? kDueOn : kDueBetween, {date(heading.from), date(heading.to)});
       break;
     case kAgedPayables:
       writeReportLine(device, kSections[heading.section - 1]);
@@ -180,15 +180,15 @@ int writePageHeader(const PageHeading& heading) {
 
 void writeDetailBlock(ReportDevice device) {
   const FieldTable& f = gFields;
-  writeTemplateLine(device, kCheckLine,
+  writeTemplate(device, kCheckLine,
                 {text(shownCheckNumber(f.text(kCheckNumber))), date(f.text(kCheckDueDate)),
                  date(f.text(kCheckEntryDate))});
-  writeTemplateLine(device, kVendorLine, {text(f.text(kCheckPayeeName))});
+  writeTemplate(device, kVendorLine, {text(f.text(kCheckPayeeName))});
   const std::string address = std::string(f.text(kCheckPayeeAddress)) + " " +
                               std::string(f.text(kCheckCityState)) + " " +
                               std::string(f.text(kCheckZip));
-  writeTemplateLine(device, kAddressLine, {text(address)});
-  writeTemplateLine(device, kStatusLine,
+  writeTemplate(device, kAddressLine, {text(address)});
+  writeTemplate(device, kStatusLine,
                 {text(shownPrintStatus(f.text(kCheckPrintStatus))),
                  text(shownPostStatus(f.text(kCheckPostStatus))),
                  text(f.text(kCheckType).starts_with('P') ? "Permanent" : "One Time")});
@@ -196,25 +196,25 @@ void writeDetailBlock(ReportDevice device) {
 
   for (int i = 1; i <= gLines.count; ++i) {
     const DistributionLine& l = gLines.line[i];
-    writeTemplateLine(device, kDistributionLine,
+    writeTemplate(device, kDistributionLine,
                   {text(l.account), text(l.accountName), money(l.amount), text(l.description),
                    text(l.property)});
   }
   writeReportLine(device, kAmountRule);
-  writeTemplateLine(device, kCheckAmountLine, {money(lineTotal(gLines.count))});
+  writeTemplate(device, kCheckAmountLine, {money(lineTotal(gLines.count))});
   writeReportLine(device, kSingleRule);
 }
 
 void writeReconciliationLine(ReportDevice device) {
   const FieldTable& f = gFields;
-  writeTemplateLine(device, kReconciliationLine,
+  writeTemplate(device, kReconciliationLine,
                 {text(shownCheckNumber(f.text(kCheckNumber))), date(f.text(kCheckPrintStatus)),
                  text(f.text(kCheckPayeeName)), money(f.text(kCheckAmount))});
 }
 
 void writeContinuationBlock(ReportDevice device) {
   writeReportLine(device, kDoubleRule);
-  writeCenteredLine(device, kContinued);
+  writeCentered(device, kContinued);
   writeReportLine(device, kDoubleRule);
   printerFormFeed();
 }
@@ -222,13 +222,13 @@ void writeContinuationBlock(ReportDevice device) {
 void writeTotalsBlock(ReportDevice device, const CheckTotals& t) {
   writeReportLine(device, "");
   writeReportLine(device, kDoubleRule);
-  writeTemplateLine(device, kAllTotalsLine, {text(std::to_string(t.all.count)), money(t.all.amount)});
+  writeTemplate(device, kAllTotalsLine, {text(std::to_string(t.all.count)), money(t.all.amount)});
   writeReportLine(device, "");
   writeCountsLine(device, kPrintedPostedLine, t.printed.count, t.posted.count);
-  writeTemplateLine(device, kAmountsLine, {money(t.printed.amount), money(t.posted.amount)});
+  writeTemplate(device, kAmountsLine, {money(t.printed.amount), money(t.posted.amount)});
   writeCountsLine(device, kToPrintToPostLine, t.toPrint.count, t.toPost.count);
-  writeTemplateLine(device, kAmountsLine, {money(t.toPrint.amount), money(t.toPost.amount)});
+  writeTemplate(device, kAmountsLine, {money(t.toPrint.amount), money(t.toPost.amount)});
   writeCountsLine(device, kNotToPrintNotToPostLine, t.notToPrint.count, t.notToPost.count);
-  writeTemplateLine(device, kAmountsLine, {money(t.notToPrint.amount), money(t.notToPost.amount)});
+  writeTemplate(device, kAmountsLine, {money(t.notToPrint.amount), money(t.notToPost.amount)});
   writeReportLine(device, kDoubleRule);
 }

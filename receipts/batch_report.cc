@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::string_view kRunOnce = "Report must be run at least once.";
 constexpr std::string_view kNoPrinter = ">> Printer could not be opened.";
-constexpr std::string_view kNotPrinted = ">> The report did not reach the printer. Please run it again.";
+constexpr std::string_view kNotPrinted =
+    ">> The report did not reach the printer. Please run it again.";
 constexpr std::string_view kContinued = "REPORT CONTINUED ON NEXT PAGE";
 
 // One report to the device; false when it did not reach the printer.
@@ -62,7 +63,7 @@ void printBatchHeader(ReportDevice device, int page, std::string_view title,
   writeReportLine(device, ruleLine('='));
   writeDateLine(device, page);
   writeReportLine(device, "");
-  writeCenteredLine(device, title);
+  writeCentered(device, title);
   writeReportLine(device, "");
   writeReportLine(device, ruleLine('='));
   writeReportLine(device, heading);
@@ -72,7 +73,7 @@ void printBatchHeader(ReportDevice device, int page, std::string_view title,
 void printPageFooter(ReportDevice device) {
   if (device == kPrinterDevice) {
     writeReportLine(device, ruleLine('='));
-    writeCenteredLine(device, kContinued);
+    writeCentered(device, kContinued);
     writeReportLine(device, ruleLine('='));
   }
   printerFormFeed();

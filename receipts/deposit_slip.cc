@@ -40,10 +40,11 @@ void produceDepositSlip(ReportDevice device) {
       lines = kHeaderLines;
     }
     const FieldTable& r = entry.fields;
-    writeTemplateLine(device, kCheckTemplate,
-                  {FieldSpec{'D', gChain.currentDate}, FieldSpec{'A', std::string(r.text(kReceiptName))},
-                   FieldSpec{'A', std::string(r.text(kReceiptCheckNumber))},
-                   FieldSpec{'$', std::string(r.text(kReceiptCheckAmount)), 10, 2}});
+    writeTemplate(
+        device, kCheckTemplate,
+        {FieldSpec{'D', gChain.currentDate}, FieldSpec{'A', std::string(r.text(kReceiptName))},
+         FieldSpec{'A', std::string(r.text(kReceiptCheckNumber))},
+         FieldSpec{'$', std::string(r.text(kReceiptCheckAmount)), 10, 2}});
     ++lines;
     ++count;
     total += textToAmount(r.text(kReceiptCheckAmount));
@@ -55,7 +56,7 @@ void produceDepositSlip(ReportDevice device) {
     if (device == kPrinterDevice) printSlipHeader(device, ++page);
   }
   writeReportLine(device, ruleLine('='));
-  writeTemplateLine(device, kTotalsTemplate,
+  writeTemplate(device, kTotalsTemplate,
                 {FieldSpec{'A', longToText(count)}, FieldSpec{'$', amountToText(total, 2), 13, 2}});
   endReport(device);
 }

@@ -105,7 +105,8 @@ TEST(ComputeDues, ItemChargeTexts) {
   // rather than an infinite amount.
   PropertyRates noBasis = maple();
   noBasis.shareBasis = 0;
-  const ReceiptDues d = computeDues(recordOf({{41, "N"}, {52, "1/1"}, {57, "1000"}}), true, noBasis);
+  const ReceiptDues d =
+      computeDues(recordOf({{41, "N"}, {52, "1/1"}, {57, "1000"}}), true, noBasis);
   EXPECT_EQ(d.itemCharge[0], 0);
   EXPECT_EQ(d.amountDue, 0);
 }

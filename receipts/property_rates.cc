@@ -11,5 +11,6 @@ PropertyRates ratesOfProperty(std::string_view property) {
                          static_cast<int>(record.size())) != kf::kOk) {
     return PropertyRates{};
   }
-  return propertyRates(std::string_view(record.data(), static_cast<size_t>(gPropertyFile.bytesRead())));
+  return propertyRates(
+      std::string_view(record.data(), static_cast<size_t>(gPropertyFile.bytesRead())));
 }

@@ -31,10 +31,11 @@ constexpr std::string_view kPostQuestion = "Do you want to post the entries ? (Y
 constexpr std::string_view kPostingNow = "Posting. Do not interrupt !!";
 constexpr std::string_view kNotPosted = "Entries not posted at this time !!";
 
-// The item lines and the lines that move the tenant's dues and balance.
-constexpr int kPaymentLines[] = {kReceiptRent,          kReceiptOtherFees,     kReceiptAdvanceRent,
-                                 kReceiptFirstItem,     kReceiptFirstItem + 1, kReceiptFirstItem + 2,
-                                 kReceiptFirstItem + 3, kReceiptFirstItem + 4};
+// The lines that move the tenant's dues and balance: rent, other fees,
+// advance rent and the items.
+constexpr int kPaymentLines[] = {
+    kReceiptRent,          kReceiptOtherFees,     kReceiptAdvanceRent,   kReceiptFirstItem,
+    kReceiptFirstItem + 1, kReceiptFirstItem + 2, kReceiptFirstItem + 3, kReceiptFirstItem + 4};
 
 bool present(const FieldTable& receipt, int field) { return !receipt.text(field).empty(); }
 

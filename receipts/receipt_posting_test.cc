@@ -129,7 +129,8 @@ void add(kf::KeyedFile& f, int index, const std::string& key, std::int32_t id,
 std::vector<TenantSpec> tenants() {
   return {
       {1, {{1, "101"}, {2, "ADAMS, AMY"}, {26, "500.00"}, {27, "25.00"}, {31, "0.00"},
-           {41, "N"}, {43, "0.00"}, {30, "900.00"}, {44, "1000.00"}, {52, "40"}, {53, "1/1"}, {57, "1000"}}},
+           {41, "N"}, {43, "0.00"}, {30, "900.00"}, {44, "1000.00"}, {52, "40"},
+           {53, "1/1"}, {57, "1000"}}},
       {2, {{1, "102"}, {2, "ADAMS, ANN"}, {26, "700.00"}, {31, "0.00"}, {41, "Y"}}},
       {3, {{1, "103"}, {2, "BAKER, BOB"}, {31, "-100.00"}, {43, "10.00"}, {41, "Y"},
            {44, "0.00"}, {22, "0.00"}}},
@@ -222,7 +223,8 @@ Snapshot snapshot() {
   for (const OwnFile& f : kOwnFiles) {
     for (int index = 1; index <= kf::kMaxIndex; ++index) {
       kf::Status s = f.file->first(index, buffer.data(), static_cast<int>(buffer.size()));
-      for (; s == kf::kOk; s = f.file->next(index, buffer.data(), static_cast<int>(buffer.size()))) {
+      for (; s == kf::kOk;
+           s = f.file->next(index, buffer.data(), static_cast<int>(buffer.size()))) {
         all.push_back(std::string(f.base) + " " + std::to_string(index) + " [" +
                       f.file->currentKey() + "] " + std::to_string(f.file->currentRecordId()) +
                       " " + std::string(buffer.data(), static_cast<size_t>(f.file->bytesRead())));

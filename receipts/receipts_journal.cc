@@ -103,11 +103,12 @@ int printJournalEntry(ReportDevice device, const BatchEntry& entry) {
                     kReceiptOtherAmount}) {
     balance += lineAmount(r, field);
   }
-  writeTemplateLine(device, kEntryTemplate,
-                {text(property), text(fieldAt(tenant, kTenantUnit)),
-                 text(r.text(kReceiptCheckNumber)), text(nameFirstLast(fieldAt(tenant, kTenantName))),
-                 amountTextField(amountDueText(dues), kItemWidth),
-                 amountTextField(r.text(kReceiptCheckAmount), kItemWidth), amountField(balance, kItemWidth)});
+  writeTemplate(
+      device, kEntryTemplate,
+      {text(property), text(fieldAt(tenant, kTenantUnit)), text(r.text(kReceiptCheckNumber)),
+       text(nameFirstLast(fieldAt(tenant, kTenantName))),
+       amountTextField(amountDueText(dues), kItemWidth),
+       amountTextField(r.text(kReceiptCheckAmount), kItemWidth), amountField(balance, kItemWidth)});
   writeReportLine(device, shortfall > kCentThreshold ? kUnderpaymentMark : "");
   const int itemLines = printBreakdownItems(device, r);
   writeReportLine(device, ruleLine('-'));
@@ -120,10 +121,10 @@ void printTotals(ReportDevice device, const JournalTotals& t) {
   writeReportLine(device, "");
   writeReportLine(device, "");
   writeReportLine(device, ruleLine('='));
-  writeTemplateLine(device, w.totalsLine1, {total(kReceiptRent), total(kReceiptOtherFees)});
-  writeTemplateLine(device, w.totalsLine2, {total(kReceiptLateFee), total(kReceiptAdvanceRent)});
-  writeTemplateLine(device, w.totalsLine3, {total(kReceiptLastMonth), total(kReceiptCleaning)});
-  writeTemplateLine(device, kSecurityTotals, {total(kReceiptSecurity), total(kReceiptOtherAmount)});
+  writeTemplate(device, w.totalsLine1, {total(kReceiptRent), total(kReceiptOtherFees)});
+  writeTemplate(device, w.totalsLine2, {total(kReceiptLateFee), total(kReceiptAdvanceRent)});
+  writeTemplate(device, w.totalsLine3, {total(kReceiptLastMonth), total(kReceiptCleaning)});
+  writeTemplate(device, kSecurityTotals, {total(kReceiptSecurity), total(kReceiptOtherAmount)});
   if (gLedgerDefaults.itemsInUse) {
     std::vector<FieldSpec> fields;
     for (int i = 0; i < kItemCount; ++i) {
@@ -136,12 +137,12 @@ void printTotals(ReportDevice device, const JournalTotals& t) {
         fields.push_back(text(""));
       }
     }
-    writeTemplateLine(device, kItemTotalsTemplate, {fields[0], fields[1], fields[2], fields[3]});
-    writeTemplateLine(device, kItemTotalsTemplate, {fields[4], fields[5], fields[6], fields[7]});
-    writeTemplateLine(device, kLastItemTotalTemplate, {fields[8], fields[9]});
+    writeTemplate(device, kItemTotalsTemplate, {fields[0], fields[1], fields[2], fields[3]});
+    writeTemplate(device, kItemTotalsTemplate, {fields[4], fields[5], fields[6], fields[7]});
+    writeTemplate(device, kLastItemTotalTemplate, {fields[8], fields[9]});
   }
   writeReportLine(device, kTotalReceipts);
-  writeTemplateLine(device, kTotalReceiptsTemplate, {total(kReceiptCheckAmount)});
+  writeTemplate(device, kTotalReceiptsTemplate, {total(kReceiptCheckAmount)});
   writeReportLine(device, ruleLine('='));
 }
 
@@ -164,11 +165,11 @@ int printBreakdownItems(ReportDevice device, const FieldTable& receipt) {
   int lines = 0;
   for (size_t i = 0; i < items.size(); i += 2, ++lines) {
     if (i + 1 < items.size()) {
-      writeTemplateLine(device, kItemsTemplate,
+      writeTemplate(device, kItemsTemplate,
                     {text(items[i].label), amountTextField(items[i].amount, kItemWidth),
                      text(items[i + 1].label), amountTextField(items[i + 1].amount, kItemWidth)});
     } else {
-      writeTemplateLine(device, kLastItemTemplate,
+      writeTemplate(device, kLastItemTemplate,
                     {text(items[i].label), amountTextField(items[i].amount, kItemWidth)});
     }
   }
