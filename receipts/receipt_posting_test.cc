@@ -379,6 +379,28 @@ TEST_F(PostingOnDisk, WhichLinesPost) {
                     {51, "0.00"}, {30, "0.00"}}));
 }
 
+// A tenant record longer than the 640 bytes the suite's tenant files are
+// usually read with keeps every byte behind them when a receipt rewrites it.
+TEST_F(PostingOnDisk, ALongTenantRecordKeepsItsTail) {
+  makeBooks({{2, {{1, "ADAMS, ANN"}, {2, "77"}, {3, "100.00"}, {4, "100.00"}}}});
+  std::string longAnn = recordOf(tenants()[1].fields);
+  for (int i = 0; i < 12; ++i) longAnn += std::string(70, static_cast<char>('a' + i)) + '\0';
+  ASSERT_GT(longAnn.size(), 900u);
+  {
+    kf::KeyedFile tenant;
+    ASSERT_EQ(tenant.open(path("tenant")), kf::kOk);
+    ASSERT_EQ(tenant.replace(kTenantIndex, tenantKey(kProperty, "ADAMS, ANN"), 2, longAnn.data(),
+                             static_cast<int>(longAnn.size())),
+              kf::kOk);
+  }
+  openBooks();
+  ASSERT_EQ(tryPostReceiptBatch(), std::nullopt);
+  const std::string after = tenantRecord(2);
+  EXPECT_EQ(countFields(after), countFields(longAnn));
+  EXPECT_EQ(after.substr(after.size() - 71), longAnn.substr(longAnn.size() - 71));
+  EXPECT_EQ(fieldAt(after, kTenantBalance), "-100.00");
+}
+
 // A receipt whose tenant is gone (same key, another record id) is a fault
 // with nothing of it written; the receipt before it stays posted, and the
 // batch keeps the one that failed.
