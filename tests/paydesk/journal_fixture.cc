@@ -1,7 +1,5 @@
 #include "tests/paydesk/journal_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include "disburse/run_state.h"
 #include "keyedfile/keyed_file.h"
 #include "records/records.h"
@@ -43,23 +41,6 @@ std::string writeChecks(const std::string& path, const std::vector<CheckSpec>& c
   }
   return file.close() == kf::kOk ? "" : path + ": close failed";
 }
-
-std::vector<Entry> readIndex(const std::string& path, int index) {
-  std::vector<Entry> entries;
-  kf::KeyedFile file;
-  if (file.open(path) != kf::kOk) return entries;
-  std::string data(kf::kMaxDataLength, '\0');
-  for (kf::Status s = file.first(index, data.data(), kf::kMaxDataLength); s == kf::kOk;
-       s = file.next(index, data.data(), kf::kMaxDataLength)) {
-    entries.push_back({file.currentKey(), file.currentRecordId(),
-                       data.substr(0, static_cast<size_t>(file.bytesRead()))});
-  }
-  return entries;
-}
-
-std::string readFile(const std::string& path) { return golden::readFile(path); }
-
-std::string printedText(const std::string& bytes) { return golden::printedText(bytes); }
 
 void expectGolden(const std::string& printedBytes, std::string_view goldenName) {
   golden::expectGolden(printedBytes, std::string(GOLDEN_DIR "/") + std::string(goldenName));
