@@ -32,8 +32,9 @@ bool openPrinter();
 // then does not count as printed, and the caller tells the user with
 // showPrinterError.
 bool closePrinter();
-// ">> Printer error: " and why the last job failed (printerHandle's
-// failure), highlighted on the message line.
+// ">> Printer error: " and why the job failed (printerHandle's failure);
+// showPrinterError shows it highlighted on the message line.
+std::string printerErrorMessage();
 void showPrinterError();
 
 // "Enter <S>creen, <P>rinter, <C>ontinuous, or <Return> to end: " on the
@@ -81,6 +82,15 @@ struct FieldSpec {
 // Nothing is ever written beyond column 78.
 void formatTemplateLine(std::string_view templ, std::string& line,
                         const std::vector<FieldSpec>& fields);
+
+// The template line built from the fields, to the device.
+void writeTemplate(ReportDevice device, std::string_view templ,
+                   const std::vector<FieldSpec>& fields);
+// The text centred in the line, to the device.
+void writeCentered(ReportDevice device, std::string_view text);
+// The date line of a report header: the current date, and on "P" the page
+// number at column 74.
+void writeDateLine(ReportDevice device, int page);
 
 // Between the lines of a screen listing: 1 when the user asked to stop,
 // else 0. A waiting key other than S (either case) is dropped silently; S

@@ -12,6 +12,7 @@
 #include "disburse/entry_lines.h"
 #include "disburse/entry_screen.h"
 #include "disburse/help_notes.h"
+#include "disburse/issue_register.h"
 #include "disburse/module_files.h"
 #include "disburse/run_state.h"
 #include "posting/posting.h"
@@ -183,7 +184,7 @@ void Browse::remove() {
     return;
   }
   changed_ = true;
-  deleteCheckRecord();
+  deleteIssuedCheck();  // a printed check deleted is a void for the bank
   cash_ = addToTotal(cash_, before);
   showCashInBank(centsToAmount(cash_));
   showNone();

@@ -123,6 +123,10 @@ void addCheckRecord(int lineCount, std::optional<std::int32_t> recordId = std::n
 // Faults: "regetting data", the delete words of the index table, and
 // "deleting primary data" for a refused commit.
 void deleteCheckRecord();
+// (The user's delete in change and delete goes through deleteIssuedCheck,
+// issue_register.h, which also keeps the void of a printed check for the
+// bank's positive-pay file in the same unit of work; every other delete,
+// such as erasing finished checks, stays this one.)
 
 // Replaces the check current in index 1 by the working copy under the same
 // record id, with field 5 set to the current date: old keys that changed

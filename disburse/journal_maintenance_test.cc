@@ -18,6 +18,7 @@
 
 #include "disburse/check_record.h"
 #include "disburse/erase_checks.h"
+#include "disburse/issue_register.h"
 #include "disburse/module_files.h"
 #include "disburse/permanent_checks.h"
 #include "disburse/reconciliation.h"
@@ -298,12 +299,25 @@ TEST_F(JournalTest, EraseGoesOnWithTheCheckAfter) {
   for (const Entry& e : left) EXPECT_EQ(e.data.find("BETA"), std::string::npos) << e.key;
 }
 
-TEST_F(JournalTest, RenewingKeepsTheCounterAndNothingElse) {
+TEST_F(JournalTest, RenewingKeepsTheCounterAndTheIssueRegisterAndNothingElse) {
   add(gChecksFile, rentTemplate("LANDLORD", "012085", "021585"));
   ASSERT_EQ(gChecksFile.store(kCheckControlIndex, "NEXT", 0, "1207", 5), kOk);
+  // A void the bank has not been told of yet, and an issue it has.
+  const std::string pendingVoid =
+      packTexts({"V", "1204", "012085", "950.00", "LANDLORD", "021085", ""});
+  const std::string reported = packTexts({"I", "1205", "012085", "75.00", "ACME", "", "013085"});
+  ASSERT_EQ(gChecksFile.add(kIssueRegisterIndex, issueRegisterKey("1204", 'V'), 7,
+                            pendingVoid.data(), static_cast<int>(pendingVoid.size())),
+            kOk);
+  ASSERT_EQ(gChecksFile.add(kIssueRegisterIndex, issueRegisterKey("1205", 'I'), 8, reported.data(),
+                            static_cast<int>(reported.size())),
+            kOk);
+  const std::vector<Entry> register5 = kf::testing::indexEntries(gChecksFile, {5});
   ASSERT_EQ(renewJournal(gChecksFile, kPath), Renewal::kDone);
   ASSERT_TRUE(gChecksFile.isOpen());
   EXPECT_EQ(entries(gChecksFile), (std::vector<Entry>{{10, "NEXT", 0, std::string("1207\0", 5)}}));
+  EXPECT_EQ(kf::testing::indexEntries(gChecksFile, {5}), register5);
+  EXPECT_TRUE(findIssueRecord(gChecksFile, "1204", 'V', 7).has_value());
   std::vector<std::string> names;
   ASSERT_EQ(env_->listDir("/data", &names), 0);
   EXPECT_EQ(names, std::vector<std::string>{"checksa.fle"}) << "nothing is left beside it";

@@ -65,7 +65,7 @@ ListedChecks listChecks(std::string_view from, std::string_view to, ReportDevice
 
 // The dates of a range of the listing: "Enter beginning date or <Return>
 // for today: ", where Return takes today for both, then "Enter ending date
-// or <Return> for today: ".
+// or <Return> for today: ". The erase and check printing ask theirs so too.
 void askDateRange(std::string& from, std::string& to);
 
 // Runs `produce` for the device: for "P" and "C" inside a printer job.

@@ -108,7 +108,8 @@ class FaultFile : public File {
     *written = 0;
     int err = env_->beginIo();
     if (err == ENOSPC) {
-      *written = n / 2;
+      const std::uint64_t end = (offset + n / 2) / kSector * kSector;
+      *written = end > offset ? static_cast<std::size_t>(end - offset) : 0;
       inode_->write(offset, static_cast<const char*>(buf), *written);
     }
     if (err != 0) return err;

@@ -41,7 +41,9 @@ class FaultEnv : public Env {
 
   // The n-th counted I/O from now on (1 = the next) fails with `err`. A
   // failed write writes nothing, except with ENOSPC, where it writes the
-  // first half of its bytes; a failed flush makes nothing durable.
+  // first half of its bytes cut back to a sector boundary of the file (a
+  // file system runs out of room a whole block at a time, so a short write
+  // never ends inside a sector); a failed flush makes nothing durable.
   void failIoAt(long n, int err);
   // From the n-th counted I/O on (1 = the next), nothing reaches the disk
   // and every call, reads too, fails with EIO.

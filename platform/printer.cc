@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <utility>
 
 #include "platform/error_text.h"
 
@@ -71,22 +70,38 @@ PrinterDevice::~PrinterDevice() {
 
 bool PrinterDevice::open() { return open(printerDestination()); }
 
-void PrinterDevice::fail(std::string why) {
-  if (failure_.empty()) failure_ = std::move(why);
-  failed_ = true;
+std::string PrinterDevice::destinationName() const {
+  return !destination_.empty() && destination_[0] == '|' ? "the printer command" : destination_;
+}
+
+std::string PrinterDevice::failure() const {
+  if (!openFailure_.empty()) return openFailure_;
+  if (!commandEnd_.empty()) return commandEnd_;
+  if (writeError_ == EPIPE) return "the printer command stopped reading the job";
+  if (writeError_ != 0) {
+    return "writing to " + destinationName() + " failed: " + errorText(writeError_);
+  }
+  if (syncError_ != 0) {
+    return "flushing " + destinationName() + " failed: " + errorText(syncError_);
+  }
+  if (closeError_ != 0) {
+    return "closing " + destinationName() + " failed: " + errorText(closeError_);
+  }
+  return {};
 }
 
 bool PrinterDevice::open(const std::string& destination) {
   if (isOpen()) close();
   failed_ = false;
-  writeError_ = 0;
-  failure_.clear();
+  openFailure_.clear();
+  commandEnd_.clear();
+  writeError_ = syncError_ = closeError_ = 0;
   destination_ = destination;
   pending_.clear();
   if (!destination.empty() && destination[0] == '|') {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-      fail("the printer command cannot be started: " + errorText(errno));
+      openFailure_ = "the printer command cannot be started: " + errorText(errno);
       return false;
     }
     // A command that stops reading must not end the program: writes then
@@ -96,7 +111,7 @@ bool PrinterDevice::open(const std::string& destination) {
     ::close(fds[0]);
     if (pid < 0) {
       ::close(fds[1]);
-      fail("the printer command cannot be started");
+      openFailure_ = "the printer command cannot be started";
       return false;
     }
     command_ = pid;
@@ -104,7 +119,7 @@ bool PrinterDevice::open(const std::string& destination) {
     return true;
   }
   fd_ = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd_ < 0) fail(destination + " cannot be opened: " + errorText(errno));
+  if (fd_ < 0) openFailure_ = destination + " cannot be opened: " + errorText(errno);
   return fd_ >= 0;
 }
 
@@ -121,20 +136,32 @@ void PrinterDevice::flushPending() {
     if (n > 0) {
       rest.remove_prefix(static_cast<size_t>(n));
     } else if (!(n < 0 && errno == EINTR)) {
-      writeError_ = n < 0 ? errno : EIO;
+      if (writeError_ == 0) writeError_ = n < 0 ? errno : EIO;
       failed_ = true;
     }
   }
   pending_.clear();
 }
 
+bool PrinterDevice::flush() {
+  if (!isOpen()) return false;
+  flushPending();
+  // A command's pipe takes no sync; the command has the bytes already.
+  if (command_ < 0 && !failed_ && ::fdatasync(fd_) != 0 && errno != EINVAL) {
+    syncError_ = errno;
+    failed_ = true;
+  }
+  return !failed_;
+}
+
 bool PrinterDevice::close() {
   if (!isOpen()) return false;
   flushPending();
-  const int closeError = ::close(fd_) != 0 ? errno : 0;
+  if (::close(fd_) != 0) {
+    closeError_ = errno;
+    failed_ = true;
+  }
   fd_ = -1;
-  // The command's own end says most: a command that failed also stops
-  // reading, which is why the writes to it failed.
   if (command_ >= 0) {
     int status = 0;
     pid_t r;
@@ -143,16 +170,14 @@ bool PrinterDevice::close() {
     } while (r < 0 && errno == EINTR);
     command_ = -1;
     if (r < 0) {
-      fail("the printer command was lost");
+      commandEnd_ = "the printer command was lost";
     } else if (WIFSIGNALED(status)) {
-      fail("the printer command was ended by signal " + std::to_string(WTERMSIG(status)));
+      commandEnd_ = "the printer command was ended by signal " + std::to_string(WTERMSIG(status));
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-      fail("the printer command ended with status " + std::to_string(WEXITSTATUS(status)));
+      commandEnd_ = "the printer command ended with status " + std::to_string(WEXITSTATUS(status));
     }
-    if (writeError_ == EPIPE) fail("the printer command did not read the whole job");
+    if (!commandEnd_.empty()) failed_ = true;
   }
-  if (writeError_ != 0) fail("writing to " + destination_ + " failed: " + errorText(writeError_));
-  if (closeError != 0) fail("closing " + destination_ + " failed: " + errorText(closeError));
   return !failed_;
 }
 

@@ -45,6 +45,8 @@ std::string statusCause(kf::Status status, std::string_view file) {
     case kf::kShortRead:
     case kf::kDamaged: return sentence(name + " is damaged: run fle check on it");
     case kf::kInUse: return sentence(name + " is in use by another program");
+    case kf::kLogConflict:
+      return sentence(name + ": a commit log beside it does not fit it; fle check names it");
     case kf::kCannotOpen: return sentence(name + " cannot be opened");
     default: return {};
   }
@@ -60,7 +62,11 @@ std::string faultCause(const FileFault& fault) {
   return line;
 }
 
-std::string openFailureCause(kf::Status status, const std::string& path) {
+std::string openFailureCause(const kf::KeyedFile& file, kf::Status status,
+                             const std::string& path) {
   if (status == kf::kCannotOpen) return systemRefusal(path);
+  if (status == kf::kLogConflict && !file.whyRefused().empty()) {
+    return sentence(file.whyRefused());
+  }
   return statusCause(status, kf::baseOf(path));
 }

@@ -46,15 +46,16 @@ TEST(OpenFailureCause, NamesWhatTheSystemRefused) {
     kf::KeyedFile file;
     const kf::Status s = file.open("/books/checksa.fle");
     ASSERT_EQ(s, kf::kCannotOpen);
-    EXPECT_EQ(openFailureCause(s, "/books/checksa.fle"), c.cause);
+    EXPECT_EQ(openFailureCause(file, s, "/books/checksa.fle"), c.cause);
   }
 }
 
 TEST(OpenFailureCause, InUseAndDamagedFromTheStatus) {
-  EXPECT_EQ(openFailureCause(kf::kInUse, "books/vendora.fle"),
+  const kf::KeyedFile file;
+  EXPECT_EQ(openFailureCause(file, kf::kInUse, "books/vendora.fle"),
             ">> vendora.fle is in use by another program");
   for (kf::Status s : {kf::kBadSignature, kf::kShortRead, kf::kDamaged}) {
-    EXPECT_EQ(openFailureCause(s, "books/vendora.fle"),
+    EXPECT_EQ(openFailureCause(file, s, "books/vendora.fle"),
               ">> vendora.fle is damaged: run fle check on it")
         << s;
   }

@@ -186,7 +186,7 @@ TEST_F(PrinterJob, FailuresAreReportedWithTheirCause) {
   const std::string line(1000, 'x');
   for (int i = 0; i < 200; ++i) writeReportLine(kPrinterDevice, line);
   EXPECT_FALSE(closePrinter());
-  EXPECT_EQ(printerHandle.failure(), "the printer command did not read the whole job");
+  EXPECT_EQ(printerHandle.failure(), "the printer command stopped reading the job");
 
   // A job that reaches the printer leaves no failure behind.
   setPrn(dir_.file("printer.txt"));

@@ -270,7 +270,7 @@ TEST_F(Reports, APrinterThatFailsIsNoRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printer);
-    printerFile_ = c.printer;
+    printerDestination_ = c.printer;
     start(JOURNAL_DRIVER, {"entered"}, kDevicePrompt);
     step("P", c.message, kMessageRow);
     EXPECT_EQ(session_->screen().reversedText(kMessageRow), " " + std::string(c.message) + " ");

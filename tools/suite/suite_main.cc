@@ -6,13 +6,16 @@
 
 #include "tools/suite/init_command.h"
 #include "tools/suite/launcher.h"
+#include "tools/suite/positive_pay_command.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: suite                       the main menu, in a data directory\n"
     "       suite init DIR [--from DESCRIPTION.json]\n"
-    "                                   makes a data set in DIR (the demo company by default)\n";
+    "                                   makes a data set in DIR (the demo company by default)\n"
+    "       suite positive-pay [--numbers FROM TO | --dates FROM TO] [--group LETTER]\n"
+    "                                   writes the bank's positive-pay file, in a data directory\n";
 
 }  // namespace
 
@@ -20,6 +23,10 @@ int suiteMain(int argc, const char* const* argv) {
   if (argc >= 2 && std::string(argv[1]) == "init") {
     std::vector<std::string> args(argv + 2, argv + argc);
     return runInit(args, std::cout, std::cerr);
+  }
+  if (argc >= 2 && std::string(argv[1]) == "positive-pay") {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    return runPositivePay(args, std::cout, std::cerr);
   }
   if (argc == 1) return runLauncher();
   std::cerr << kUsage;
