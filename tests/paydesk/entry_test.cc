@@ -48,6 +48,18 @@ class EntryTest : public EntrySessionTest {
     answer(description, kPropertyPrompt);
     answer(property, kAccountPrompt);
   }
+  // From the due date question: today, the vendor AB12 and one line on
+  // the current property, added; ends at the question for more checks.
+  void finishCheckToAcme(std::string_view account, std::string_view amount,
+                         std::string_view description) {
+    answer("", kDuePrompt);
+    answer("", kVendorPrompt);
+    answer("AB12", kAccountPrompt);
+    enterLine(account, amount, description, "");
+    answer("", kLinePrompt);
+    step(kReturn, kAddQuestion);
+    step("Y", kMoreQuestion);
+  }
   // The payee outside the vendor file, from the vendor question to the
   // first account question.
   void enterPayee(std::string_view name, std::string_view address, std::string_view city,
@@ -273,13 +285,7 @@ TEST_F(EntryTest, ANumberTakenStaysTakenWhenTheTerminalGoesAway) {
   step("A", kPrintQuestion);
   step("N", "Enter check number [1500] :");
   answer("", kTypePrompt);
-  answer("", kDuePrompt);
-  answer("", kVendorPrompt);
-  answer("AB12", kAccountPrompt);
-  enterLine("5010", "12", "Inv 9", "");
-  answer("", kLinePrompt);
-  step(kReturn, kAddQuestion);
-  step("Y", kMoreQuestion);
+  finishCheckToAcme("5010", "12", "Inv 9");
   session_.hangUp();
   ASSERT_TRUE(session_.waitForExit().has_value()) << "the program did not end";
 
@@ -312,26 +318,14 @@ TEST_F(EntryTest, ManualNumbersTheCounterCannotFollowOrTheJournalHas) {
   step("Y", kTypePrompt);
   EXPECT_EQ(session_.screen().trimmedRow(kMessageRow), "Press '?' for help");
   expectAt(3, 14, "2001");
-  answer("", kDuePrompt);
-  answer("", kVendorPrompt);
-  answer("AB12", kAccountPrompt);
-  enterLine("5010", "12", "Inv 9", "");
-  answer("", kLinePrompt);
-  step(kReturn, kAddQuestion);
-  step("Y", kMoreQuestion);
+  finishCheckToAcme("5010", "12", "Inv 9");
 
   // After 2001 the next number is 2002; a lower number typed then does not
   // take the counter back.
   step("Y", kPrintQuestion);
   step("N", "Enter check number [2002] :");
   answer("1200", kTypePrompt);
-  answer("", kDuePrompt);
-  answer("", kVendorPrompt);
-  answer("AB12", kAccountPrompt);
-  enterLine("5010", "3", "Inv 10", "");
-  answer("", kLinePrompt);
-  step(kReturn, kAddQuestion);
-  step("Y", kMoreQuestion);
+  finishCheckToAcme("5010", "3", "Inv 10");
   step("Y", kPrintQuestion);
   step("N", "Enter check number [2002] :");
   session_.hangUp();
