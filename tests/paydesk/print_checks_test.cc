@@ -258,10 +258,10 @@ TEST_F(PrintChecks, APrinterThatStopsTakingChecks) {
   choosePrintChecks();
   startPass();
   step(kReturn, kSelectQuestion);
-  step("N", ">> Printer error: writing to /dev/full failed: no space left on device",
-       kMessageRow);
-  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow + 1),
-            ">> Checks could not go out; printing stopped at check 2000.");
+  // The cause on the message line, what it meant for the checks below it.
+  step("N", ">> Checks could not go out; printing stopped at check 2000.", kMessageRow + 1);
+  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow),
+            " >> Printer error: writing to /dev/full failed: no space left on device");
   step(kReturn, kMainPrompt);
   leave();
   EXPECT_EQ(session_->timesWritten(kPostQuestion), 0);
