@@ -13,9 +13,7 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool allDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), isDigit);
-}
+bool allDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), isDigit); }
 
 int number(std::string_view digits) {
   int value = 0;
@@ -105,10 +103,9 @@ std::optional<Document> documentOf(const std::vector<TransactionRecord>& records
   doc.source = first.source;
   doc.number = first.checkNumber;
   doc.name = first.name;
-  const bool shared = std::all_of(doc.records.begin(), doc.records.end(),
-                                  [&](const TransactionRecord* r) {
-                                    return r->description == first.description;
-                                  });
+  const bool shared =
+      std::all_of(doc.records.begin(), doc.records.end(),
+                  [&](const TransactionRecord* r) { return r->description == first.description; });
   if (shared && first.description != first.name) doc.note = first.description;
   return doc;
 }
@@ -178,7 +175,8 @@ class Builder {
     return selection_.property.empty() || property == selection_.property;
   }
   bool inRange(const Day& day) const {
-    return (!selection_.from || day >= *selection_.from) && (!selection_.to || day <= *selection_.to);
+    return (!selection_.from || day >= *selection_.from) &&
+           (!selection_.to || day <= *selection_.to);
   }
   char classOf(const std::string& account) const {
     auto it = books_.accounts.find(account);
@@ -210,11 +208,13 @@ class Builder {
   }
 
   void noteAccountProblems() {
+    std::set<PropertyAccount> recorded;
+    for (const AccountRecord& a : books_.accountRecords) recorded.insert({a.property, a.account});
     std::set<std::string> unclassified;
     for (const auto& [property, account] : posted_) {
       if (classOf(account) == '\0') {
         unclassified.insert(account);
-      } else if (!hasRecord(property, account)) {
+      } else if (!recorded.contains({property, account})) {
         out_.problems.push_back("property " + property + " has postings to account " + account +
                                 " but no account record of it in the ledger");
       }
@@ -224,13 +224,6 @@ class Builder {
                               " lies in no class of the ledger definition: its postings never "
                               "reached the ledger's account records");
     }
-  }
-
-  bool hasRecord(const std::string& property, const std::string& account) const {
-    return std::any_of(books_.accountRecords.begin(), books_.accountRecords.end(),
-                       [&](const AccountRecord& a) {
-                         return a.property == property && a.account == account;
-                       });
   }
 
   // The first day when one is given; else the day of the first document;
@@ -316,8 +309,9 @@ std::optional<Day> dayOfArgument(std::string_view text) {
 }
 
 std::string isoDate(const Day& day) {
-  auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) +
-                                static_cast<char>('0' + n % 10); };
+  auto two = [](int n) {
+    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+  };
   std::string year = std::to_string(day.year);
   while (year.size() < 4) year.insert(year.begin(), '0');
   return year + "-" + two(day.month) + "-" + two(day.day);
@@ -356,9 +350,7 @@ std::int64_t TransactionRecord::signedCents() const {
   return isDebit() ? cents : -cents;
 }
 
-int classSign(char accountClass) {
-  return accountClass == 'A' || accountClass == 'E' ? 1 : -1;
-}
+int classSign(char accountClass) { return accountClass == 'A' || accountClass == 'E' ? 1 : -1; }
 
 Export buildExport(const Books& books, const Selection& selection, std::string_view today) {
   return Builder(books, selection, today).run();

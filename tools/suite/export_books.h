@@ -47,18 +47,18 @@ std::string propertyId(std::string_view text);
 
 // One transaction record, its ten fields as stored.
 struct TransactionRecord {
-  int file = 0;            // which transaction file (Books::transactionFiles)
-  std::int32_t id = 0;     // its record id: entry order within the file
-  std::string account;     // 1
-  std::string source;      // 2 "CD" or "CR"
-  std::string name;        // 3 payee or tenant
-  std::string side;        // 4 "D" debit, anything else credit (as the posting engine reads it)
-  std::string description; // 5
-  std::string date;        // 6 MMDDYY
-  std::string property;    // 7
-  std::string checkNumber; // 8
-  std::string amount;      // 9 this posting
-  std::string checkAmount; // 10 the whole check or receipt
+  int file = 0;             // which transaction file (Books::transactionFiles)
+  std::int32_t id = 0;      // its record id: entry order within the file
+  std::string account;      // 1
+  std::string source;       // 2 "CD" or "CR"
+  std::string name;         // 3 payee or tenant
+  std::string side;         // 4 "D" debit, anything else credit (as the posting engine reads it)
+  std::string description;  // 5
+  std::string date;         // 6 MMDDYY
+  std::string property;     // 7
+  std::string checkNumber;  // 8
+  std::string amount;       // 9 this posting
+  std::string checkAmount;  // 10 the whole check or receipt
 
   bool isDebit() const { return side == "D"; }
   // The amount in journal sign: positive for a debit, negative for a credit.

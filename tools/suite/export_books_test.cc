@@ -25,9 +25,9 @@ class BooksTest : public ::testing::Test {
     books_.groupName = "RIVERSIDE";
     books_.transactionFiles = {"transa.fle"};
     books_.properties = {{"MAPLE", "MAPLE TOWERS"}, {"CEDAR", "CEDAR COURT"}};
-    books_.accounts = {{"1010", {"CASH", 'A'}},     {"2010", {"PAYABLES", 'L'}},
+    books_.accounts = {{"1010", {"CASH", 'A'}},       {"2010", {"PAYABLES", 'L'}},
                        {"2050", {"LAST MONTH", 'L'}}, {"4010", {"RENT", 'I'}},
-                       {"5020", {"REPAIRS", 'E'}},  {"5030", {"POWER", 'E'}},
+                       {"5020", {"REPAIRS", 'E'}},    {"5030", {"POWER", 'E'}},
                        {"9999", {"ODD", '\0'}}};
     for (const char* property : {"MAPLE", "CEDAR"}) {
       for (const char* account : {"1010", "2010", "2050", "4010", "5020", "5030"}) {
@@ -38,9 +38,8 @@ class BooksTest : public ::testing::Test {
 
   // Appends a record in entry order.
   void add(const char* account, const char* side, const char* amount, const char* date,
-           const char* property = "MAPLE", const char* number = "1001",
-           const char* name = "ACE", const char* whole = nullptr, const char* source = "CD",
-           const char* description = "") {
+           const char* property = "MAPLE", const char* number = "1001", const char* name = "ACE",
+           const char* whole = nullptr, const char* source = "CD", const char* description = "") {
     TransactionRecord r;
     r.id = nextId_++;
     r.account = account;
@@ -183,8 +182,8 @@ TEST_F(BooksTest, CalendarOrderAcrossTheCentury) {
   const Export all = build();
   std::vector<std::string> days;
   for (const Document* d : posted(all)) days.push_back(isoDate(d->date));
-  EXPECT_EQ(days, (std::vector<std::string>{"1999-12-30", "1999-12-31", "2000-01-03",
-                                             "2000-02-29"}));
+  EXPECT_EQ(days,
+            (std::vector<std::string>{"1999-12-30", "1999-12-31", "2000-01-03", "2000-02-29"}));
 
   const Export range = build(selection(Day{1999, 12, 31}, Day{2000, 1, 3}));
   days.clear();
@@ -261,10 +260,12 @@ TEST_F(BooksTest, RecordsTheLedgerCannotAgreeWithAreNamed) {
 
 TEST(ExportDates, ArgumentsAndStoredDates) {
   const std::pair<const char*, std::optional<Day>> cases[] = {
-      {"123199", Day{1999, 12, 31}}, {"010100", Day{2000, 1, 1}},   {"1999-12-31", Day{1999, 12, 31}},
-      {"2000-02-29", Day{2000, 2, 29}}, {"1900-02-29", std::nullopt}, {"022999", std::nullopt},
-      {"2000-13-01", std::nullopt},  {"2000-1-01", std::nullopt},   {"12/31/99", std::nullopt},
-      {"", std::nullopt},            {"2049-12-31", Day{2049, 12, 31}}, {"123150", Day{1950, 12, 31}},
+      {"123199", Day{1999, 12, 31}},     {"010100", Day{2000, 1, 1}},
+      {"1999-12-31", Day{1999, 12, 31}}, {"2000-02-29", Day{2000, 2, 29}},
+      {"1900-02-29", std::nullopt},      {"022999", std::nullopt},
+      {"2000-13-01", std::nullopt},      {"2000-1-01", std::nullopt},
+      {"12/31/99", std::nullopt},        {"", std::nullopt},
+      {"2049-12-31", Day{2049, 12, 31}}, {"123150", Day{1950, 12, 31}},
   };
   for (const auto& [text, day] : cases) EXPECT_EQ(dayOfArgument(text), day) << text;
   EXPECT_EQ(isoDate(Day{2000, 1, 3}), "2000-01-03");

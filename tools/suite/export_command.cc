@@ -136,7 +136,8 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const Selection& selection = options.selection;
   if (!selection.property.empty() && !books.properties.contains(selection.property)) {
     err << kPrefix << "property " << selection.property << " is not in group " << books.group
-        << "\n" << kPrefix << "nothing was exported\n";
+        << "\n"
+        << kPrefix << "nothing was exported\n";
     return kNotExported;
   }
   if (!options.output.empty() && isDataFile(options.output, paths)) {
@@ -148,9 +149,15 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const Export exported = buildExport(books, selection, todayDate());
   std::ostringstream text;
   switch (options.format) {
-    case Format::kJournal: writeJournal(text, books, selection, exported); break;
-    case Format::kCsv: writeCsv(text, books, exported); break;
-    case Format::kBalance: writeTrialBalance(text, books, selection, exported); break;
+    case Format::kJournal:
+      writeJournal(text, books, selection, exported);
+      break;
+    case Format::kCsv:
+      writeCsv(text, books, exported);
+      break;
+    case Format::kBalance:
+      writeTrialBalance(text, books, selection, exported);
+      break;
   }
   if (options.output.empty()) {
     out << text.str() << std::flush;

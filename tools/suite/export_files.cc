@@ -99,9 +99,8 @@ bool readSystem(const std::string& dir, Books& books, std::string& drive,
   std::optional<std::string> setting =
       exactRecord(f.file, system::kSettingIndex, system::kDriveSetting, 0, system::kDriveSize);
   drive = setting ? std::string(fieldAt(*setting, 1)) : "";
-  std::optional<std::string> group = exactRecord(f.file, system::kGroupIndex,
-                                                 std::string(1, books.group), 0,
-                                                 system::kGroupRecordSize);
+  std::optional<std::string> group = exactRecord(
+      f.file, system::kGroupIndex, std::string(1, books.group), 0, system::kGroupRecordSize);
   f.file.close();
   if (!group) {
     problem = "group " + std::string(1, books.group) + " is not in " + f.path;
@@ -119,16 +118,16 @@ bool readProperties(OpenFile& f, Books& books, std::string& problem) {
 }
 
 bool readTransactions(OpenFile& f, int file, Books& books, std::string& problem) {
-  return forEachRecord(f, trans::kRecordIndex, problem,
-                       [&](const std::string&, std::int32_t id, std::string_view record) {
-                         auto field = [&](int n) { return std::string(fieldAt(record, n)); };
-                         books.transactions.push_back(TransactionRecord{
-                             file, id, field(trans::kAccountField), field(trans::kSourceField),
-                             field(trans::kNameField), field(trans::kSideField),
-                             field(trans::kDescriptionField), field(trans::kDateField),
-                             field(trans::kPropertyField), field(trans::kCheckNumberField),
-                             field(trans::kAmountField), field(trans::kCheckAmountField)});
-                       });
+  return forEachRecord(
+      f, trans::kRecordIndex, problem,
+      [&](const std::string&, std::int32_t id, std::string_view record) {
+        auto field = [&](int n) { return std::string(fieldAt(record, n)); };
+        books.transactions.push_back(TransactionRecord{
+            file, id, field(trans::kAccountField), field(trans::kSourceField),
+            field(trans::kNameField), field(trans::kSideField), field(trans::kDescriptionField),
+            field(trans::kDateField), field(trans::kPropertyField), field(trans::kCheckNumberField),
+            field(trans::kAmountField), field(trans::kCheckAmountField)});
+      });
 }
 
 bool readLedger(OpenFile& f, Books& books, std::string& problem) {
@@ -137,17 +136,15 @@ bool readLedger(OpenFile& f, Books& books, std::string& problem) {
                     [&](const std::string& key, std::int32_t, std::string_view record) {
                       books.accounts[key].name = fieldAt(record, ledger::kChartNameField);
                     }) &&
-      forEachRecord(f, ledger::kAccountIndex, problem,
-                    [&](const std::string& key, std::int32_t, std::string_view record) {
-                      const std::string account =
-                          key.size() > layout::kPropertyKeyWidth
-                              ? key.substr(layout::kPropertyKeyWidth)
-                              : "";
-                      books.accountRecords.push_back(AccountRecord{
-                          propertyId(key), account,
-                          textToCents(fieldAt(record, ledger::kBalanceField)),
-                          std::string(fieldAt(record, ledger::kLastPostingField))});
-                    });
+      forEachRecord(
+          f, ledger::kAccountIndex, problem,
+          [&](const std::string& key, std::int32_t, std::string_view record) {
+            const std::string account =
+                key.size() > layout::kPropertyKeyWidth ? key.substr(layout::kPropertyKeyWidth) : "";
+            books.accountRecords.push_back(AccountRecord{
+                propertyId(key), account, textToCents(fieldAt(record, ledger::kBalanceField)),
+                std::string(fieldAt(record, ledger::kLastPostingField))});
+          });
   return read;
 }
 
@@ -166,7 +163,8 @@ bool classifyAccounts(OpenFile& f, Books& books, std::string& problem) {
         // A find that reaches another entry or none means there is no
         // definition; any other status is a failed read.
         const bool missing = fault->status == kf::kNotFound || fault->status > 0;
-        problem = missing ? f.path + " has no ledger definition" : cannotRead(f.path, fault->status);
+        problem =
+            missing ? f.path + " has no ledger definition" : cannotRead(f.path, fault->status);
         return false;
       }
       known = classOfFirst.emplace(number.front(), accountClass).first;
@@ -209,7 +207,8 @@ bool readBooks(const std::string& dir, char group, Books& books, std::vector<std
     if (!open(*f, problem)) return false;
   }
 
-  bool read = readProperties(*properties, books, problem) && readLedger(*ledgerFile, books, problem);
+  bool read =
+      readProperties(*properties, books, problem) && readLedger(*ledgerFile, books, problem);
   for (std::size_t i = 0; read && i < transFiles.size(); ++i) {
     books.transactionFiles.push_back(transFiles[i]->path);
     read = readTransactions(*transFiles[i], static_cast<int>(i), books, problem);

@@ -31,8 +31,8 @@ struct ClassRoot {
   const char* type;  // nullptr: no type
 };
 constexpr ClassRoot kRoots[] = {
-    {'A', "assets", "A"},     {'L', "liabilities", "L"}, {'Q', "equity", "E"},
-    {'I', "income", "R"},     {'E', "expenses", "X"},    {'\0', "unclassified", nullptr},
+    {'A', "assets", "A"}, {'L', "liabilities", "L"}, {'Q', "equity", "E"},
+    {'I', "income", "R"}, {'E', "expenses", "X"},    {'\0', "unclassified", nullptr},
 };
 
 const ClassRoot& rootOf(char accountClass) {

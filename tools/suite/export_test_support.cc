@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "keyedfile/unit_of_work.h"
-#include "records/numbers.h"
 #include "records/layouts.h"
+#include "records/numbers.h"
 #include "records/run_state.h"
 #include "records/tenant_layouts.h"
 #include "records/vendor_layouts.h"
@@ -67,14 +67,12 @@ void Poster::postCheck(const Check& check, Mode mode) {
   }
   asOneUnit([&] {
     if (mode != Mode::kPayables && !check.vendor.empty()) {
-      expectNoFault(
-          tryAddVendorCheck(vchecks_, check.vendor, check.date, total, check.number));
+      expectNoFault(tryAddVendorCheck(vchecks_, check.vendor, check.date, total, check.number));
     }
     const char* credit = mode == Mode::kPayables ? kPayables : kCash;
     for (const Line& line : check.lines) {
-      TransactionFields f{credit,     kDisbursements, check.payee,  kCredit,
-                          check.vendor, check.date,   line.property, check.number,
-                          line.amount, total};
+      TransactionFields f{credit,     kDisbursements, check.payee,  kCredit,     check.vendor,
+                          check.date, line.property,  check.number, line.amount, total};
       post(f);
       if (mode == Mode::kCashAfterPayables) {
         f.account = kPayables;
