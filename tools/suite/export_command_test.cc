@@ -19,6 +19,7 @@
 
 #include "records/numbers.h"
 #include "tools/suite/export_test_support.h"
+#include "tools/suite/export_writers.h"
 #include "tools/suite/init_command.h"
 #include "tools/suite/test_support.h"
 
@@ -49,10 +50,12 @@ Outcome exportBooks(const std::string& dir, std::vector<std::string> args = {}) 
   return o;
 }
 
-// A shell command line; its standard output and its exit status.
+// A shell command line; its standard output and error, and its exit
+// status. It runs in a UTF-8 locale, which hledger needs to read the
+// journal's texts, whatever the locale of the tests.
 Outcome shell(const std::string& command) {
   Outcome o;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  FILE* pipe = ::popen(("LC_ALL=C.UTF-8 " + command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return o;
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
@@ -528,6 +531,48 @@ TEST_F(SmallBooks, RefusesAFileInUse) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_EQ(exportBooks(books()).status, kExported);
   for (int fd : {ready[0], ready[1], release[0]}) ::close(fd);
+}
+
+// Texts that the journal's syntax would read otherwise (a ":" making a
+// sub-account, a ";" starting a comment, two blanks ending an account
+// name, a "*" read as a status mark, a comma ending a tag) are written so
+// that hledger reads every account, description and property whole.
+TEST(JournalText, NamesStayWholeForHledger) {
+  REQUIRE_PROGRAM("hledger");
+  Books books;
+  books.group = 'a';
+  books.transactionFiles = {"transa.fle"};
+  books.accounts = {{"1010", {"CASH  IN BANK", 'A'}}, {"5020", {"REPAIRS: ROOF; GUTTERS", 'E'}}};
+  books.accountRecords = {{"OAK,PARK", "1010", -1000, ""}, {"OAK,PARK", "5020", 1000, ""}};
+  for (const char* account : {"1010", "5020"}) {
+    TransactionRecord r;
+    r.id = static_cast<std::int32_t>(books.transactions.size() + 1);
+    r.account = account;
+    r.source = "CD";
+    r.name = "*STAR;CLEANING";
+    r.side = account[0] == '1' ? "C" : "D";
+    r.date = "010300";
+    r.property = "OAK,PARK";
+    r.amount = r.checkAmount = "10.00";
+    books.transactions.push_back(r);
+  }
+  const Export exported = buildExport(books, {}, "010300");
+  ASSERT_TRUE(exported.problems.empty());
+  suitetest::TempDir dir;
+  const std::string path = dir.file("text.journal");
+  {
+    std::ofstream out(path, std::ios::binary);
+    writeJournal(out, books, {}, exported);
+  }
+  EXPECT_EQ(shell("hledger -f " + quoted(path) + " check accounts").status, 0);
+  EXPECT_EQ(shell("hledger -f " + quoted(path) + " accounts").out,
+            "assets:1010 CASH IN BANK\nexpenses:5020 REPAIRS- ROOF, GUTTERS\n");
+  EXPECT_EQ(shell("hledger -f " + quoted(path) + " descriptions").out, "STAR,CLEANING\n");
+  const Outcome tagged =
+      shell("hledger -f " + quoted(path) + " bal -O csv tag:property='^OAK PARK$'");
+  EXPECT_NE(tagged.out.find("\"expenses:5020 REPAIRS- ROOF, GUTTERS\",\"$10.00\""),
+            std::string::npos)
+      << tagged.out;
 }
 
 // The program itself: its command line, and the export through it.

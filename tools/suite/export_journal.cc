@@ -98,8 +98,10 @@ void writeHeading(std::ostream& out, const Books& books, const Selection& select
                   const Export& exported) {
   out << "; The transactions of " << describeSelection(books, selection) << ".\n";
   out << "; Written by suite export from";
+  const char* separator = " ";
   for (const std::string& file : books.transactionFiles) {
-    out << " " << utf8Text(std::filesystem::path(file).filename().string());
+    out << separator << utf8Text(std::filesystem::path(file).filename().string());
+    separator = ", ";
   }
   out << " and the group's ledger and property files.\n"
       << "; A debit is positive, a credit negative; each posting carries its property as a tag.\n";
