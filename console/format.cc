@@ -1,46 +1,60 @@
 #include "console/format.h"
 
+#include <string>
+
+namespace {
+
+// What a figure too wide for its field shows in place of it: cut to the
+// field it would lose its leading digits or its sign and read as another
+// amount.
+constexpr char kTooWide = '*';
+
+// The integer characters of a figure with its thousands commas: one before
+// every three characters from the right, except where the next character is
+// the minus sign, so no comma stands between the sign and the digits.
+std::string groupedInteger(std::string_view integer) {
+  std::string grouped;  // right to left
+  int sinceComma = 0;
+  for (std::size_t i = integer.size(); i > 0; --i) {
+    const char c = integer[i - 1];
+    if (sinceComma == 3 && c != '-') {
+      grouped.push_back(',');
+      sinceComma = 0;
+    }
+    grouped.push_back(c);
+    ++sinceComma;
+  }
+  return {grouped.rbegin(), grouped.rend()};
+}
+
+}  // namespace
+
 void formatFigure(char* out, std::string_view text, int width, int decimals, char style) {
   if (width <= 0) return;
+  const std::size_t point = text.find('.');
+  const std::string grouped = groupedInteger(text.substr(0, point));
+  // The integer columns are those left of the point, or all without one.
+  const int pointColumn = decimals > 0 ? width - decimals - 1 : width;
+  if (pointColumn < 0 || static_cast<int>(grouped.size()) > pointColumn) {
+    fillChars(out, width, kTooWide);
+    return;
+  }
+
   fillChars(out, width, ' ');
-  auto put = [&](int column, char c) {
-    if (column >= 0 && column < width) out[column] = c;
-  };
-
-  std::size_t point = text.find('.');
-  std::string_view integer = text.substr(0, point);
-  int lastIntegerColumn = width - 1;
-  int figureStart = width;  // leftmost column written so far
   if (decimals > 0) {
-    int pointColumn = width - decimals - 1;
-    put(pointColumn, '.');
-    std::string_view fraction = point == std::string_view::npos ? std::string_view{}
-                                                                : text.substr(point + 1);
+    out[pointColumn] = '.';
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
     for (int d = 0; d < decimals; ++d) {
-      put(pointColumn + 1 + d, d < static_cast<int>(fraction.size()) ? fraction[d] : '0');
+      out[pointColumn + 1 + d] = d < static_cast<int>(fraction.size()) ? fraction[d] : '0';
     }
-    lastIntegerColumn = pointColumn - 1;
-    figureStart = pointColumn < 0 ? 0 : pointColumn;
   }
+  const int figureStart = pointColumn - static_cast<int>(grouped.size());
+  grouped.copy(out + figureStart, grouped.size());
 
-  // Integer characters right to left, a comma after every three of them
-  // unless a minus sign comes next.
-  int column = lastIntegerColumn;
-  int sinceComma = 0;
-  for (std::size_t i = integer.size(); i > 0 && column >= 0; --column) {
-    char c = integer[i - 1];
-    if (sinceComma == 3 && c != '-') {
-      out[column] = ',';
-      sinceComma = 0;
-    } else {
-      out[column] = c;
-      ++sinceComma;
-      --i;
-    }
-    figureStart = column;
-  }
-  if (figureStart < width && out[figureStart] == ',') out[figureStart] = ' ';
-
+  // The dollar sign needs a free column of its own; without one the figure
+  // stands without it. Before a minus sign the "$" takes the sign's place
+  // and the sign moves one column left, so it stays in front.
   if (style == '$' && figureStart > 0 && figureStart < width) {
     if (out[figureStart] == '-') {
       out[figureStart] = '$';

@@ -15,8 +15,11 @@
 // Writes exactly `width` characters into out: the integer characters of
 // `text` right-aligned with thousands commas, `decimals` digits after a
 // point (cut, never rounded; missing ones are "0"), and for style '$' a
-// dollar sign in the first free column (before the minus sign's old place).
-// Digits that do not fit are lost on the left. No validation of `text`.
+// dollar sign in the first free column (before the minus sign's old place;
+// without a free column there is no "$"). A figure whose integer
+// characters and commas do not fit left of the point (or a field too
+// narrow for the point and the decimals) is shown as `width` asterisks,
+// never cut. No validation of `text`.
 void formatFigure(char* out, std::string_view text, int width, int decimals, char style);
 // formatFigure with style 'N'; an empty text counts as "0".
 void formatNumberField(char* out, std::string_view text, int width, int decimals);

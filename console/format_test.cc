@@ -28,21 +28,29 @@ void plain(char* out, std::string_view text, int width, int decimals) {
   formatFigure(out, text, width, decimals, 'N');
 }
 
+struct FigureCase {
+  void (*format)(char*, std::string_view, int, int);
+  const char* text;
+  int width;
+  int decimals;
+  const char* expected;
+};
+
+template <std::size_t N>
+void expectFigures(const FigureCase (&cases)[N]) {
+  for (const FigureCase& c : cases) {
+    EXPECT_EQ(shown(c.format, c.text, c.width, c.decimals), c.expected)
+        << '"' << c.text << "\" width " << c.width << " decimals " << c.decimals;
+  }
+}
+
 TEST(FormatFigure, Columns) {
-  struct Case {
-    void (*format)(char*, std::string_view, int, int);
-    const char* text;
-    int width;
-    int decimals;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const FigureCase cases[] = {
       {number, "1234567.891", 14, 2, "  1,234,567.89"},  // cut, not rounded
       {money, "-1234.5", 10, 2, "-$1,234.50"},
       {money, "-1234.5", 9, 2, "-1,234.50"},  // no free column: no "$"
       {number, "-123", 6, 0, "  -123"},
       {number, "", 6, 2, "  0.00"},
-      {plain, "1234567", 4, 0, " 567"},  // leading comma blanked, high digits lost
       {number, "-123456", 9, 0, " -123,456"},
       {number, "1000", 6, 0, " 1,000"},
       {number, "999", 3, 0, "999"},
@@ -57,10 +65,45 @@ TEST(FormatFigure, Columns) {
       {number, "abc", 5, 0, "  abc"},  // no validation
       {number, "7.25", 4, 2, "7.25"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(shown(c.format, c.text, c.width, c.decimals), c.expected)
-        << '"' << c.text << "\" width " << c.width << " decimals " << c.decimals;
-  }
+  expectFigures(cases);
+}
+
+// A figure wider than its field is a field of asterisks: never a figure
+// with its leading digits or its sign cut off. The figure that just fits
+// stands beside the one that just does not.
+TEST(FormatFigure, TooWideIsAsterisks) {
+  const FigureCase cases[] = {
+      {plain, "1234567", 4, 0, "****"},
+      {plain, "1234567", 9, 0, "1,234,567"},
+      {plain, "1234567", 8, 0, "********"},
+      {number, "123456789", 11, 0, "123,456,789"},
+      {number, "123456789", 10, 0, "**********"},
+      {number, "1000", 4, 0, "****"},
+      {number, "-123456", 8, 0, "-123,456"},
+      {number, "-123456", 7, 0, "*******"},  // the sign alone would be lost
+      {number, "-123", 4, 0, "-123"},
+      {number, "-123", 3, 0, "***"},
+      {number, "17.25", 4, 2, "****"},
+      {number, "12.999", 4, 1, "12.9"},
+      {number, "123.999", 4, 1, "****"},
+      {number, ".5", 3, 2, ".50"},
+      {number, "0.5", 3, 2, "***"},
+      {number, "0.5", 2, 2, "**"},   // no room for the point
+      {number, "", 2, 2, "**"},
+      {number, "", 4, 2, "0.00"},
+      {money, "", 4, 2, "0.00"},     // fits, without a column for "$"
+      {money, "", 5, 2, "$0.00"},
+      {money, "-1234.5", 8, 2, "********"},
+      {money, "-163242594.83", 16, 2, "-$163,242,594.83"},
+      {money, "-163242594.83", 15, 2, "-163,242,594.83"},
+      {money, "-163242594.83", 14, 2, "**************"},
+      {money, "21474836.47", 13, 2, "21,474,836.47"},
+      {money, "21474836.47", 12, 2, "************"},
+      {money, "1234567", 10, 0, "$1,234,567"},
+      {money, "1234567", 8, 0, "********"},
+      {plain, "1234567", 1, 0, "*"},
+  };
+  expectFigures(cases);
 }
 
 TEST(FormatFigure, WritesIntoTheMiddleOfALine) {

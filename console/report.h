@@ -76,6 +76,15 @@ struct FieldSpec {
 void formatTemplateLine(std::string_view templ, std::string& line,
                         const std::vector<FieldSpec>& fields);
 
+// The template line built from the fields, to the device.
+void writeTemplate(ReportDevice device, std::string_view templ,
+                   const std::vector<FieldSpec>& fields);
+// The text centred in the line, to the device.
+void writeCentered(ReportDevice device, std::string_view text);
+// The date line of a report header: the current date, and on "P" the page
+// number at column 74.
+void writeDateLine(ReportDevice device, int page);
+
 // Between the lines of a screen listing: 1 when the user asked to stop,
 // else 0. A waiting key other than S (either case) is dropped silently; S
 // asks "Press <Space Bar> to continue or <Return> to end: " on a new line,

@@ -1,10 +1,12 @@
 #include "console/screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/format.h"
 #include "console/terminal.h"
 #include "platform/console_output.h"
+#include "platform/terminal_session.h"
 
 bool dottedBodyLines = false;
 bool twoColumnLayout = false;
@@ -24,6 +26,8 @@ constexpr int kRightHalfShift = 40;
 constexpr int kRightHalfLineShift = 10;
 constexpr int kValueBlank = 14;
 constexpr int kReversedValueBlank = 15;
+// The right half holds body lines 18 to 22 on the rows of lines 8 to 12.
+constexpr int kLastRightHalfLine = kLastBodyLine + 5;
 
 void putBlanks(int count) {
   for (int i = 0; i < count; ++i) putChar(' ');
@@ -34,20 +38,34 @@ void clearLineAt(int row) {
   clearToEndOfLine();
 }
 
-// The money form of an amount text with its leading blanks dropped.
-std::string moneyText(std::string_view amount, int decimals) {
-  std::string field(kMoneyWidth, ' ');
-  formatMoneyField(field.data(), amount, kMoneyWidth, decimals);
+// The money form of an amount text with its leading blanks dropped, in at
+// most `room` columns: the figure written from a column never runs past the
+// screen's edge, and one too wide for the room is shown as asterisks.
+std::string moneyText(std::string_view amount, int decimals, int room) {
+  const int width = std::clamp(room, 0, kMoneyWidth);
+  std::string field(static_cast<size_t>(width), ' ');
+  formatMoneyField(field.data(), amount, width, decimals);
   size_t first = field.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : field.substr(first);
 }
 
+// The columns from `column` to the screen's edge.
+int roomFrom(int column) { return platform::kScreenColumns - column; }
+
+bool inRightHalf(int line) { return twoColumnLayout && line > kLastBodyLine; }
+
 // Positions for a body value: in the right half for lines beyond 17 when
-// two columns are in use (blanking `blank` columns), else clearing to the
-// end of the line.
+// two columns are in use (blanking `blank` columns). A value on the left of
+// a row the right half shares blanks `blank` columns as well, so that it
+// never wipes out the right half's label and value; any other value clears
+// to the end of the line.
 void placeValue(int column, int line, int blank) {
-  if (twoColumnLayout && line > kLastBodyLine) {
+  const bool sharedRow = line + kRightHalfLineShift > kLastBodyLine &&
+                         line + kRightHalfLineShift <= kLastRightHalfLine;
+  if (inRightHalf(line)) {
     blankField(column + kRightHalfShift, bodyRow(line - kRightHalfLineShift), blank);
+  } else if (twoColumnLayout && sharedRow) {
+    blankField(column, bodyRow(line), blank);
   } else {
     gotoXY(column, bodyRow(line));
     clearToEndOfLine();
@@ -114,7 +132,8 @@ void blankField(int column, int row, int width) {
 }
 
 void showAmountAt(std::string_view amount, int decimals, int column, int row, bool reversed) {
-  std::string text = moneyText(amount, decimals);
+  const int framing = reversed ? 2 : 0;  // the blanks around a reversed figure
+  std::string text = moneyText(amount, decimals, roomFrom(column) - framing);
   gotoXY(column, row);
   if (reversed) {
     setReverse();
@@ -170,7 +189,10 @@ void showValue(std::string_view text, int line) {
   putText(text);
 }
 
-void showMoneyValue(std::string_view amount, int line) { showValue(moneyText(amount, 2), line); }
+void showMoneyValue(std::string_view amount, int line) {
+  const int column = inRightHalf(line) ? kValueColumn + kRightHalfShift : kValueColumn;
+  showValue(moneyText(amount, 2, roomFrom(column)), line);
+}
 
 void showTemplateValue(std::string_view value, std::string_view templ, int line) {
   showValue(mergeTemplate(value, templ), line);

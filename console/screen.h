@@ -25,7 +25,8 @@ constexpr int bodyRow(int line) { return line + 2; }
 extern bool dottedBodyLines;
 // Set while a receipt screen uses items: showValue and showValueReversed
 // then put body lines beyond 17 in the right half of the screen (column +
-// 40, line - 10).
+// 40, line - 10), and a value of lines 8 to 12, whose rows the right half
+// shares, blanks its columns instead of clearing to the end of the line.
 extern bool twoColumnLayout;
 
 // Column 0 of row 21, 22 or 23, then clear to the end of the line.
@@ -53,7 +54,9 @@ void showBodyLine(std::string_view text, int line);
 void blankField(int column, int row, int width);
 // The money form of an amount text (empty counts as "0") in 29 columns with
 // the leading blanks dropped, at the position; when reversed, between a
-// blank and a blank in reverse video.
+// blank and a blank in reverse video. The field ends at the screen's edge
+// when that comes first: a figure too wide for it is shown as asterisks,
+// and one that fits only without its "$" is shown without it.
 void showAmountAt(std::string_view amount, int decimals, int column, int row, bool reversed);
 // MM/DD/YY of an MMDDYY text at the position (8 blanks unless 6 characters).
 void showDateAt(std::string_view date, int column, int row);
@@ -69,16 +72,17 @@ void clearWorkArea();
 void showLetteredItems(std::span<const std::string_view> items);
 
 // The value of body line n of a data screen: at column 26 after clearing to
-// the end of the line (in the right half: 14 blanks instead).
+// the end of the line (in the right half, and on a row shared with it: 14
+// blanks instead).
 void showValue(std::string_view text, int line);
 // showValue of the money form of an amount text (29 columns, leading
-// blanks dropped).
+// blanks dropped), kept within the screen's edge as showAmountAt is.
 void showMoneyValue(std::string_view amount, int line);
 // showValue of a value merged into a template (the telephone forms).
 void showTemplateValue(std::string_view value, std::string_view templ, int line);
-// At column 25 after clearing to the end of the line (in the right half: 15
-// blanks instead), the text between blanks in reverse video; nothing more
-// when the text is empty.
+// At column 25 after clearing to the end of the line (in the right half,
+// and on a row shared with it: 15 blanks instead), the text between blanks
+// in reverse video; nothing more when the text is empty.
 void showValueReversed(std::string_view text, int line);
 
 #endif  // CONSOLE_SCREEN_H_

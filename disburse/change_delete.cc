@@ -12,6 +12,7 @@
 #include "disburse/entry_lines.h"
 #include "disburse/entry_screen.h"
 #include "disburse/help_notes.h"
+#include "disburse/issue_register.h"
 #include "disburse/module_files.h"
 #include "disburse/run_state.h"
 #include "posting/posting.h"
@@ -178,7 +179,7 @@ void Browse::remove() {
     return;
   }
   changed_ = true;
-  deleteCheckRecord();
+  deleteIssuedCheck();  // a printed check deleted is a void for the bank
   cash_ += before;
   showCashInBank(cash_);
   showNone();

@@ -5,6 +5,7 @@
 
 #include "disburse/check_record.h"
 #include "disburse/module_files.h"
+#include "keyedfile/unit_of_work.h"
 #include "records/numbers.h"
 #include "startup/run_end.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr std::string_view kCounterKey = "NEXT";
 constexpr int kCounterSize = 12;  // the text read, terminator included
 constexpr std::int32_t kFirstNumber = 1;
+constexpr std::string_view kStoringCounter = "storing next check number";
 
 }  // namespace
 
@@ -25,13 +27,25 @@ void loadNextCheckNumber() {
   nextCheckNumber = textToLong(std::string_view(text, static_cast<std::size_t>(gChecksFile.bytesRead())));
 }
 
-kf::Status storeNextCheckNumber() {
+kf::Status storeNextCheckNumber(kf::KeyedFile& checks) {
   const std::string text = longToText(nextCheckNumber);
-  return gChecksFile.store(kCheckControlIndex, kCounterKey, 0, text.c_str(),
-                           static_cast<int>(text.size()) + 1);
+  return checks.store(kCheckControlIndex, kCounterKey, 0, text.c_str(),
+                      static_cast<int>(text.size()) + 1);
 }
 
 void storeNextCheckNumberOrEnd() {
-  const kf::Status s = storeNextCheckNumber();
-  if (s != kf::kOk) reportFileError("storing next check number", "", "", s);
+  const kf::Status s = storeNextCheckNumber(gChecksFile);
+  if (s != kf::kOk) reportFileError(kStoringCounter, "", "", s);
+}
+
+MaybeFault tryAddCheckAndCounter(kf::KeyedFile& checks, int lineCount) {
+  kf::UnitOfWork unit;
+  if (MaybeFault fault = tryAddCheckRecord(checks, lineCount)) return fault;
+  const kf::Status s = storeNextCheckNumber(checks);
+  if (s != kf::kOk) return FileFault{kStoringCounter, "", "", s};
+  return commitUnit(unit, {"adding check record", "", ""});
+}
+
+void addCheckAndCounter(int lineCount) {
+  if (MaybeFault fault = tryAddCheckAndCounter(gChecksFile, lineCount)) reportFault(*fault);
 }

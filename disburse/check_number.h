@@ -7,6 +7,7 @@
 
 #include "disburse/run_state.h"
 #include "keyedfile/keyed_file.h"
+#include "records/file_fault.h"
 
 // The counter itself is paydesk's run state (run_state.h).
 
@@ -14,10 +15,20 @@
 // journal, or one erased whole) starts at 1.
 void loadNextCheckNumber();
 
-// Writes the counter back to gChecksFile (add or replace) and returns the
-// status. storeNextCheckNumberOrEnd ends the run through the fatal report
-// when it is refused, so that no number is offered twice.
-[[nodiscard]] kf::Status storeNextCheckNumber();
+// Writes the counter back to `checks` (add or replace) and returns the
+// status. storeNextCheckNumberOrEnd writes it to gChecksFile and ends the
+// run through the fatal report when it is refused, so that no number is
+// offered twice.
+[[nodiscard]] kf::Status storeNextCheckNumber(kf::KeyedFile& checks);
 void storeNextCheckNumberOrEnd();
+
+// Adds the check in the working copy as a new check (tryAddCheckRecord)
+// and stores the counter with it, as one unit of work: once a check has
+// taken a number, the file offers the next one, also after a crash at any
+// instant, and a number is used up only by a check that is there. Faults
+// as for tryAddCheckRecord, and "storing next check number". The form
+// without "try" ends the run through the fatal report on a fault.
+MaybeFault tryAddCheckAndCounter(kf::KeyedFile& checks, int lineCount);
+void addCheckAndCounter(int lineCount);
 
 #endif  // DISBURSE_CHECK_NUMBER_H_

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "disburse/module_files.h"
+#include "keyedfile/unit_of_work.h"
 #include "records/dates.h"
 #include "records/keys.h"
 #include "records/layouts.h"
@@ -26,6 +27,12 @@ constexpr int kCashScanSize = 512;
 constexpr int kVendorIndex = layout::vendor::kIndex;
 constexpr int kChartIndex = layout::ledger::kChartIndex;
 constexpr int kChartNameField = layout::ledger::kChartNameField;
+
+// The words of the report for a refused commit of an add, a delete and a
+// rewrite of a check.
+constexpr std::string_view kAddingCheck = "adding check record";
+constexpr std::string_view kDeletingCheck = "deleting primary data";
+constexpr std::string_view kUpdatingCheck = "updating check record";
 
 // Where a known vendor's fields go in the check: vendor field, check field.
 constexpr struct {
@@ -77,7 +84,7 @@ std::vector<CheckEntry> entriesOf(const std::string& primaryKey, const std::stri
                                   std::string_view number, std::string_view entryDate,
                                   std::string_view dueDate) {
   std::vector<CheckEntry> entries = {
-      {kCheckPrimaryIndex, primaryKey, packed, "adding check record", "deleting primary data"},
+      {kCheckPrimaryIndex, primaryKey, packed, kAddingCheck, kDeletingCheck},
       {kCheckEntryIndex, dateSortForm(entryDate), secondaryData(primaryKey),
        "adding check entry key", "deleting check entry key"},
       {kCheckDueIndex, dateSortForm(dueDate), secondaryData(primaryKey), "adding check due key",
@@ -96,13 +103,12 @@ std::vector<CheckEntry> entriesOfStored(const std::string& primaryKey, const std
                    fieldAt(record, kCheckEntryDate), fieldAt(record, kCheckDueDate));
 }
 
-// One write of a change to the check's entries, and how to take it back.
+// One write of a change to the check's entries.
 struct EntryWrite {
   enum Kind { kAdd, kReplace, kDelete } kind;
   int index;
   std::string key;
-  std::string data;     // written by kAdd and kReplace
-  std::string oldData;  // put back when a kReplace or kDelete is taken back
+  std::string data;  // written by kAdd and kReplace
   std::string_view step;
 };
 
@@ -116,29 +122,14 @@ struct EntryWrite {
   return kf::kBadArgument;
 }
 
-// Undoes a write that was done. A failure here cannot be helped: the report
-// that follows names the write that failed first.
-void takeBack(kf::KeyedFile& checks, std::int32_t id, const EntryWrite& w) {
-  const int length = static_cast<int>(w.oldData.size());
-  switch (w.kind) {
-    case EntryWrite::kAdd: (void)checks.deleteEntry(w.index, w.key, id); break;
-    case EntryWrite::kReplace:
-      (void)checks.replace(w.index, w.key, id, w.oldData.data(), length);
-      break;
-    case EntryWrite::kDelete: (void)checks.add(w.index, w.key, id, w.oldData.data(), length); break;
-  }
-}
-
-// Does the writes in order; at the first that is refused, takes back those
-// done, newest first, and hands the failure back.
+// Does the writes in order inside the caller's unit of work; the first
+// that is refused is handed back, and the caller's unit then gives them
+// all up.
 MaybeFault applyWrites(kf::KeyedFile& checks, std::int32_t id,
                        const std::vector<EntryWrite>& writes) {
-  for (std::size_t i = 0; i < writes.size(); ++i) {
-    const kf::Status s = perform(checks, id, writes[i]);
-    if (s == kf::kOk) continue;
-    const FileFault fault{writes[i].step, "", "", s};
-    while (i-- > 0) takeBack(checks, id, writes[i]);
-    return fault;
+  for (const EntryWrite& w : writes) {
+    const kf::Status s = perform(checks, id, w);
+    if (s != kf::kOk) return FileFault{w.step, "", "", s};
   }
   return std::nullopt;
 }
@@ -268,9 +259,12 @@ std::string lineTotal(int lineCount) {
 
 MaybeFault tryAddCheckRecord(kf::KeyedFile& checks, int lineCount,
                              std::optional<std::int32_t> recordId) {
+  // The record id taken and every entry are one change of the file: a
+  // return before the commit gives them all up.
+  kf::UnitOfWork unit;
   if (!recordId) {
     const kf::Status s = checks.newRecordId();
-    if (s != kf::kOk) return FileFault{"adding check record", "", "", s};
+    if (s != kf::kOk) return FileFault{kAddingCheck, "", "", s};
     recordId = checks.newId();
   }
   emptyVendorFields();
@@ -279,23 +273,26 @@ MaybeFault tryAddCheckRecord(kf::KeyedFile& checks, int lineCount,
   std::vector<EntryWrite> writes;
   for (CheckEntry& e : entriesOf(key, packed, gFields.text(kCheckNumber),
                                  gFields.text(kCheckEntryDate), gFields.text(kCheckDueDate))) {
-    writes.push_back({EntryWrite::kAdd, e.index, std::move(e.key), std::move(e.data), {}, e.addStep});
+    writes.push_back({EntryWrite::kAdd, e.index, std::move(e.key), std::move(e.data), e.addStep});
   }
-  return applyWrites(checks, *recordId, writes);
+  if (MaybeFault fault = applyWrites(checks, *recordId, writes)) return fault;
+  return commitUnit(unit, {kAddingCheck, "", ""});
 }
 
 MaybeFault tryDeleteCheckRecord(kf::KeyedFile& checks) {
+  kf::UnitOfWork unit;
   StoredCheck stored;
   if (MaybeFault fault = readStoredCheck(checks, &stored)) return fault;
   std::vector<EntryWrite> writes;
   for (CheckEntry& e : entriesOfStored(stored.key, stored.record)) {
-    writes.push_back({EntryWrite::kDelete, e.index, std::move(e.key), {}, std::move(e.data),
-                      e.deleteStep});
+    writes.push_back({EntryWrite::kDelete, e.index, std::move(e.key), {}, e.deleteStep});
   }
-  return applyWrites(checks, stored.id, writes);
+  if (MaybeFault fault = applyWrites(checks, stored.id, writes)) return fault;
+  return commitUnit(unit, {kDeletingCheck, "", ""});
 }
 
 MaybeFault tryRewriteCheckRecord(kf::KeyedFile& checks, int lineCount) {
+  kf::UnitOfWork unit;
   StoredCheck stored;
   if (MaybeFault fault = readStoredCheck(checks, &stored)) return fault;
   gFields.set(kCheckLastUpdate, gChain.currentDate);
@@ -313,31 +310,32 @@ MaybeFault tryRewriteCheckRecord(kf::KeyedFile& checks, int lineCount) {
     return nullptr;
   };
 
-  // New keys first, then the record itself, then the old keys that no
-  // longer apply: at every step the stored check is whole under its old or
-  // its new keys, and a refused write can be taken back.
+  // The record is written, and of its keys only those that change: new
+  // keys first, then the record, then the old keys that no longer apply.
+  // The unit makes the whole rewrite one change of the file.
   std::vector<EntryWrite> secondary, primary, removals;
   for (const CheckEntry& n : after) {
     const CheckEntry* o = entryAt(before, n.index);
     std::vector<EntryWrite>& list = n.index == kCheckPrimaryIndex ? primary : secondary;
     if (o != nullptr && o->key == n.key) {
       if (o->data != n.data || n.index == kCheckPrimaryIndex) {
-        list.push_back({EntryWrite::kReplace, n.index, n.key, n.data, o->data, n.addStep});
+        list.push_back({EntryWrite::kReplace, n.index, n.key, n.data, n.addStep});
       }
     } else {
-      list.push_back({EntryWrite::kAdd, n.index, n.key, n.data, {}, n.addStep});
+      list.push_back({EntryWrite::kAdd, n.index, n.key, n.data, n.addStep});
     }
   }
   for (const CheckEntry& o : before) {
     const CheckEntry* n = entryAt(after, o.index);
     if (n == nullptr || n->key != o.key) {
-      removals.push_back({EntryWrite::kDelete, o.index, o.key, {}, o.data, o.deleteStep});
+      removals.push_back({EntryWrite::kDelete, o.index, o.key, {}, o.deleteStep});
     }
   }
   std::vector<EntryWrite> writes = std::move(secondary);
   writes.insert(writes.end(), primary.begin(), primary.end());
   writes.insert(writes.end(), removals.begin(), removals.end());
   if (MaybeFault fault = applyWrites(checks, stored.id, writes)) return fault;
+  if (MaybeFault fault = commitUnit(unit, {kUpdatingCheck, "", ""})) return fault;
 
   // Leave index 1 on the check, as callers read it again from there.
   if (key != stored.key) (void)checks.find(kCheckPrimaryIndex, key, stored.id, nullptr, 0);

@@ -101,23 +101,36 @@ std::string packCheckRecord(std::string* key, int lineCount);
 // short or damaged record gives empty fields and no more lines than it holds.
 void unpackCheckRecord(std::string_view packed);
 
+// Add, delete and rewrite are each one unit of work
+// (keyedfile/unit_of_work.h) over the record id they take and every index
+// entry they write or remove: on their own they are on disk whole when
+// they return, and after a refused write, a refused commit or a crash at
+// any instant the file holds the check as it was before the call, with all
+// its index entries. Called inside a caller's unit they join it, and a
+// fault gives that whole unit up. The forms without "try" end the run
+// through the fatal report once the unit is given up; the try forms below
+// hand the fault back.
+
 // Writes the working copy as a new check: record id `recordId` or a new
 // one; fields 9 to 12 and 14 emptied first for a known vendor; index 1,
-// then 2, 3 and (numbered checks) 4. A refused write ends the run through
-// the fatal report, after taking back what this call already wrote.
+// then 2, 3 and (numbered checks) 4. Faults: the words of the index table
+// for a refused write, "adding check record" for a refused commit.
 void addCheckRecord(int lineCount, std::optional<std::int32_t> recordId = std::nullopt);
 
 // Removes the check that is current in index 1 of `checks` with all its
-// index entries, built from the stored copy (not the working copy). A
-// refused delete ends the run through the fatal report, after putting back
-// the entries this call already removed.
+// index entries, built from the stored copy (not the working copy).
+// Faults: "regetting data", the delete words of the index table, and
+// "deleting primary data" for a refused commit.
 void deleteCheckRecord();
+// (The user's delete in change and delete goes through deleteIssuedCheck,
+// issue_register.h, which also keeps the void of a printed check for the
+// bank's positive-pay file in the same unit of work; every other delete,
+// such as erasing finished checks, stays this one.)
 
 // Replaces the check current in index 1 by the working copy under the same
 // record id, with field 5 set to the current date: old keys that changed
-// are removed, new ones added. After a failure the stored check is the old
-// one or the new one, whole, with all its index entries, before the fatal
-// report ends the run.
+// are removed, new ones added, and index 1 is left on the check. Faults as
+// for delete and add, and "updating check record" for a refused commit.
 void rewriteCheckRecord(int lineCount);
 
 // The cash account's balance for the current property minus the amount of
@@ -151,11 +164,9 @@ bool findAccountName(std::string_view account, std::string* name);
 // The sum of the amounts of the first `lineCount` lines as two-decimal text.
 std::string lineTotal(int lineCount);
 
-// The forms of add, delete and rewrite that hand a refused write back in
-// the words of the fatal report instead of ending the run, on the given
-// checks file. Each takes back what it had written before the failure, so
-// the file holds the check as it was before the call; the routines above
-// are these with the report.
+// The forms of add, delete and rewrite that hand a fault back in the words
+// of the fatal report instead of ending the run, on the given checks file;
+// the routines above are these with the report.
 MaybeFault tryAddCheckRecord(kf::KeyedFile& checks, int lineCount,
                              std::optional<std::int32_t> recordId = std::nullopt);
 MaybeFault tryDeleteCheckRecord(kf::KeyedFile& checks);

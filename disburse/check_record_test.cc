@@ -1,7 +1,8 @@
 // The check record: its primary key, packing and unpacking (also of short
 // and damaged records from other programs), the four index entries written
-// and removed, the rewrite of a changed check, cash in bank, and what every
-// refused write of an add, a delete or a rewrite leaves in the file.
+// and removed, the rewrite of a changed check, the counter stored with a
+// check, cash in bank, and what every refused write of an add, a delete or
+// a rewrite, and a power cut at every I/O of each, leaves in the file.
 #include "disburse/check_record.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "disburse/check_number.h"
 #include "disburse/module_files.h"
+#include "disburse/power_cut_test_support.h"
 #include "keyedfile/fault_env.h"
 #include "keyedfile/index_entries_test_support.h"
 #include "keyedfile/keyed_file.h"
@@ -363,6 +366,17 @@ TEST_F(CheckRecordTest, RewriteMovesTheChangedKeysOnly) {
   EXPECT_EQ(gLines.count, 1);
 }
 
+TEST_F(CheckRecordTest, AManualCheckIsAddedWithTheCounterItTookItsNumberFrom) {
+  load(vendorCheck());  // numbered 1500 from the counter, which moved on
+  nextCheckNumber = 1501;
+  addCheckAndCounter(2);
+  char counter[12] = {};
+  ASSERT_EQ(gChecksFile.find(kCheckControlIndex, "NEXT", 0, counter, sizeof counter), kOk);
+  EXPECT_EQ(std::string(counter, static_cast<std::size_t>(gChecksFile.bytesRead())),
+            std::string("1501\0", 5));
+  EXPECT_EQ(gChecksFile.find(kCheckNumberIndex, "0000001500", 0, nullptr, 0), 1);
+}
+
 TEST_F(CheckRecordTest, ARefusedWriteEndsTheRunWithItsReport) {
   // Nothing is current in index 1, so the check cannot be read again.
   EXPECT_EXIT(
@@ -471,6 +485,76 @@ TEST_F(CheckRecordTest, ARefusedWriteLeavesTheCheckWhole) {
     EXPECT_GT(faults, 0);
   }
 }
+
+// ---------------------------------------------------------------------------
+// The power cut at every I/O of a write: after recovery the checks file
+// holds the check (and the counter it took a number from) wholly or not at
+// all, in every index.
+
+constexpr char kChecksOnDisk[] = "/books/checksa.fle";
+
+struct CheckWrite {
+  const char* name;
+  std::function<MaybeFault()> write;  // on gChecksFile holding the two checks
+};
+
+void PrintTo(const CheckWrite& w, std::ostream* os) { *os << w.name; }
+
+const CheckWrite kCheckWrites[] = {
+    {"Add",
+     [] {
+       load(payeeCheck());
+       gFields.set(kCheckNumber, "1501");
+       return tryAddCheckRecord(gChecksFile, 1);
+     }},
+    {"AddWithTheCounter",
+     [] {
+       load(payeeCheck());
+       gFields.set(kCheckPrintStatus, "N");
+       gFields.set(kCheckNumber, "1501");
+       nextCheckNumber = 1502;
+       return tryAddCheckAndCounter(gChecksFile, 1);
+     }},
+    {"Rewrite",
+     [] {
+       EXPECT_EQ(gChecksFile.find(1, "AB12      950314", 0, nullptr, 0), 1);
+       load(vendorCheck());
+       gFields.set(kCheckNumber, "1600");
+       gFields.set(kCheckDueDate, "050195");
+       return tryRewriteCheckRecord(gChecksFile, 1);
+     }},
+    {"Delete",
+     [] {
+       EXPECT_EQ(gChecksFile.find(1, "AB12      950314", 0, nullptr, 0), 1);
+       return tryDeleteCheckRecord(gChecksFile);
+     }},
+};
+
+class CheckPowerCutTest : public testing::TestWithParam<CheckWrite> {
+ protected:
+  void SetUp() override { gChain.currentDate = kToday; }
+  void TearDown() override { kf::closeAllFiles(); }
+};
+
+TEST_P(CheckPowerCutTest, LeavesTheCheckWholeOrAbsent) {
+  powercut::expectWholeOrAbsentAfterEveryCut(
+      {.paths = {kChecksOnDisk},
+       .prepare =
+           [] {
+             ASSERT_EQ(gChecksFile.create(kChecksOnDisk), kOk);
+             nextCheckNumber = 1501;
+             ASSERT_EQ(storeNextCheckNumber(gChecksFile), kOk);
+             load(payeeCheck());
+             ASSERT_FALSE(tryAddCheckRecord(gChecksFile, 1));
+             load(vendorCheck());
+             ASSERT_FALSE(tryAddCheckRecord(gChecksFile, 2));
+           },
+       .write = GetParam().write,
+       .closeHandles = [] { gChecksFile.close(); }});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCut, CheckPowerCutTest, testing::ValuesIn(kCheckWrites),
+                         [](const auto& write) { return std::string(write.param.name); });
 
 // ---------------------------------------------------------------------------
 // Cash in bank.

@@ -49,7 +49,8 @@ void enterDisbursements() {
         added = anyAdded = true;
         cash -= textToAmount(gFields.text(kCheckAmount));
         showCashInBank(cash);
-        addCheckRecord(lines);
+        // With the counter, so the number the check took is never offered again.
+        addCheckAndCounter(lines);
       } else {
         declined = true;
       }

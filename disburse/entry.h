@@ -6,9 +6,10 @@
 #define DISBURSE_ENTRY_H_
 
 // Requires the module files open and the account settings read. Loads
-// nextCheckNumber at the start and stores it at the end, also when no
-// check was added; a manual number taken by a check that was not added
-// is given back.
+// nextCheckNumber at the start, stores it with every check added (one unit
+// of work with the check, so a crash never offers a number taken twice)
+// and again at the end, also when no check was added; a manual number
+// taken by a check that was not added is given back.
 void enterDisbursements();
 
 #endif  // DISBURSE_ENTRY_H_

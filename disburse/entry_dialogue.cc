@@ -43,13 +43,6 @@ void askCheckType() {
   showCheckTypeValue();
 }
 
-void askDueDate() {
-  std::string date;
-  if (promptDate(kDuePrompt, date) == 0) date = gChain.currentDate;
-  gFields.set(kCheckDueDate, date);
-  showDueDateValue();
-}
-
 // A payee outside the vendor file: name and address typed, until the user
 // has no changes.
 void askPayeeAddress() {
@@ -118,6 +111,13 @@ void askPrintStatus() {
     gFields.set(kCheckPrintStatus, "N");
   }
   clearMessageLine();
+}
+
+void askDueDate() {
+  std::string date;
+  if (promptDate(kDuePrompt, date) == 0) date = gChain.currentDate;
+  gFields.set(kCheckDueDate, date);
+  showDueDateValue();
 }
 
 std::string askCheckNumber(std::int32_t offered) {

@@ -21,6 +21,10 @@ bool acceptCheckType(char answer);
 // offered one as text for an empty answer.
 std::string askCheckNumber(std::int32_t offered);
 
+// "Enter due date or <Return> for today: ": the date entered, or the
+// current date for Return, becomes field 13 and is shown.
+void askDueDate();
+
 // Enters one check: print status, for a manual check its number (which
 // moves nextCheckNumber on), type, due date, payee, then the lines; the
 // entry and update dates become the current date. Requires the check's

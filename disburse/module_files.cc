@@ -27,16 +27,6 @@ const ModuleFile kModuleFiles[] = {
     {&gLedgerFile, layout::ledger::kBaseName, ">> Ledger file not found. Cannot continue!"},
 };
 
-// The account number of a setting; false when it is not there exactly.
-bool readSetting(std::string_view name, std::string& account) {
-  char data[layout::ledger::kSettingSize] = {};
-  if (gLedgerFile.find(layout::ledger::kSettingIndex, name, 0, data, sizeof data) != kf::kOk) {
-    return false;
-  }
-  account = copiedText(data, gLedgerFile.bytesRead());
-  return true;
-}
-
 bool settingMissing(std::string_view message) {
   closeModuleFiles();
   showMessage(message);
@@ -66,11 +56,20 @@ void closeModuleFiles() {
 }
 
 bool readAccountSettings() {
-  if (!readSetting(layout::ledger::kCashSetting, gCashAccount)) {
+  if (!readAccountSetting(layout::ledger::kCashSetting, gCashAccount)) {
     return settingMissing("Common Cash Account not set. Set Through Maintain System.");
   }
-  if (!readSetting(layout::ledger::kPayablesSetting, gPayablesAccount)) {
+  if (!readAccountSetting(layout::ledger::kPayablesSetting, gPayablesAccount)) {
     return settingMissing("Accounts Payable Account not set. Set Through Maintain System.");
   }
+  return true;
+}
+
+bool readAccountSetting(std::string_view name, std::string& account) {
+  char data[layout::ledger::kSettingSize] = {};
+  if (gLedgerFile.find(layout::ledger::kSettingIndex, name, 0, data, sizeof data) != kf::kOk) {
+    return false;
+  }
+  account = copiedText(data, gLedgerFile.bytesRead());
   return true;
 }

@@ -4,6 +4,9 @@
 #ifndef DISBURSE_MODULE_FILES_H_
 #define DISBURSE_MODULE_FILES_H_
 
+#include <string>
+#include <string_view>
+
 #include "disburse/run_state.h"
 
 // The files and the two settings are paydesk's run state (run_state.h).
@@ -22,5 +25,9 @@ void closeModuleFiles();
 // set: closes the module files, names the missing setting on the message
 // line, waits for a key and returns false.
 bool readAccountSettings();
+
+// The account number of the setting `name` (ledger index 11); false, with
+// `account` unchanged, when the setting is not there exactly.
+bool readAccountSetting(std::string_view name, std::string& account);
 
 #endif  // DISBURSE_MODULE_FILES_H_

@@ -33,6 +33,10 @@ constexpr std::string_view kUpdatingVendor = "updating vendor file";
 constexpr std::string_view kVendorKeyName = "Vendor";
 constexpr std::string_view kUpdatingCheck = "updating check record";
 constexpr std::string_view kLocatingCheck = "locating disbursement";
+// A refused commit of a check's postings: the transactions of a check are
+// known by its source and number.
+constexpr std::string_view kAddingTransaction = "adding transaction record";
+constexpr std::string_view kTransactionKeyName = "Source+chkno";
 
 // Does the mode post a check with these statuses?
 bool takes(char mode, char printStatus, char postStatus) {
@@ -50,13 +54,14 @@ void showVendorGone(std::string_view vendorId) {
 // dated today, and the check added to its history. Only the record found
 // under exactly this id is changed (read whole, so the fields the suite's
 // other programs keep go back as they were); without one nothing is, and
-// the user is told.
+// the user is told. The vendor record and its history are one unit of work.
 MaybeFault tryUpdateVendor(std::string_view vendorId) {
   std::string record;
   if (!findVendor(vendorId, &record)) {
     showVendorGone(vendorId);
     return std::nullopt;
   }
+  kf::UnitOfWork unit;
   const FieldTable& f = gFields;
   const double payments = textToAmount(fieldAt(record, kVendorPayments)) +
                           textToAmount(f.text(kCheckAmount));
@@ -67,8 +72,11 @@ MaybeFault tryUpdateVendor(std::string_view vendorId) {
   if (updated != kf::kOk) {
     return FileFault{kUpdatingVendor, kVendorKeyName, std::string(vendorId), updated};
   }
-  return tryAddVendorCheck(gVendorChecksFile, vendorId, f.text(kCheckEntryDate),
-                           f.text(kCheckAmount), f.text(kCheckNumber));
+  if (MaybeFault fault = tryAddVendorCheck(gVendorChecksFile, vendorId, f.text(kCheckEntryDate),
+                                           f.text(kCheckAmount), f.text(kCheckNumber))) {
+    return fault;
+  }
+  return commitUnit(unit, {kUpdatingVendor, kVendorKeyName, std::string(vendorId)});
 }
 
 // One posting: the account record, then its transaction.
@@ -117,26 +125,14 @@ MaybeFault tryRewritePostedCheck(char mode) {
   return std::nullopt;
 }
 
-// Posts the check in the working copy and rewrites it with its new status
-// as one unit of work, so the files get all of it or nothing: a run that
-// ends in between can never leave the postings without the new status, and
-// the next run does not post the check again. On a fault the unit is rolled
-// back before the fatal report.
 void postAndRewrite(char mode) {
-  kf::UnitOfWork unit;
-  MaybeFault fault = tryPostOneCheck(mode);
-  if (!fault) fault = tryRewritePostedCheck(mode);
-  if (fault) {
-    unit.rollback();
-    reportFault(*fault);
-  }
-  const kf::Status committed = unit.commit();
-  if (committed != kf::kOk) reportFileError(kUpdatingCheck, "", "", committed);
+  if (MaybeFault fault = tryPostAndRewriteCheck(mode)) reportFault(*fault);
 }
 
 }  // namespace
 
 MaybeFault tryPostOneCheck(char mode) {
+  kf::UnitOfWork unit;
   const FieldTable& f = gFields;
   const std::string_view vendorId = f.text(kCheckVendorId);
   if (mode == kCheckPosting && !vendorId.empty()) {
@@ -153,7 +149,15 @@ MaybeFault tryPostOneCheck(char mode) {
                                      : tryPost(line.account, kDebit, line.description, line);
     if (fault) return fault;
   }
-  return std::nullopt;
+  return commitUnit(unit, {kAddingTransaction, kTransactionKeyName,
+                           std::string(kSource) + "+" + std::string(f.text(kCheckNumber))});
+}
+
+MaybeFault tryPostAndRewriteCheck(char mode) {
+  kf::UnitOfWork unit;
+  if (MaybeFault fault = tryPostOneCheck(mode)) return fault;
+  if (MaybeFault fault = tryRewritePostedCheck(mode)) return fault;
+  return commitUnit(unit, {kUpdatingCheck, "", ""});
 }
 
 void postOneCheck(char mode) {

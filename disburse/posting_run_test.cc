@@ -1,33 +1,41 @@
-// A posting run that ends in the middle of a check: the check's postings
-// and its new status are one unit of work, so the run leaves the ledger,
-// the transactions, the vendor, its check history and the check exactly as
-// before that check, while the check before it stays posted; and the next
-// run posts the check once. The runs end through the fatal report, so each
-// runs in a death test's own process on files in a scratch directory. The
-// disk refuses a write through a link-time wrapper around pwrite (see
-// CMakeLists.txt). A posting to an account of no class, which the ledger
-// refuses, ends nothing: the run writes its transaction and goes on.
+// Posting runs on the simulated disk, which the programs' own file handles
+// use in place of the operating system's through the default environment.
+//
+// Each check's postings and its new status are one unit of work. A run
+// that ends in the middle of a check, through the fatal report, leaves the
+// ledger, the transactions, the vendor, its check history and the check as
+// before that check, while the checks before it stay posted, and the next
+// run posts the check once; a power cut at any I/O of posting a check
+// leaves it wholly posted or not at all. A posting to an account of no
+// class, which the ledger refuses, ends nothing: the run writes its
+// transaction and goes on.
+//
+// The runs that end through the fatal report run in a death test's own
+// process, whose simulated disk dies with it: at its exit the files are
+// folded and their bytes, with the text the screen was sent, are written
+// to a scratch directory, from where the test puts them on a disk of its
+// own.
 #include "disburse/posting_run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "disburse/check_record.h"
 #include "disburse/module_files.h"
-#include "keyedfile/format.h"
-#include "keyedfile/index_entries_test_support.h"
+#include "disburse/power_cut_test_support.h"
+#include "keyedfile/env.h"
+#include "keyedfile/fault_env.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
 #include "platform/console_input.h"
@@ -38,36 +46,24 @@
 #include "records/records.h"
 #include "records/run_state.h"
 #include "startup/run_end.h"
-
-namespace {
-
-// The bytes whose write the disk refuses, once; empty for none.
-std::string gRefusedBytes;
-
-}  // namespace
-
-extern "C" {
-ssize_t __real_pwrite(int fd, const void* buf, size_t n, off_t offset);
-ssize_t __wrap_pwrite(int fd, const void* buf, size_t n, off_t offset) {
-  if (!gRefusedBytes.empty() &&
-      memmem(buf, n, gRefusedBytes.data(), gRefusedBytes.size()) != nullptr) {
-    gRefusedBytes.clear();
-    errno = EIO;
-    return -1;
-  }
-  return __real_pwrite(fd, buf, n, offset);
-}
-}  // extern "C"
+#include "tests/harness/temp_dir.h"
 
 namespace {
 
 using kf::kOk;
+using powercut::DiskState;
 
 constexpr char kToday[] = "122226";
 constexpr int kPaydeskExit = 0;
+constexpr char kDrive[] = "/books";
+constexpr const char* kModuleFiles[] = {"checks", "vchecks", "vendor", "trans", "ledger"};
 
-std::string path(const std::string& dir, const char* base) {
-  return kf::dataFilePath(dir, base, 'a');
+std::string path(const char* base) { return kf::dataFilePath(kDrive, base, 'a'); }
+
+std::vector<std::string> modulePaths() {
+  std::vector<std::string> paths;
+  for (const char* base : kModuleFiles) paths.push_back(path(base));
+  return paths;
 }
 
 void add(kf::KeyedFile& file, int index, const std::string& key, std::int32_t id,
@@ -94,22 +90,17 @@ Check secondCheck(DistributionLine last) {
   return {"1002", "BBBB", {line("5010", "100.00", "P02"), std::move(last)}};
 }
 
-// The cash account of P02 after the second check with a last line of
-// 20.00: a text that only the second check's postings write.
-constexpr char kCashOfP02AfterSecond[] = "7880.00";
-
-// The five module files of group a in `dir`: the ledger with the class
-// ranges, CASH 1010 and ACTP 2010, the accounts 1010, 2010, 5010 and 5020
-// of P01 and P02 (never 5099), and 0100, whose first digit is in no class;
-// the vendors AAAA and BBBB; the checks.
-void makeData(const std::string& dir, const std::vector<Check>& checks) {
-  std::filesystem::create_directories(dir);
+// The five module files of group a on the default disk: the ledger with the
+// class ranges, CASH 1010 and ACTP 2010, the accounts 1010, 2010, 5010 and
+// 5020 of P01 and P02 (never 5099), and 0100, whose first digit is in no
+// class; the vendors AAAA and BBBB; the checks.
+void makeData(const std::vector<Check>& checks) {
   for (const char* base : {"vchecks", "trans"}) {
     kf::KeyedFile empty;
-    ASSERT_EQ(empty.create(path(dir, base)), kOk);
+    ASSERT_EQ(empty.create(path(base)), kOk);
   }
   kf::KeyedFile ledger;
-  ASSERT_EQ(ledger.create(path(dir, "ledger")), kOk);
+  ASSERT_EQ(ledger.create(path("ledger")), kOk);
   add(ledger, 10, "", 1, packTexts({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}));
   add(ledger, 11, "CASH", 0, packTexts({"1010"}));
   add(ledger, 11, "ACTP", 0, packTexts({"2010"}));
@@ -127,14 +118,14 @@ void makeData(const std::string& dir, const std::vector<Check>& checks) {
     }
   }
   kf::KeyedFile vendor;
-  ASSERT_EQ(vendor.create(path(dir, "vendor")), kOk);
+  ASSERT_EQ(vendor.create(path("vendor")), kOk);
   for (const char* id : {"AAAA", "BBBB"}) {
     add(vendor, 1, id, 0,
         packTexts(
             {id, "VENDOR", "1 MAIN ST", "SPRINGFIELD, IL", "62701", "", "", "1200.00", "", ""}));
   }
   kf::KeyedFile file;
-  ASSERT_EQ(file.create(path(dir, "checks")), kOk);
+  ASSERT_EQ(file.create(path("checks")), kOk);
   for (const Check& c : checks) {
     gFields.clear();
     gLines = LineTable{};
@@ -153,50 +144,90 @@ void makeData(const std::string& dir, const std::vector<Check>& checks) {
   }
 }
 
-using Entry = kf::testing::IndexEntry;
-
-// What a keyed file holds: the entries of every index, sorted, and the
-// next record id of its header.
-struct Contents {
-  std::vector<Entry> entries;
-  std::uint32_t nextId = 0;
-  bool operator==(const Contents&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Contents& c) {
-  return os << testing::PrintToString(c.entries) << ", next id " << c.nextId;
+// Opens the module files of the default disk and reads the account
+// settings, as paydesk does before its menu.
+void openFiles() {
+  gChain.dataDrive = kDrive;
+  ASSERT_EQ(openModuleFiles(), 0);
+  ASSERT_TRUE(readAccountSettings());
 }
 
-Contents contentsOf(const std::string& file) {
-  Contents out;
-  {
-    kf::KeyedFile keyed;
-    EXPECT_EQ(keyed.open(file), kOk) << file;
-    for (int index = 1; index <= kf::kMaxIndex; ++index) {
-      for (const Entry& e : kf::testing::indexEntries(keyed, {index})) out.entries.push_back(e);
-    }
-  }
-  kf::closeAllFiles();
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  if (bytes.size() >= kf::kHeaderSize) {
-    out.nextId =
-        kf::get32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kf::kHdrNextRecordId);
-  }
-  std::sort(out.entries.begin(), out.entries.end());
-  return out;
+// The first check of the checks file in posting order, unpacked into the
+// working copy, and current in index 1.
+void unpackFirstCheck() {
+  char record[kMaxPackedCheck];
+  ASSERT_EQ(gChecksFile.first(kCheckPrimaryIndex, record, sizeof record), kOk);
+  unpackCheckRecord(std::string_view(record, static_cast<std::size_t>(gChecksFile.bytesRead())));
 }
 
-// paydesk's posting of checks (mode C) on the module files in `dir`, the
-// keys it waits for coming from a pipe.
-void postChecksIn(const std::string& dir, platform::OutputSink* screen) {
+// paydesk's posting of checks (mode C) on the module files of the default
+// disk, the keys it waits for coming from a pipe; `armed` runs once the
+// files are open, just before the run.
+void postChecks(platform::OutputSink* screen, const std::function<void()>& armed = {}) {
   const int keys = platform::feedKeysFromPipe("\r\r\r\r");
   platform::setOutputSink(screen);
-  gChain.dataDrive = dir;
-  if (openModuleFiles() != 0 || !readAccountSettings()) std::abort();
+  openFiles();
+  if (armed) armed();
   postDisbursements(kCheckPosting);
   closeModuleFiles();
   close(keys);
+}
+
+// What the module files on `disk` hold once the next run has recovered them.
+DiskState stateOf(kf::FaultEnv* disk) { return powercut::stateAfterRecovery(disk, modulePaths()); }
+
+// The death test's process: its disk, and where its exit leaves the files
+// and the screen.
+kf::FaultEnv* gChildDisk = nullptr;
+std::string gChildDumpDir;
+platform::RecordingSink gChildScreen;
+
+void dumpChildDisk() {
+  kf::closeAllFiles();
+  std::vector<std::string> names;
+  (void)gChildDisk->listDir(kDrive, &names);
+  for (const std::string& name : names) {
+    std::string bytes;
+    if (!gChildDisk->contents(kf::joinPath(kDrive, name), &bytes)) continue;
+    std::ofstream(gChildDumpDir + "/" + name, std::ios::binary) << bytes;
+  }
+  std::ofstream(gChildDumpDir + "/screen", std::ios::binary) << gChildScreen.bytes();
+}
+
+// In a death test's process: a fresh disk holding `checks`, then the
+// posting run with the n-th I/O after the files are open refused (0: none);
+// the process ends through the fatal report or, after a run that ends
+// normally, with paydesk's exit status.
+[[noreturn]] void postInChildProcess(const std::vector<Check>& checks, long refusedIo,
+                                     const std::string& dumpDir) {
+  static kf::FaultEnv disk;
+  static kf::ScopedDefaultEnv onDisk(&disk);
+  gChildDisk = &disk;
+  gChildDumpDir = dumpDir;
+  std::atexit(dumpChildDisk);
+  makeData(checks);
+  postChecks(&gChildScreen, [refusedIo] {
+    if (refusedIo > 0) disk.failIoAt(refusedIo, EIO);
+  });
+  std::exit(kPaydeskExit);
+}
+
+// The disk a death test's process left in `dir`; fails the test when
+// anything but the five module files is there (a log not folded).
+std::unique_ptr<kf::FaultEnv> diskLeftIn(const screentest::TempDir& dir) {
+  auto disk = std::make_unique<kf::FaultEnv>();
+  for (const char* base : kModuleFiles) {
+    const std::string file = kf::baseOf(path(base));
+    const std::string bytes = dir.read(file);
+    EXPECT_FALSE(bytes.empty()) << file;
+    disk->setContents(path(base), bytes);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names.size(), std::size(kModuleFiles) + 1) << testing::PrintToString(names);
+  return disk;
 }
 
 class PostingRunTest : public testing::Test {
@@ -207,114 +238,113 @@ class PostingRunTest : public testing::Test {
     gChain.groupLetter = 'a';
     gChain.ledgerDigits = 4;
     gProgram = ProgramIdentity{"Velmark", kPaydeskExit};
-    std::string pattern = (std::filesystem::temp_directory_path() / "posting-run-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    run_ = scratch_ + "/run";
-    // The files as they are once the first check alone is posted.
-    reference_ = scratch_ + "/reference";
-    makeData(reference_, {firstCheck()});
-    postChecksIn(reference_, &quiet_);
-    kf::closeAllFiles();
+    platform::setOutputSink(&quiet_);
   }
   void TearDown() override {
+    closeModuleFiles();
     kf::closeAllFiles();
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_, ignored);
   }
 
-  // The run in a process of its own, which it ends through the fatal
-  // report (the screen goes to the standard error, where the death test
-  // reads it). The chain file is not there: the hand-over is not saved.
-  void postInChildProcess() {
-    static platform::FdSink toStandardError(STDERR_FILENO);
-    postChecksIn(run_, &toStandardError);
+  // A fresh disk holding `checks`, with what `change` does to it in this
+  // process; the state its files are then in.
+  DiskState stateAfter(const std::vector<Check>& checks, const std::function<void()>& change) {
+    kf::FaultEnv disk;
+    {
+      kf::ScopedDefaultEnv onDisk(&disk);
+      makeData(checks);
+      change();
+    }
+    return stateOf(&disk);
   }
 
-  // The files of the run are those of the reference, but for the second
-  // check, which is as it was made: nothing of it was posted, and the
-  // first check was.
-  void expectAsBeforeTheSecondCheck(const Contents& checksMade) {
-    ASSERT_EQ(contentsOf(path(reference_, "trans")).entries.size(), 4u)
-        << "the reference posts the first check: two records with their keys";
-    for (const char* base : {"ledger", "trans", "vendor", "vchecks"}) {
-      EXPECT_EQ(contentsOf(path(run_, base)), contentsOf(path(reference_, base))) << base;
-    }
-    const Contents reference = contentsOf(path(reference_, "checks"));
-    Contents want = reference;
-    want.nextId = checksMade.nextId;  // the run's checks file took an id more
-    for (const Entry& e : checksMade.entries) {
-      const bool second = std::none_of(reference.entries.begin(), reference.entries.end(),
-                                       [&e](const Entry& r) { return r.id == e.id; });
-      if (second) want.entries.push_back(e);
-    }
-    std::sort(want.entries.begin(), want.entries.end());
-    EXPECT_EQ(contentsOf(path(run_, "checks")), want);
-    for (const Entry& e : want.entries) {
-      if (e.index == kCheckPrimaryIndex) {
-        EXPECT_EQ(fieldAt(e.data, kCheckPostStatus), e.key.starts_with("AAAA") ? kToday : "Y")
-            << e.key;
-      }
-    }
+  // The first check in posting order posted, as a run that ends right after
+  // it leaves the files.
+  DiskState firstPostedOnly(const std::vector<Check>& checks) {
+    return stateAfter(checks, [] {
+      openFiles();
+      unpackFirstCheck();
+      ASSERT_FALSE(tryPostAndRewriteCheck(kCheckPosting));
+      closeModuleFiles();
+    });
   }
 
   platform::RecordingSink quiet_;
-  std::string scratch_;
-  std::string run_;
-  std::string reference_;
 };
 
 TEST_F(PostingRunTest, AFaultInTheMiddleOfACheckLeavesTheFilesAsBeforeIt) {
   // The second check's vendor, its history and its first line and a half
   // are posted before the account 5099 is not found.
-  makeData(run_, {firstCheck(), secondCheck(line("5099", "20.00", "P02"))});
-  const Contents checksMade = contentsOf(path(run_, "checks"));
-  EXPECT_EXIT(postInChildProcess(), testing::ExitedWithCode(kPaydeskExit),
-              "Error in finding account record to post to\\. Account = 5099\\. Error = ");
-  expectAsBeforeTheSecondCheck(checksMade);
+  const std::vector<Check> checks = {firstCheck(), secondCheck(line("5099", "20.00", "P02"))};
+  screentest::TempDir dump;
+  EXPECT_EXIT(postInChildProcess(checks, 0, dump.path()), testing::ExitedWithCode(kPaydeskExit),
+              "");
+  EXPECT_NE(dump.read("screen").find(
+                "Error in finding account record to post to. Account = 5099. Error = -1"),
+            std::string::npos);
+  const DiskState want = firstPostedOnly(checks);
+  ASSERT_NE(want, stateAfter(checks, [] {}));
+  EXPECT_EQ(stateOf(diskLeftIn(dump).get()), want);
 }
 
-TEST_F(PostingRunTest, AFailedCommitIsReportedAndTheNextRunPostsTheCheckOnce) {
-  makeData(run_, {firstCheck(), secondCheck(line("5020", "20.00", "P02"))});
-  const Contents checksMade = contentsOf(path(run_, "checks"));
-  EXPECT_EXIT(
-      {
-        gRefusedBytes = kCashOfP02AfterSecond;
-        postInChildProcess();
-      },
-      testing::ExitedWithCode(kPaydeskExit), "Error in updating check record\\. Error = -4");
-  expectAsBeforeTheSecondCheck(checksMade);
+TEST_F(PostingRunTest, ARefusedWriteAnywhereEndsTheRunAndTheNextRunPostsEachCheckOnce) {
+  const std::vector<Check> checks = {firstCheck(), secondCheck(line("5020", "20.00", "P02"))};
+  const DiskState made = stateAfter(checks, [] {});
+  const DiskState firstOnly = firstPostedOnly(checks);
+  long total = 0;
+  // Both posted by a run without a refusal, and the I/Os it does once the
+  // files are open.
+  const DiskState both = stateAfter(checks, [&] {
+    auto* disk = static_cast<kf::FaultEnv*>(kf::Env::defaultEnv());
+    long opened = 0;
+    postChecks(&quiet_, [&] { opened = disk->ioCount(); });
+    total = disk->ioCount() - opened;
+  });
+  ASSERT_GT(total, 0);
 
-  // The next run posts the second check, once: the files are those of a
-  // run that posted both checks without a failure.
-  postChecksIn(run_, &quiet_);
-  const std::string whole = scratch_ + "/whole";
-  makeData(whole, {firstCheck(), secondCheck(line("5020", "20.00", "P02"))});
-  postChecksIn(whole, &quiet_);
-  for (const char* base : {"ledger", "trans", "vendor", "vchecks", "checks"}) {
-    EXPECT_EQ(contentsOf(path(run_, base)), contentsOf(path(whole, base))) << base;
+  bool commitRefusalSeen = false;
+  for (long n = 1; n <= total; ++n) {
+    SCOPED_TRACE("refused I/O " + std::to_string(n) + " of " + std::to_string(total));
+    screentest::TempDir dump;
+    EXPECT_EXIT(postInChildProcess(checks, n, dump.path()), testing::ExitedWithCode(kPaydeskExit),
+                "");
+    const std::string screen = dump.read("screen");
+    const std::unique_ptr<kf::FaultEnv> disk = diskLeftIn(dump);
+    const DiskState left = stateOf(disk.get());
+    // Every check is posted wholly or not at all, in posting order; a run
+    // that left one unposted said so.
+    EXPECT_TRUE(left == made || left == firstOnly || left == both);
+    if (left != both) {
+      EXPECT_NE(screen.find("Please copy error message and call Velmark immediately!!"),
+                std::string::npos);
+    }
+    if (left == firstOnly &&
+        screen.find("Error in updating check record. Error = -4") != std::string::npos) {
+      commitRefusalSeen = true;
+    }
+
+    // The next run posts what is left, once.
+    {
+      kf::ScopedDefaultEnv onDisk(disk.get());
+      postChecks(&quiet_);
+    }
+    EXPECT_EQ(stateOf(disk.get()), both);
+    if (HasFailure()) break;
   }
-  EXPECT_EQ(contentsOf(path(whole, "trans")).entries.size(), 12u)
-      << "six postings, each with its key";
-  kf::KeyedFile ledger;
-  ASSERT_EQ(ledger.open(path(whole, "ledger")), kOk);
-  char account[512];
-  ASSERT_EQ(ledger.find(2, accountKey("P02", "1010"), 0, account, sizeof account), kOk);
-  EXPECT_EQ(fieldAt(std::string_view(account, static_cast<std::size_t>(ledger.bytesRead())), 1),
-            kCashOfP02AfterSecond);
+  EXPECT_TRUE(commitRefusalSeen) << "no run failed at the commit of the second check";
 }
 
 TEST_F(PostingRunTest, AnAccountOfNoClassIsLeftAsItWasAndTheRunGoesOn) {
-  makeData(run_, {{"1003", "AAAA", {line("0100", "7.00", "P01"), line("5020", "3.00", "P01")}},
-                  secondCheck(line("5020", "20.00", "P02"))});
-  postChecksIn(run_, &quiet_);
-  kf::closeAllFiles();
+  kf::FaultEnv disk;
+  kf::ScopedDefaultEnv onDisk(&disk);
+  makeData({{"1003", "AAAA", {line("0100", "7.00", "P01"), line("5020", "3.00", "P01")}},
+            secondCheck(line("5020", "20.00", "P02"))});
+  postChecks(&quiet_);
 
   using Fields = std::vector<std::string>;
   {
     // Fields 1, 2 and 29 of the account records of P01.
     kf::KeyedFile ledger;
-    ASSERT_EQ(ledger.open(path(run_, "ledger")), kOk);
+    ASSERT_EQ(ledger.open(path("ledger")), kOk);
     auto accountOfP01 = [&ledger](const char* number) {
       char record[512];
       EXPECT_EQ(ledger.find(2, accountKey("P01", number), 0, record, sizeof record), kOk) << number;
@@ -329,16 +359,15 @@ TEST_F(PostingRunTest, AnAccountOfNoClassIsLeftAsItWasAndTheRunGoesOn) {
 
   // Every posting has its transaction, the refused one too, and the check
   // after it is posted as well.
-  std::vector<Entry> records;
-  {
-    kf::KeyedFile trans;
-    EXPECT_EQ(trans.open(path(run_, "trans")), kOk);
-    records = kf::testing::indexEntries(trans, {1});
+  const DiskState posted = stateOf(&disk);
+  std::vector<kf::testing::IndexEntry> records;
+  for (const auto& e : posted.at(path("trans")).entries) {
+    if (e.index == 1) records.push_back(e);
   }
   std::sort(records.begin(), records.end(),
-            [](const Entry& a, const Entry& b) { return a.id < b.id; });
+            [](const auto& a, const auto& b) { return a.id < b.id; });
   std::vector<Fields> postings;
-  for (const Entry& e : records) {
+  for (const auto& e : records) {
     postings.push_back({std::string(fieldAt(e.data, 1)), std::string(fieldAt(e.data, 4)),
                         std::string(fieldAt(e.data, 8))});
   }
@@ -350,11 +379,49 @@ TEST_F(PostingRunTest, AnAccountOfNoClassIsLeftAsItWasAndTheRunGoesOn) {
                                            {"5010", "D", "1002"},
                                            {"1010", "C", "1002"},
                                            {"5020", "D", "1002"}}));
-  for (const Entry& e : contentsOf(path(run_, "checks")).entries) {
+  for (const auto& e : posted.at(path("checks")).entries) {
     if (e.index == kCheckPrimaryIndex) {
       EXPECT_EQ(fieldAt(e.data, kCheckPostStatus), kToday) << e.key;
     }
   }
 }
+
+// A power cut at every I/O of posting one check with three lines to a
+// vendor: the ledger, the transactions, the vendor's payments and its check
+// history, and with the rewrite the check's status, are there all together
+// or not at all.
+struct PostingWrite {
+  const char* name;
+  MaybeFault (*write)(char mode);
+};
+
+void PrintTo(const PostingWrite& w, std::ostream* os) { *os << w.name; }
+
+const PostingWrite kPostingWrites[] = {
+    {"PostAndRewrite", tryPostAndRewriteCheck},
+    {"PostAlone", tryPostOneCheck},
+};
+
+class PostingPowerCutTest : public PostingRunTest,
+                            public testing::WithParamInterface<PostingWrite> {};
+
+TEST_P(PostingPowerCutTest, LeavesTheCheckWhollyPostedOrNotAtAll) {
+  powercut::expectWholeOrAbsentAfterEveryCut(
+      {.paths = modulePaths(),
+       .prepare =
+           [] {
+             makeData({{"1004",
+                        "AAAA",
+                        {line("5010", "40.00", "P01"), line("5020", "25.00", "P02"),
+                         line("5010", "10.50", "P02")}}});
+             openFiles();
+             unpackFirstCheck();
+           },
+       .write = [] { return GetParam().write(kCheckPosting); },
+       .closeHandles = [] { closeModuleFiles(); }});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCut, PostingPowerCutTest, testing::ValuesIn(kPostingWrites),
+                         [](const auto& write) { return std::string(write.param.name); });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #ifndef DISBURSE_REPORTS_H_
 #define DISBURSE_REPORTS_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,16 @@ struct ListedChecks {
 // no totals are written and the result is not completed.
 ListedChecks listChecks(std::string_view from, std::string_view to, ReportDevice device,
                         ReportType type);
+
+// The dates of a range of the listing: "Enter beginning date or <Return>
+// for today: ", where Return takes today for both, then "Enter ending date
+// or <Return> for today: ". The erase and check printing ask theirs so too.
+void askDateRange(std::string& from, std::string& to);
+
+// Runs `produce` for the device: for "P" and "C" inside a printer job. The
+// user is told when the printer cannot be opened (nothing is produced, and
+// the result is false) and when the job did not reach the printer whole.
+bool produceOnDevice(ReportDevice device, const std::function<void()>& produce);
 
 // The report menu run in a mode above. Mode P lists the check numbers
 // `from` to `to`; the other modes ignore them.

@@ -72,19 +72,6 @@ FieldSpec money(std::string_view value) {
 }
 FieldSpec money(double value) { return money(amountToText(value, kMoneyDecimals)); }
 
-void writeTemplate(ReportDevice device, std::string_view templ,
-                   const std::vector<FieldSpec>& fields) {
-  std::string line;
-  formatTemplateLine(templ, line, fields);
-  writeReportLine(device, line);
-}
-
-void writeCentered(ReportDevice device, std::string_view text) {
-  std::string line;
-  centerLine(text, line);
-  writeReportLine(device, line);
-}
-
 std::string_view subtitleOf(ReportType type) {
   switch (type) {
     case kAllDisbursements: return "All Disbursements";

@@ -23,6 +23,7 @@ constexpr std::string_view kFirstNumberPrompt = "Enter beginning number or <Retu
 constexpr std::string_view kLastNumberPrompt = "Enter ending number or <Return> for highest: ";
 constexpr std::string_view kRunOnce = ">> Report must be run at least once.";
 constexpr std::string_view kNoPrinter = ">> Printer could not be opened.";
+constexpr std::string_view kPrinterFailed = ">> The report did not reach the printer whole.";
 
 // The menu entries of types A to G, in letter order.
 constexpr std::string_view kMenuTexts[] = {
@@ -54,17 +55,6 @@ int askReportType() {
   }
 }
 
-// The dates of a range; Return at the first question takes today for both.
-void askDateRange(std::string& from, std::string& to) {
-  const std::string& today = gChain.currentDate;
-  if (promptDate(kFirstDatePrompt, from) == 0) {
-    from = today;
-    to = today;
-    return;
-  }
-  if (promptDate(kLastDatePrompt, to) == 0) to = today;
-}
-
 // The numbers of a range; Return at the first question takes all numbers.
 void askNumberRange(std::string& from, std::string& to) {
   if (promptField(kFirstNumberPrompt, "", from, kNumberWidth) <= 0) {
@@ -84,21 +74,28 @@ void askRange(ReportType type, std::string& from, std::string& to) {
   }
 }
 
-// Produces one listing on the device; false when the printer could not be
-// opened, so nothing was listed.
-bool produceReport(ReportDevice device, ReportType type, const std::string& from,
-                   const std::string& to) {
+}  // namespace
+
+void askDateRange(std::string& from, std::string& to) {
+  const std::string& today = gChain.currentDate;
+  if (promptDate(kFirstDatePrompt, from) == 0) {
+    from = today;
+    to = today;
+    return;
+  }
+  if (promptDate(kLastDatePrompt, to) == 0) to = today;
+}
+
+bool produceOnDevice(ReportDevice device, const std::function<void()>& produce) {
   const bool printed = device != kScreenDevice;
   if (printed && !openPrinter()) {
     showError(kNoPrinter);
     return false;
   }
-  listChecks(from, to, device, type);
-  if (printed) closePrinter();
+  produce();
+  if (printed && !closePrinter()) showError(kPrinterFailed);
   return true;
 }
-
-}  // namespace
 
 void runReportMenu(char mode, std::string_view from, std::string_view to) {
   bool repeat = true;
@@ -135,7 +132,9 @@ void runReportMenu(char mode, std::string_view from, std::string_view to) {
         showError(kRunOnce);
         continue;
       }
-      if (produceReport(device, type, rangeFrom, rangeTo)) mayQuit = true;
+      if (produceOnDevice(device, [&] { listChecks(rangeFrom, rangeTo, device, type); })) {
+        mayQuit = true;
+      }
       listedOnScreen = listedOnScreen || device == kScreenDevice;
     }
     // A listing on the screen wrote over the header rows, which the caller's

@@ -25,38 +25,14 @@
 namespace kf {
 namespace {
 
+using testing::arm;
 using testing::crashProcess;
+using testing::Fault;
 using testing::FileModel;
+using testing::kFaults;
 using testing::logsIn;
 using testing::snapshot;
 using Loss = FaultEnv::PowerLoss;
-
-// One way of breaking a run.
-struct Fault {
-  const char* name;
-  bool powerCut;  // else the n-th I/O fails once and the run goes on
-  int err;        // for a failing I/O
-  Loss loss;      // for a power cut
-  std::uint32_t seed;
-};
-
-constexpr Fault kFaults[] = {
-    {"write or flush fails (EIO)", false, EIO, Loss::kKeepAll, 0},
-    {"disk full (ENOSPC)", false, ENOSPC, Loss::kKeepAll, 0},
-    {"power cut, unflushed writes dropped", true, 0, Loss::kDropUnflushed, 0},
-    {"power cut, unflushed writes kept", true, 0, Loss::kKeepAll, 0},
-    {"power cut, torn writes (seed 1)", true, 0, Loss::kTear, 1},
-    {"power cut, torn writes (seed 2)", true, 0, Loss::kTear, 2},
-    {"power cut, torn writes (seed 3)", true, 0, Loss::kTear, 3},
-};
-
-void arm(FaultEnv* env, const Fault& fault, long n) {
-  if (fault.powerCut) {
-    env->cutPowerAt(n);
-  } else {
-    env->failIoAt(n, fault.err);
-  }
-}
 
 // Folding often brings the fold and the log restart into the loop.
 class CrashTest : public ::testing::Test {

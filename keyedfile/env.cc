@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -133,6 +134,10 @@ class PosixEnv : public Env {
     return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errnoOr(EIO);
   }
 
+  int renameFile(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errnoOr(EIO);
+  }
+
   int syncDir(const std::string& dir) override {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errnoOr(EIO);
@@ -182,6 +187,8 @@ class PosixEnv : public Env {
 }  // namespace
 
 int Env::linkFile(const std::string&, const std::string&) { return ENOSYS; }
+
+int Env::renameFile(const std::string&, const std::string&) { return ENOSYS; }
 
 Env* Env::posix() {
   static PosixEnv* env = new PosixEnv;  // never destroyed: used from atexit hooks

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kf {
@@ -80,6 +81,11 @@ class Env {
   // EEXIST when `to` names a file already. An Env that cannot link names
   // returns ENOSYS (the default).
   virtual int linkFile(const std::string& from, const std::string& to);
+  // Gives the file named `from` the name `to` in one step, in place of the
+  // file `to` named until then, if any: `to` names the old file or the new
+  // one at every instant, never neither, and `from` is gone afterwards. An
+  // Env that cannot rename returns ENOSYS (the default).
+  virtual int renameFile(const std::string& from, const std::string& to);
   // Makes the creations and removals of names in directory `dir` durable.
   virtual int syncDir(const std::string& dir) = 0;
   // The names (no "." or "..") in directory `dir`.
@@ -90,6 +96,60 @@ class Env {
   virtual std::uint64_t processId() = 0;
   // Fills `n` bytes with unpredictable data (salts of the commit log).
   virtual void randomBytes(void* buf, std::size_t n) = 0;
+};
+
+// A File that hands every call to another one, which it owns. A subclass
+// overrides the calls it is about: one that counts flushes, one that leaves
+// them out.
+class FileWrapper : public File {
+ public:
+  explicit FileWrapper(std::unique_ptr<File> target) : target_(std::move(target)) {}
+
+  int readAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
+    return target_->readAt(offset, buf, n, got);
+  }
+  int writeAt(std::uint64_t offset, const void* buf, std::size_t n,
+              std::size_t* written) override {
+    return target_->writeAt(offset, buf, n, written);
+  }
+  int size(std::uint64_t* out) override { return target_->size(out); }
+  int truncate(std::uint64_t length) override { return target_->truncate(length); }
+  int sync() override { return target_->sync(); }
+  int lockExclusive() override { return target_->lockExclusive(); }
+  int identity(FileId* out) override { return target_->identity(out); }
+
+ private:
+  std::unique_ptr<File> target_;
+};
+
+// An Env that hands every call to another one (not owned), for the same
+// use: a subclass overrides what it changes, and wraps the files it opens
+// in a FileWrapper of its own when it changes what they do.
+class EnvWrapper : public Env {
+ public:
+  explicit EnvWrapper(Env* target) : target_(target) {}
+
+  Env* target() const { return target_; }
+
+  int openFile(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
+    return target_->openFile(path, mode, out);
+  }
+  int removeFile(const std::string& path) override { return target_->removeFile(path); }
+  int linkFile(const std::string& from, const std::string& to) override {
+    return target_->linkFile(from, to);
+  }
+  int syncDir(const std::string& dir) override { return target_->syncDir(dir); }
+  int listDir(const std::string& dir, std::vector<std::string>* names) override {
+    return target_->listDir(dir, names);
+  }
+  int fileIdOf(const std::string& path, FileId* out) override {
+    return target_->fileIdOf(path, out);
+  }
+  std::uint64_t processId() override { return target_->processId(); }
+  void randomBytes(void* buf, std::size_t n) override { target_->randomBytes(buf, n); }
+
+ private:
+  Env* target_;
 };
 
 // Puts an environment in place of the default for as long as it lives.

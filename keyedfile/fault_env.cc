@@ -108,7 +108,8 @@ class FaultFile : public File {
     *written = 0;
     int err = env_->beginIo();
     if (err == ENOSPC) {
-      *written = n / 2;
+      const std::uint64_t end = (offset + n / 2) / kSector * kSector;
+      *written = end > offset ? static_cast<std::size_t>(end - offset) : 0;
       inode_->write(offset, static_cast<const char*>(buf), *written);
     }
     if (err != 0) return err;
@@ -281,6 +282,16 @@ int FaultEnv::linkFile(const std::string& from, const std::string& to) {
   if (names_.count(name) != 0) return checkPower() != 0 ? EIO : EEXIST;
   if (int err = beginIo()) return err;
   names_[name] = it->second;
+  return 0;
+}
+
+int FaultEnv::renameFile(const std::string& from, const std::string& to) {
+  auto it = names_.find(normal(from));
+  if (it == names_.end()) return checkPower() != 0 ? EIO : ENOENT;
+  if (int err = beginIo()) return err;
+  std::shared_ptr<Inode> inode = it->second;
+  names_.erase(it);
+  names_[normal(to)] = std::move(inode);
   return 0;
 }
 

@@ -10,7 +10,7 @@
 // in between, independently of the others.
 //
 // Counted I/O: every write, truncate, flush, directory flush, creation,
-// link and removal of a file. Reads are not counted.
+// link, rename and removal of a file. Reads are not counted.
 #ifndef KEYEDFILE_FAULT_ENV_H_
 #define KEYEDFILE_FAULT_ENV_H_
 
@@ -41,7 +41,9 @@ class FaultEnv : public Env {
 
   // The n-th counted I/O from now on (1 = the next) fails with `err`. A
   // failed write writes nothing, except with ENOSPC, where it writes the
-  // first half of its bytes; a failed flush makes nothing durable.
+  // first half of its bytes cut back to a sector boundary of the file (a
+  // file system runs out of room a whole block at a time, so a short write
+  // never ends inside a sector); a failed flush makes nothing durable.
   void failIoAt(long n, int err);
   // From the n-th counted I/O on (1 = the next), nothing reaches the disk
   // and every call, reads too, fails with EIO.
@@ -65,6 +67,7 @@ class FaultEnv : public Env {
   int openFile(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override;
   int removeFile(const std::string& path) override;
   int linkFile(const std::string& from, const std::string& to) override;
+  int renameFile(const std::string& from, const std::string& to) override;
   int syncDir(const std::string& dir) override;
   int listDir(const std::string& dir, std::vector<std::string>* names) override;
   int fileIdOf(const std::string& path, FileId* out) override;

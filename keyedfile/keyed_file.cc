@@ -7,6 +7,7 @@
 
 #include "keyedfile/env.h"
 #include "keyedfile/pager.h"
+#include "keyedfile/recovery.h"
 #include "keyedfile/tree.h"
 
 namespace kf {
@@ -61,17 +62,31 @@ bool validData(const void* data, int length) {
 // The place before every entry of the index.
 EntryKey startOf(int index) { return EntryKey{index, {}, INT32_MIN, 0}; }
 
+std::uint64_t gChanges = 0;
+
 // Runs `change` as one operation of the pager: all of it reaches the file,
 // or (on any failure) none of it.
 template <typename Change>
 [[nodiscard]] Status runOperation(Pager* pager, Change change) {
   pager->begin();
-  const Status s = change(Tree(pager));
+  Status s = change(Tree(pager));
   if (s != kOk) {
     pager->rollback();
     return s;
   }
-  return pager->commit();
+  s = pager->commit();
+  if (s == kOk) ++gChanges;
+  return s;
+}
+
+// Why the logs beside `path` refuse it, from a fresh look at them.
+std::string refusalOf(Env* env, const std::string& path) {
+  std::vector<StaleLog> logs;
+  if (inspectLogs(env, dirOf(path), &logs) != kOk) return std::string();
+  for (const StaleLog& log : logs) {
+    if (refusesFile(log, baseOf(path))) return describeKeptLog(log);
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -88,6 +103,7 @@ Status KeyedFile::open(const std::string& path) {
   Env* env = ownEnv_ != nullptr ? ownEnv_ : Env::defaultEnv();
   std::shared_ptr<Pager> pager;
   Status s = acquirePager(env, path, false, &pager);
+  if (s == kLogConflict) whyRefused_ = refusalOf(env, path);
   if (s != kOk) return s;
   s = Tree(pager.get()).checkHeader();
   if (s != kOk) return s;
@@ -111,6 +127,7 @@ Status KeyedFile::create(const std::string& path) {
 Status KeyedFile::close() {
   pager_.reset();
   path_.clear();
+  whyRefused_.clear();
   for (int i = 0; i <= kMaxIndex; ++i) positions_[i].set(Position::State::kNone);
   return kOk;
 }
@@ -347,6 +364,8 @@ Status KeyedFile::deleteEntry(int index, std::string_view key, std::int32_t reco
 
 // ---- Wrappers ----
 
+std::uint64_t changeCount() { return gChanges; }
+
 std::string dataFilePath(std::string_view drive, std::string_view baseName, char groupLetter) {
   std::string name(baseName);
   if (baseName != "system") {
@@ -377,6 +396,12 @@ std::string dataFilePath(std::string_view drive, std::string_view baseName, char
     path += c;
   }
   return path;
+}
+
+Status moveFileOver(const std::string& from, const std::string& to) {
+  Env* env = Env::defaultEnv();
+  if (env->renameFile(from, to) != 0) return kWriteFailed;
+  return env->syncDir(dirOf(to)) == 0 ? kOk : kSyncFailed;
 }
 
 Status openDataFile(KeyedFile& file, const std::string& path, int mode) {

@@ -57,6 +57,8 @@ inline constexpr Status kSyncFailed = -33;    // flushing to disk failed
 inline constexpr Status kCannotOpen = -34;    // the file does not exist or cannot be opened
 inline constexpr Status kNoUnit = -35;        // the unit of work is not open (unit_of_work.h)
 inline constexpr Status kRolledBack = -36;    // a unit inside the unit of work rolled it back
+inline constexpr Status kLogConflict = -37;   // a commit log left beside the file does not fit
+                                              // its files and is kept (recovery.h)
 
 // Limits of the format.
 inline constexpr int kMaxIndex = 20;
@@ -75,8 +77,9 @@ class KeyedFile {
   KeyedFile& operator=(const KeyedFile&) = delete;
 
   // Opens an existing keyed file, recovering an interrupted run first.
-  // Returns 0, kCannotOpen, kInUse, kBadSignature, kShortRead or an I/O status.
-  // Sets write mode 3. Every index starts without a current position.
+  // Returns 0, kCannotOpen, kInUse, kLogConflict, kBadSignature, kShortRead
+  // or an I/O status. Sets write mode 3. Every index starts without a
+  // current position.
   [[nodiscard]] Status open(const std::string& path);
   // Creates a new empty keyed file (4096 bytes) and opens it. kExists if the
   // path names an existing file; a failed create leaves no file behind.
@@ -85,6 +88,12 @@ class KeyedFile {
   Status close();
   bool isOpen() const;
   const std::string& path() const { return path_; }
+  // After open() gave kLogConflict: which commit log is kept and which of
+  // its files does not fit it, in words for the person who keeps the files
+  // ("commit log data/.kf-41-9c0e11aa.wal is kept: data/vendora.fle: its
+  // header (change counter 9) is none of those the log knows (change
+  // counters 4 to 6)"); empty after any other result.
+  const std::string& whyRefused() const { return whyRefused_; }
 
   // Write modes 0 to 3 are accepted; another mode gives -1 (kNotFound) and
   // leaves the mode as it was. Every mode keeps every operation durable
@@ -169,12 +178,20 @@ class KeyedFile {
   // The record a positioning reaches, kept so that its key's room is reused.
   std::unique_ptr<RecordRef> found_;
   std::string path_;
+  std::string whyRefused_;
   std::string currentKey_;
   std::int32_t currentRecordId_ = 0;
   std::int32_t newId_ = 0;
   int bytesRead_ = 0;
   int dataLength_ = 0;
 };
+
+// The changing operations (add, store, replace, updateCurrent,
+// deleteCurrent, deleteEntry, newRecordId, setNextRecordId) of the whole
+// process that returned 0 since it began, inside units of work or not; for
+// benchmarks and tools that tell what a piece of work costs. One thread
+// uses the engine, so the count is a plain one.
+std::uint64_t changeCount();
 
 // The path of a data file: the data drive, then "\" when the drive text
 // contains a backslash and ":" otherwise, the base name, the group letter
@@ -186,6 +203,15 @@ class KeyedFile {
 // So "C" gives "proprtya.fle", "data\" gives "data/proprtya.fle" and
 // "C:\BOOKS" gives "/BOOKS/proprtya.fle".
 std::string dataFilePath(std::string_view drive, std::string_view baseName, char groupLetter);
+
+// Puts the keyed file at `from` in the place of the one at `to`, in one
+// step, through the default environment: a crash at any instant leaves
+// `to` naming the old file or the new one, whole. Neither may be open in
+// this process. Returns 0 once the change is on disk; kWriteFailed when the
+// rename was refused, nothing having changed; kSyncFailed when `to` names
+// the new file but the directory could not be flushed, so a crash may still
+// bring the old one back.
+[[nodiscard]] Status moveFileOver(const std::string& from, const std::string& to);
 
 // open(), then setWriteMode(mode) when the open succeeded.
 [[nodiscard]] Status openDataFile(KeyedFile& file, const std::string& path, int mode);

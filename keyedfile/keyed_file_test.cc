@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -259,6 +260,37 @@ TEST_F(KeyedFileTest, WritesPositionTheIndexAndKeepTheirStatuses) {
     EXPECT_EQ(std::string(buffer_, file_.bytesRead()), expected[i][1]);
   }
   EXPECT_EQ(i, 3);
+}
+
+// The process's count of changes moves by one for each changing operation
+// that returns 0, and for nothing else.
+TEST_F(KeyedFileTest, ChangeCountCountsEachChangeThatSucceeds) {
+  struct Step {
+    const char* what;
+    std::function<Status()> run;
+    Status status;
+    std::uint64_t counted;
+  };
+  const Step steps[] = {
+      {"add", [&] { return file_.add(1, "A", 0, "a", 1); }, kOk, 1},
+      {"add of an entry that exists", [&] { return file_.add(1, "A", 0, "a", 1); }, kNotFound, 0},
+      {"store", [&] { return file_.store(1, "B", 0, "b", 1); }, kOk, 1},
+      {"replace", [&] { return file_.replace(1, "B", 0, "bb", 2); }, kOk, 1},
+      {"replace of an absent entry", [&] { return file_.replace(1, "Z", 0, "z", 1); }, kNotFound, 0},
+      {"find", [&] { return file_.find(1, "A", 0, buffer_, sizeof buffer_); }, kOk, 0},
+      {"updateCurrent", [&] { return file_.updateCurrent(1, "aa", 2); }, kOk, 1},
+      {"deleteCurrent", [&] { return file_.deleteCurrent(1); }, kOk, 1},
+      {"deleteEntry", [&] { return file_.deleteEntry(1, "B", 0); }, kOk, 1},
+      {"deleteEntry of an absent entry", [&] { return file_.deleteEntry(1, "B", 0); }, kNotFound, 0},
+      {"newRecordId", [&] { return file_.newRecordId(); }, kOk, 1},
+      {"setNextRecordId", [&] { return file_.setNextRecordId(40); }, kOk, 1},
+      {"a key too long", [&] { return file_.add(1, std::string(100, 'k'), 0, "", 0); }, kBadArgument, 0},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = changeCount();
+    EXPECT_EQ(step.run(), step.status) << step.what;
+    EXPECT_EQ(changeCount() - before, step.counted) << step.what;
+  }
 }
 
 TEST_F(KeyedFileTest, DeletingLeavesTheIndexBetweenItsNeighbours) {

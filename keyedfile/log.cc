@@ -1,6 +1,7 @@
 // Writing, reading and applying the commit log; the format is in log.h.
 #include "keyedfile/log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,9 +19,6 @@ constexpr char kLogSuffix[] = ".wal";
 
 std::uint64_t gFoldThreshold = 1024 * 1024;
 
-std::uint64_t get64(const std::uint8_t* p) {
-  return static_cast<std::uint64_t>(get32(p)) | (static_cast<std::uint64_t>(get32(p + 4)) << 32);
-}
 void put64(std::uint8_t* p, std::uint64_t v) {
   put32(p, static_cast<std::uint32_t>(v));
   put32(p + 4, static_cast<std::uint32_t>(v >> 32));
@@ -38,9 +36,9 @@ std::uint32_t chainedCrc(std::uint32_t previous, const std::uint8_t* record, std
 bool payloadLengthFits(std::uint8_t type, std::uint32_t length) {
   switch (type) {
     case kRecFile:
-      return length >= 16 && length <= 16 + kMaxFileNameLength;
+      return length > kFileName && length <= kFileName + kMaxFileNameLength;
     case kRecBlock:
-      return length == kBlockSize;
+      return length == kBlockContent + kBlockSize;
     case kRecHeader:
       return length == kHeaderSize;
     case kRecLength:
@@ -58,8 +56,41 @@ bool isLogName(const std::string& name) { return isOwnFileName(name, kLogSuffix)
 void setFoldThreshold(std::uint64_t bytes) { gFoldThreshold = bytes; }
 std::uint64_t foldThreshold() { return gFoldThreshold; }
 
-Status readLog(File* file, std::vector<LoggedFile>* out) {
-  out->clear();
+std::uint32_t sectorSum(const std::uint8_t* sector) { return crc32c(0, sector, kSectorSize); }
+
+namespace {
+
+void addSum(std::vector<std::uint32_t>* sums, std::uint32_t sum) {
+  if (std::find(sums->begin(), sums->end(), sum) == sums->end()) sums->push_back(sum);
+}
+
+// Makes the records of one group, which its commit record has just closed,
+// take effect in `f`.
+void applyRecord(const std::uint8_t* rec, LoggedFile* f) {
+  const std::uint32_t value = get32(rec + kRecValue);
+  const std::uint8_t* payload = rec + kRecordHeaderSize;
+  if (rec[kRecType] == kRecBlock) {
+    const int node = static_cast<int>(value);
+    const std::uint8_t* bytes = payload + kBlockContent;
+    std::memcpy(f->blocks[node].bytes, bytes, kBlockSize);
+    auto& sums = f->sectorSums[node];
+    for (int s = 0; s < kSectorsPerBlock; ++s) {
+      addSum(&sums[s], get32(payload + kBlockPriorSums + 4 * s));
+      addSum(&sums[s], sectorSum(bytes + s * kSectorSize));
+    }
+  } else if (rec[kRecType] == kRecHeader) {
+    HeaderBytes header;
+    std::memcpy(header.data(), payload, kHeaderSize);
+    f->headers.push_back(header);
+  } else {
+    f->nodeCount = static_cast<int>(value);
+  }
+}
+
+}  // namespace
+
+Status readLog(File* file, LogContents* out) {
+  *out = LogContents();
   std::uint64_t length = 0;
   if (file->size(&length) != 0) return kSeekFailed;
   std::vector<std::uint8_t> log(static_cast<std::size_t>(length));
@@ -67,13 +98,18 @@ Status readLog(File* file, std::vector<LoggedFile>* out) {
   if (length > 0 && file->readAt(0, log.data(), log.size(), &got) != 0) return kSeekFailed;
   log.resize(got);
   if (log.size() < static_cast<std::size_t>(kLogHeaderSize)) return kOk;
-  if (std::memcmp(log.data(), kLogMagic, sizeof kLogMagic) != 0) return kOk;
+  if (std::memcmp(log.data(), kLogMagic, kLogVersionAt) != 0) return kOk;
   std::uint32_t headerCrc = crc32c(0, log.data(), kLogHeaderCrc);
   if (get32(log.data() + kLogHeaderCrc) != headerCrc) return kOk;
+  if (log[kLogVersionAt] != kLogVersion) {
+    out->otherVersion = log[kLogVersionAt];
+    return kOk;
+  }
 
+  std::vector<LoggedFile>& files = out->files;
   // Records of the group not yet closed: (slot, offset of the record).
   std::vector<std::pair<int, std::size_t>> pending;
-  std::map<int, std::size_t> slotIndex;  // slot -> index into *out
+  std::map<int, std::size_t> slotIndex;  // slot -> index into files
   std::uint32_t chain = headerCrc;
   std::size_t pos = kLogHeaderSize;
   while (log.size() - pos >= static_cast<std::size_t>(kRecordHeaderSize + kRecordCrcSize)) {
@@ -85,41 +121,31 @@ Status readLog(File* file, std::vector<LoggedFile>* out) {
     if (log.size() - pos < body + kRecordCrcSize) break;
     std::uint32_t crc = chainedCrc(chain, rec, body);
     if (get32(rec + body) != crc) break;
-    chain = crc;
     int slot = get16(rec + kRecSlot);
+    std::uint32_t value = get32(rec + kRecValue);
     if (type == kRecFile) {
-      // Naming a slot takes effect at once: it changes no file.
+      // Naming a slot takes effect at once: it changes no file. A slot is
+      // named once, and a file has one slot in a generation.
       LoggedFile named;
-      named.id.device = get64(rec + kRecordHeaderSize);
-      named.id.inode = get64(rec + kRecordHeaderSize + 8);
-      named.name.assign(reinterpret_cast<const char*>(rec + kRecordHeaderSize + 16), payload - 16);
-      if (slotIndex.count(slot) == 0) {
-        slotIndex[slot] = out->size();
-        out->push_back(std::move(named));
-      }
+      const std::uint8_t* p = rec + kRecordHeaderSize;
+      named.name.assign(reinterpret_cast<const char*>(p + kFileName), payload - kFileName);
+      named.firstNodeCount = static_cast<int>(get32(p + kFileNodes));
+      std::memcpy(named.firstHeader.data(), p + kFileHeader, kHeaderSize);
+      bool known = std::any_of(files.begin(), files.end(),
+                               [&named](const LoggedFile& f) { return f.name == named.name; });
+      if (slotIndex.count(slot) != 0 || known || named.firstNodeCount > kMaxNodes) break;
+      slotIndex[slot] = files.size();
+      files.push_back(std::move(named));
     } else if (type == kRecCommit) {
-      for (auto [s, at] : pending) {
-        const std::uint8_t* r = log.data() + at;
-        LoggedFile& f = (*out)[slotIndex[s]];
-        std::uint32_t value = get32(r + kRecValue);
-        const std::uint8_t* data = r + kRecordHeaderSize;
-        if (r[kRecType] == kRecBlock) {
-          std::memcpy(f.blocks[static_cast<int>(value)].bytes, data, kBlockSize);
-        } else if (r[kRecType] == kRecHeader) {
-          f.hasHeader = true;
-          std::memcpy(f.header, data, kHeaderSize);
-        } else {
-          f.nodeCount = static_cast<int>(value);
-        }
-      }
+      for (auto [s, at] : pending) applyRecord(log.data() + at, &files[slotIndex[s]]);
       pending.clear();
     } else {
       // A record for a slot never named, or a node number out of range,
       // cannot come from this engine: the log ends here.
-      std::uint32_t value = get32(rec + kRecValue);
       if (slotIndex.count(slot) == 0 || value > static_cast<std::uint32_t>(kMaxNodes)) break;
       pending.emplace_back(slot, pos);
     }
+    chain = crc;
     pos += body + kRecordCrcSize;
   }
   return kOk;
@@ -138,8 +164,8 @@ Status applyLogged(File* file, const LoggedFile& logged) {
     int err = file->writeAt(offset, block.bytes, kBlockSize, &written);
     if (err != 0) return writeStatus(err);
   }
-  if (logged.hasHeader) {
-    int err = file->writeAt(0, logged.header, kHeaderSize, &written);
+  if (!logged.headers.empty()) {
+    int err = file->writeAt(0, logged.headers.back().data(), kHeaderSize, &written);
     if (err != 0) return writeStatus(err);
   }
   return file->sync() == 0 ? kOk : kSyncFailed;
@@ -222,19 +248,25 @@ void CommitLog::addRecord(RecordType type, int slot, std::uint32_t value,
   put32(rec + kRecordHeaderSize + length, groupCrc_);
 }
 
-int CommitLog::nameFile(const FileId& id, const std::string& name) {
-  std::uint8_t payload[16 + kMaxFileNameLength];
-  put64(payload, id.device);
-  put64(payload + 8, id.inode);
+int CommitLog::nameFile(const std::string& name, int nodes, const std::uint8_t* header) {
+  std::uint8_t payload[kFileName + kMaxFileNameLength];
+  put32(payload + kFileNodes, static_cast<std::uint32_t>(nodes));
+  std::memcpy(payload + kFileHeader, header, kHeaderSize);
   std::size_t n = name.size() < kMaxFileNameLength ? name.size() : kMaxFileNameLength;
-  std::memcpy(payload + 16, name.data(), n);
+  std::memcpy(payload + kFileName, name.data(), n);
   int slot = nextSlot_++;
-  addRecord(kRecFile, slot, 0, payload, static_cast<std::uint32_t>(16 + n));
+  addRecord(kRecFile, slot, 0, payload, static_cast<std::uint32_t>(kFileName + n));
   return slot;
 }
 
-void CommitLog::addBlock(int slot, int node, const std::uint8_t* bytes) {
-  addRecord(kRecBlock, slot, static_cast<std::uint32_t>(node), bytes, kBlockSize);
+void CommitLog::addBlock(int slot, int node, const std::uint8_t* bytes,
+                         const std::uint8_t* replaced) {
+  std::uint8_t payload[kBlockContent + kBlockSize];
+  for (int s = 0; s < kSectorsPerBlock; ++s) {
+    put32(payload + kBlockPriorSums + 4 * s, sectorSum(replaced + s * kSectorSize));
+  }
+  std::memcpy(payload + kBlockContent, bytes, kBlockSize);
+  addRecord(kRecBlock, slot, static_cast<std::uint32_t>(node), payload, sizeof payload);
 }
 
 void CommitLog::addHeader(int slot, const std::uint8_t* header) {

@@ -14,7 +14,7 @@
 // all; bytes 28 to 511 are zero):
 //
 //   offset size  content
-//   0      8     magic "KFLOG\0\0\1"
+//   0      8     magic "KFLOG\0\0" and the format version, 2
 //   8      4     generation: 1 for a new log, +1 at every restart
 //   12     4     salt: random, new at every restart
 //   16     8     process id of the writer (for people reading a dump)
@@ -33,9 +33,13 @@
 //                record, the header's) followed by bytes 0 to 11+P
 //
 // Types and payloads:
-//   kRecFile    names slot s: device (8), inode (8), file name (P - 16, at
-//               most 255 bytes, no directory part)
-//   kRecBlock   the 1024 bytes of node `value`
+//   kRecFile    names slot s and says what the file held when this
+//               generation began to change it: its node count (4), its 28
+//               header bytes (28), then its file name (P - 32, 1 to 255
+//               bytes, no directory part)
+//   kRecBlock   node `value`: the CRC-32C of each 512-byte sector of the
+//               content the group replaces (4 + 4; a node the group
+//               appends replaces zeros), then its 1024 new bytes
 //   kRecHeader  the 28 header bytes of block 0
 //   kRecLength  the file holds `value` nodes; no payload
 //   kRecCommit  closes a group: every record since the previous commit
@@ -46,9 +50,22 @@
 // not continue the chain of this generation (left from an earlier
 // generation, from a failed write, or torn) ends the log, and the records
 // after the last commit record that precedes it are ignored.
+//
+// Which file a slot means: the file of that name in the log's own
+// directory. A log therefore follows its files wherever the directory is
+// copied (a backup, another machine or share); the device and inode of a
+// file, which a copy changes, play no part. What a slot records of the file
+// before its changes guards against a file the log does not belong to:
+// recovery (recovery.h) writes the log into its files only when each of
+// them holds a state the log's groups can have left behind.
+//
+// Version 1 named a file by its device and inode, and its block records
+// carried no checksums of the content they replace. A log of another
+// version is never read, applied or removed.
 #ifndef KEYEDFILE_LOG_H_
 #define KEYEDFILE_LOG_H_
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,7 +79,9 @@ namespace kf {
 
 inline constexpr int kLogHeaderSize = 512;
 inline constexpr int kLogHeaderUsed = 28;
-inline constexpr char kLogMagic[8] = {'K', 'F', 'L', 'O', 'G', 0, 0, 1};
+inline constexpr int kLogVersionAt = 7;  // the byte of the magic that is the version
+inline constexpr std::uint8_t kLogVersion = 2;
+inline constexpr char kLogMagic[8] = {'K', 'F', 'L', 'O', 'G', 0, 0, kLogVersion};
 inline constexpr int kLogGeneration = 8;
 inline constexpr int kLogSalt = 12;
 inline constexpr int kLogWriter = 16;
@@ -75,6 +94,15 @@ inline constexpr int kRecSlot = 2;
 inline constexpr int kRecValue = 4;
 inline constexpr int kRecPayloadLength = 8;
 inline constexpr int kMaxFileNameLength = 255;
+// kRecFile payload: node count, header, name.
+inline constexpr int kFileNodes = 0;
+inline constexpr int kFileHeader = 4;
+inline constexpr int kFileName = kFileHeader + kHeaderSize;  // 32
+// kRecBlock payload: the checksums of the sectors replaced, then the block.
+inline constexpr int kSectorSize = 512;
+inline constexpr int kSectorsPerBlock = kBlockSize / kSectorSize;
+inline constexpr int kBlockPriorSums = 0;
+inline constexpr int kBlockContent = 4 * kSectorsPerBlock;  // 8
 
 enum RecordType : std::uint8_t {
   kRecFile = 1,
@@ -92,23 +120,42 @@ bool isLogName(const std::string& name);
 void setFoldThreshold(std::uint64_t bytes);
 std::uint64_t foldThreshold();
 
+using HeaderBytes = std::array<std::uint8_t, kHeaderSize>;
+
 // What the committed groups of a log say about one file.
 struct LoggedFile {
-  FileId id;
   std::string name;
+  // What the file held when this generation began to change it.
+  int firstNodeCount = 0;
+  HeaderBytes firstHeader{};
   std::map<int, Block> blocks;  // the last committed content of each node logged
-  bool hasHeader = false;
-  std::uint8_t header[kHeaderSize] = {};
-  int nodeCount = -1;  // -1 when no length was logged
+  std::vector<HeaderBytes> headers;  // every header committed, in order
+  int nodeCount = -1;  // the last length committed; -1 when none was
+  // For every node logged and each of its sectors, the checksums the
+  // sector can have in the file after a crash: the content a committed
+  // group replaced there, or the content one wrote.
+  std::map<int, std::array<std::vector<std::uint32_t>, kSectorsPerBlock>> sectorSums;
+
+  bool changesSomething() const { return !blocks.empty() || !headers.empty() || nodeCount >= 0; }
 };
 
-// Reads the log in `file` and returns the effect of its committed groups,
-// one entry per file named. A log without a valid header gives no entries.
-// Fails only when the file cannot be read (kSeekFailed).
-[[nodiscard]] Status readLog(File* file, std::vector<LoggedFile>* out);
+// A log read: the effect of its committed groups, one entry per file named.
+struct LogContents {
+  // The version byte of a log of another format, of which nothing more was
+  // read; 0 for a log of this format (or none at all).
+  int otherVersion = 0;
+  std::vector<LoggedFile> files;
+};
 
-// Writes `logged` into `file` (whose identity the caller has checked): the
-// length first, then the blocks and the header bytes, then a flush.
+// The checksum of one sector as the log keeps it.
+std::uint32_t sectorSum(const std::uint8_t* sector);
+
+// Reads the log in `file`. A file without a valid log header gives no
+// entries. Fails only when the file cannot be read (kSeekFailed).
+[[nodiscard]] Status readLog(File* file, LogContents* out);
+
+// Writes `logged` into `file` (which the caller has found to fit it): the
+// length first, then the blocks and the last header, then a flush.
 [[nodiscard]] Status applyLogged(File* file, const LoggedFile& logged);
 
 // The log this process writes in one directory.
@@ -132,9 +179,11 @@ class CommitLog {
   bool needsRestart() const { return needsRestart_; }
 
   // Adds to the group being built. nameFile returns the slot to use for the
-  // file in this generation.
-  int nameFile(const FileId& id, const std::string& name);
-  void addBlock(int slot, int node, const std::uint8_t* bytes);
+  // file called `name` in this generation; `nodes` and `header` are what the
+  // file holds, flushed, before its first change in the generation.
+  int nameFile(const std::string& name, int nodes, const std::uint8_t* header);
+  // Node `node` gets `bytes` in place of `replaced`.
+  void addBlock(int slot, int node, const std::uint8_t* bytes, const std::uint8_t* replaced);
   void addHeader(int slot, const std::uint8_t* header);
   void addLength(int slot, int nodes);
   // Closes the group with a commit record, writes it and flushes the log.

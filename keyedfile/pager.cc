@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,9 @@ namespace kf {
 namespace {
 
 [[nodiscard]] Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed; }
+
+// What a node appended to a file holds until it is given content.
+const Block kZeroBlock{};
 
 std::uint64_t blockOffset(int n) { return static_cast<std::uint64_t>(kBlockSize) * (n + 1); }
 
@@ -214,8 +218,7 @@ Status PagerImpl::nodeWithMemo(int n, const Block** out, std::unique_ptr<BlockMe
     }
   }
   if (n >= nodes_) {  // appended since the last commit and not written yet
-    static const Block kZero{};
-    *out = &kZero;
+    *out = &kZeroBlock;
     return kOk;
   }
   Status s = loadNode(n);
@@ -292,10 +295,19 @@ void PagerImpl::stage(CommitLog& log) {
     put32(stagedHeader_ + kHdrChangeCounter, get32(stagedHeader_ + kHdrChangeCounter) + 1);
   }
   if (slotGeneration_ != log.generation()) {
-    slot_ = log.nameFile(id_, name_);
+    // Every file was flushed before this generation began, so the committed
+    // state is what the file holds on disk.
+    slot_ = log.nameFile(name_, nodes_, header_);
     slotGeneration_ = log.generation();
   }
-  for (const auto& [n, block] : staged_) log.addBlock(slot_, n, block->bytes);
+  for (const auto& [n, block] : staged_) {
+    // A staged node below the committed length was read before it was
+    // changed, so its committed content is in the cache.
+    const bool appended = n >= nodes_;
+    assert(appended || cache_[static_cast<std::size_t>(n)].block != nullptr);
+    const Block* replaced = appended ? nullptr : cache_[static_cast<std::size_t>(n)].block.get();
+    log.addBlock(slot_, n, block->bytes, (replaced != nullptr ? replaced : &kZeroBlock)->bytes);
+  }
   if (stagedAppended_ > 0) log.addLength(slot_, nodes_ + stagedAppended_);
   if (stagedHeaderChanged_) log.addHeader(slot_, stagedHeader_);
 }
@@ -521,7 +533,7 @@ void exitHook() { closeAllFiles(); }
   }
   std::vector<std::string> ownLogs;
   if (dir->log) ownLogs.push_back(baseOf(dir->log->path()));
-  Status s = recoverLogs(env, dirPath, file.get(), id, fresh, ownLogs);
+  Status s = recoverLogs(env, dirPath, file.get(), baseOf(path), fresh, ownLogs);
   auto pager = std::make_unique<PagerImpl>(dir, std::move(file), id, baseOf(path));
   if (s == kOk) s = pager->load();
   if (s != kOk) {

@@ -104,7 +104,7 @@ class Pager {
 // file against other processes and recovers an interrupted run first; with
 // `create`, a new file of block 0 only (the signature letters, every other
 // byte zero) made as createPager makes it.
-// Statuses: kCannotOpen, kInUse, kExists, kShortRead, kBadSignature, I/O
+// Statuses: kCannotOpen, kInUse, kLogConflict, kExists, kShortRead, kBadSignature, I/O
 // statuses. The file is folded and released when the last reference goes.
 [[nodiscard]] Status acquirePager(Env* env, const std::string& path, bool create,
                                   std::shared_ptr<Pager>* out);

@@ -1,16 +1,21 @@
 // Recovery on the simulated disk: what a crashed process's log brings back,
-// and the logs that must never be applied (another file at the name, a bad
+// and the logs that must never be applied (another file at the name, a file
+// changed since by another program, a log of another format, a bad
 // checksum, a torn tail, a log whose process still runs).
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "keyedfile/crc32c.h"
 #include "keyedfile/fault_env.h"
+#include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
 #include "keyedfile/storage_test_support.h"
+#include "keyedfile/unit_of_work.h"
 
 namespace kf {
 namespace {
@@ -74,9 +79,10 @@ class RecoveryTest : public ::testing::Test {
     }
   }
 
-  std::string bytesOf(const std::string& path) {
+  std::string bytesOf(const std::string& path) { return bytesOf(env_.get(), path); }
+  static std::string bytesOf(FaultEnv* env, const std::string& path) {
     std::string out;
-    EXPECT_TRUE(env_->contents(path, &out)) << path;
+    EXPECT_TRUE(env->contents(path, &out)) << path;
     return out;
   }
 
@@ -99,21 +105,162 @@ TEST_F(RecoveryTest, CommittedOperationsComeBackAfterPowerLoss) {
   EXPECT_EQ(testing::modelOfBytes(bytesOf(kPathA)), states.back());
 }
 
-TEST_F(RecoveryTest, LogOfAFileSinceReplacedIsNotApplied) {
+// The log of a crashed unit over a.fle and b.fle meets the directory in
+// the states a person or another program can leave it in: it is applied
+// when every file it changes holds a state the crash can have left, and
+// otherwise kept, with a.fle and b.fle refused and nothing written.
+TEST_F(RecoveryTest, ALogIsAppliedOnlyToFilesThatFitIt) {
   makeFile(kPathA);
+  makeFile(kPathB);
+  {
+    KeyedFile other(env_.get());  // another keyed file of the directory
+    ASSERT_EQ(other.create("/d/other.fle"), kOk);
+  }
+  closeAllFiles();
   a_ = open(kPathA);
-  FileModel before = snapshot(a_.get());
+  b_ = open(kPathB);
+  ASSERT_EQ(fillNode(a_.get(), 0, 0xA0), kOk);
+  {
+    UnitOfWork unit;
+    ASSERT_EQ(fillNode(a_.get(), 1, 0xA1), kOk);
+    ASSERT_EQ(fillNode(b_.get(), 1, 0xB1), kOk);
+    ASSERT_EQ(unit.commit(), kOk);
+  }
+  const FileModel wantA = snapshot(a_.get());
+  const FileModel wantB = snapshot(b_.get());
+  // Only the log holds the changes: the files are as they were made.
+  env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_, b_);
+  const std::string logPath = std::string(kDir) + "/" + logsIn(env_.get(), kDir).at(0);
+
+  struct Case {
+    const char* what;
+    std::function<void(FaultEnv*)> change;
+    bool applied;
+    int changedElsewhere = -1;  // a node of a.fle, not the log's, whose byte 9 was flipped
+  };
+  const auto rewrite = [](FaultEnv* env, const std::function<void(std::string*)>& edit) {
+    std::string bytes;
+    ASSERT_TRUE(env->contents(kPathA, &bytes));
+    edit(&bytes);
+    env->setContents(kPathA, bytes);
+  };
+  const Case cases[] = {
+      {"left as the crash left it", [](FaultEnv*) {}, true},
+      {"a.fle copied over itself, a new file with the same bytes",
+       [](FaultEnv* env) {
+         std::string bytes;
+         ASSERT_TRUE(env->contents(kPathA, &bytes));
+         ASSERT_EQ(env->removeFile(kPathA), 0);
+         env->setContents(kPathA, bytes);
+       },
+       true},
+      {"another keyed file put at a.fle's name",
+       [](FaultEnv* env) {
+         std::string bytes;
+         ASSERT_TRUE(env->contents("/d/other.fle", &bytes));
+         ASSERT_EQ(env->removeFile(kPathA), 0);
+         env->setContents(kPathA, bytes);
+       },
+       false},
+      {"a node the log writes changed by another program",
+       [&](FaultEnv* env) { rewrite(env, [](std::string* b) { (*b)[2 * kBlockSize + 700] ^= 1; }); },
+       false},
+      {"the header written by another program",
+       [&](FaultEnv* env) {
+         rewrite(env, [](std::string* b) {
+           auto* h = reinterpret_cast<std::uint8_t*>(b->data());
+           put32(h + kHdrNextRecordId, get32(h + kHdrNextRecordId) + 1);
+           put32(h + kHdrChangeCounter, get32(h + kHdrChangeCounter) + 1);
+         });
+       },
+       false},
+      {"a node appended by another program",
+       [&](FaultEnv* env) { rewrite(env, [](std::string* b) { b->append(kBlockSize, '\0'); }); },
+       false},
+      {"the last node cut off",
+       [&](FaultEnv* env) { rewrite(env, [](std::string* b) { b->resize(b->size() - kBlockSize); }); },
+       false},
+      // Only what the log writes is compared; the change stays beside it.
+      {"a node the log does not write changed by another program",
+       [&](FaultEnv* env) { rewrite(env, [](std::string* b) { (*b)[3 * kBlockSize + 9] ^= 1; }); },
+       true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto env = env_->afterPowerLoss(Loss::kKeepAll, 0);
+    c.change(env.get());
+    std::string aBefore;
+    ASSERT_TRUE(env->contents(kPathA, &aBefore));
+    const std::string bBefore = bytesOf(env.get(), kPathB);
+    const std::string logBefore = bytesOf(env.get(), logPath);
+    if (c.applied) {
+      FileModel expectA = wantA;
+      if (c.changedElsewhere >= 0) expectA.nodes[static_cast<std::size_t>(c.changedElsewhere)][9] ^= 1;
+      std::shared_ptr<Pager> a;
+      std::shared_ptr<Pager> b;
+      ASSERT_EQ(acquirePager(env.get(), kPathA, false, &a), kOk);
+      ASSERT_EQ(acquirePager(env.get(), kPathB, false, &b), kOk);
+      EXPECT_EQ(snapshot(a.get()), expectA) << testing::firstDifference(snapshot(a.get()), expectA);
+      EXPECT_EQ(snapshot(b.get()), wantB);
+      EXPECT_TRUE(logsIn(env.get(), kDir).empty());
+    } else {
+      for (const char* path : {kPathA, kPathB}) {
+        KeyedFile file(env.get());
+        EXPECT_EQ(file.open(path), kLogConflict) << path;
+        EXPECT_EQ(file.whyRefused().rfind("commit log " + logPath + " is kept: /d/a.fle: ", 0), 0u)
+            << file.whyRefused();
+      }
+      KeyedFile other(env.get());  // a file the log has nothing for opens
+      EXPECT_EQ(other.open("/d/other.fle"), kOk);
+      EXPECT_EQ(other.whyRefused(), "");
+      other.close();
+      closeAllFiles();
+      EXPECT_EQ(bytesOf(env.get(), kPathA), aBefore);
+      EXPECT_EQ(bytesOf(env.get(), kPathB), bBefore);
+      EXPECT_EQ(bytesOf(env.get(), logPath), logBefore);
+    }
+    closeAllFiles();
+    dropAllFiles(env.get());
+  }
+
+  // A file of the log that is gone has nothing to bring up to date; the
+  // others get the log.
+  ASSERT_EQ(env_->removeFile(kPathA), 0);
+  b_ = open(kPathB);
+  EXPECT_EQ(snapshot(b_.get()), wantB);
+  EXPECT_TRUE(logsIn(env_.get(), kDir).empty());
+}
+
+// A log of another format cannot be read, so it is kept and refuses every
+// file of its directory; a new file can still be made there.
+TEST_F(RecoveryTest, LogOfAnotherFormatIsKeptAndRefusesTheDirectory) {
+  makeFile(kPathA);
+  makeFile(kPathB);
+  a_ = open(kPathA);
   ASSERT_EQ(fillNode(a_.get(), 1, 0xA1), kOk);
   env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_);
-  // Someone puts a copy in its place, as a restore from a backup would:
-  // the same name, another inode.
-  std::string copy = bytesOf(kPathA);
-  ASSERT_EQ(env_->removeFile(kPathA), 0);
-  env_->setContents(kPathA, copy);
+  const std::string logPath = std::string(kDir) + "/" + logsIn(env_.get(), kDir).at(0);
+  std::string log = bytesOf(logPath);
+  log[kLogVersionAt] = 1;
+  std::uint8_t crc[4];
+  put32(crc, crc32c(0, log.data(), kLogHeaderCrc));
+  log.replace(kLogHeaderCrc, 4, reinterpret_cast<const char*>(crc), 4);
+  env_->setContents(logPath, log);
+  const std::string aBefore = bytesOf(kPathA);
 
-  a_ = open(kPathA);
-  EXPECT_EQ(snapshot(a_.get()), before);
-  EXPECT_TRUE(logsIn(env_.get(), kDir).empty());
+  for (const char* path : {kPathA, kPathB}) {
+    KeyedFile file(env_.get());
+    EXPECT_EQ(file.open(path), kLogConflict) << path;
+    EXPECT_EQ(file.whyRefused(), "commit log " + logPath + " is kept: " + logPath +
+                                     ": it is a commit log of another format (version 1), which "
+                                     "this program cannot read");
+  }
+  KeyedFile fresh(env_.get());
+  EXPECT_EQ(fresh.create("/d/new.fle"), kOk);
+  fresh.close();
+  closeAllFiles();
+  EXPECT_EQ(bytesOf(logPath), log);
+  EXPECT_EQ(bytesOf(kPathA), aBefore);
 }
 
 // Damage inside group k of the three keeps groups 0 to k-1 and drops the

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,35 @@ inline std::string firstDifference(const FileModel& got, const FileModel& want) 
   return "same";
 }
 
+// One way of breaking a run.
+struct Fault {
+  const char* name;
+  bool powerCut;  // else the n-th I/O fails once and the run goes on
+  int err;        // for a failing I/O
+  FaultEnv::PowerLoss loss;  // for a power cut
+  std::uint32_t seed;
+};
+
+// The faults every crash test runs through, at every I/O of its workload.
+inline constexpr Fault kFaults[] = {
+    {"write or flush fails (EIO)", false, EIO, FaultEnv::PowerLoss::kKeepAll, 0},
+    {"disk full (ENOSPC)", false, ENOSPC, FaultEnv::PowerLoss::kKeepAll, 0},
+    {"power cut, unflushed writes dropped", true, 0, FaultEnv::PowerLoss::kDropUnflushed, 0},
+    {"power cut, unflushed writes kept", true, 0, FaultEnv::PowerLoss::kKeepAll, 0},
+    {"power cut, torn writes (seed 1)", true, 0, FaultEnv::PowerLoss::kTear, 1},
+    {"power cut, torn writes (seed 2)", true, 0, FaultEnv::PowerLoss::kTear, 2},
+    {"power cut, torn writes (seed 3)", true, 0, FaultEnv::PowerLoss::kTear, 3},
+};
+
+// Makes the n-th I/O from now on (1 = the next) break as `fault` says.
+inline void arm(FaultEnv* env, const Fault& fault, long n) {
+  if (fault.powerCut) {
+    env->cutPowerAt(n);
+  } else {
+    env->failIoAt(n, fault.err);
+  }
+}
+
 // The process using `env` dies: nothing more it does reaches the disk, its
 // pagers are forgotten, and the returned env sees the disk as `mode` leaves
 // it. Every handle of the dying process must be gone by then, so the
@@ -93,6 +123,21 @@ inline std::vector<std::string> logsIn(FaultEnv* env, const std::string& dir) {
     if (isLogName(n)) logs.push_back(n);
   }
   return logs;
+}
+
+// Copies every file of `dir` on `from` into `toDir` on `to` (the same disk
+// or another) as cp -r would: the bytes a reader sees now, in new files
+// with identities of their own (`toDir` holds none of the names yet). The
+// copies are durable at once.
+inline void copyDirectory(FaultEnv* from, const std::string& dir, FaultEnv* to,
+                          const std::string& toDir) {
+  std::vector<std::string> names;
+  ASSERT_EQ(from->listDir(dir, &names), 0);
+  for (const std::string& name : names) {
+    std::string bytes;
+    ASSERT_TRUE(from->contents(joinPath(dir, name), &bytes)) << name;
+    to->setContents(joinPath(toDir, name), bytes);
+  }
 }
 
 }  // namespace kf::testing

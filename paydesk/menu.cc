@@ -2,12 +2,16 @@
 
 #include <iterator>
 
+#include "checkwrite/print_checks.h"
+#include "checkwrite/special_checks.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "disburse/change_delete.h"
 #include "disburse/entry.h"
+#include "disburse/journal_maintenance.h"
 #include "disburse/posting_run.h"
+#include "disburse/reconciliation.h"
 #include "disburse/reports.h"
 #include "disburse/run_state.h"
 #include "startup/header.h"
@@ -31,11 +35,11 @@ const MenuChoice kChoices[] = {
     {"Change/Delete Permanent", runChangeAndDelete, true},
     {"Disbursement Reports", runDisbursementReports, false},
     {"Post Accounts Payable", postAccountsPayable, false},
-    {"Print Checks", nullptr, false},  // not built yet: check printing
+    {"Print Checks", printChecks, false},
     {"Post Checks", postChecks, false},
-    {"Special Checks", nullptr, false},             // not built yet: special checks
-    {"Reconcile Bank Statement", nullptr, false},   // not built yet: reconcileBank
-    {"Check Journal Maintenance", nullptr, false},  // not built yet: maintainJournal
+    {"Special Checks", specialChecks, false},
+    {"Reconcile Bank Statement", reconcileBank, false},
+    {"Check Journal Maintenance", maintainJournal, false},
     {"Set Current Property", runSetCurrentProperty, false},
     {"Set Current Date", setCurrentDate, false},
 };

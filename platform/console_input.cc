@@ -1,10 +1,15 @@
 #include "platform/console_input.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -14,6 +19,34 @@
 
 namespace platform {
 namespace {
+
+// The descriptor named by the environment for the reports (see
+// console_input.h), or -1.
+int reportDescriptorFromEnvironment() {
+  const char* value = std::getenv(kKeyWaitReportVariable);
+  if (value == nullptr || *value == '\0') return -1;
+  char* end = nullptr;
+  const long n = std::strtol(value, &end, 10);
+  if (*end != '\0' || n < 0 || n > INT_MAX) return -1;
+  return ::fcntl(static_cast<int>(n), F_GETFD) < 0 ? -1 : static_cast<int>(n);
+}
+
+std::uint64_t gBytesRead = 0;
+
+void report(char kind) {
+  static int fd = reportDescriptorFromEnvironment();
+  if (fd < 0) return;
+  char message[96];
+  const int length = std::snprintf(message, sizeof message, "%c %ld %llu %llu", kind,
+                                   static_cast<long>(::getpid()),
+                                   static_cast<unsigned long long>(gBytesRead),
+                                   static_cast<unsigned long long>(terminalBytesWritten()));
+  ssize_t sent;
+  do {
+    sent = ::send(fd, message, static_cast<size_t>(length), MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  if (sent != length) fd = -1;  // the harness has gone, or this is no socket
+}
 
 // The input descriptor, read in small chunks; the wake-up descriptor of the
 // termination signals is watched beside it.
@@ -32,6 +65,8 @@ class FdByteSource : public ByteSource {
       if (timeoutMs >= 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+      } else {
+        report(kKeyWaitReport);  // the caller has flushed what it wrote
       }
       int ready = waitReadable(wait);
       if (ready < 0) continue;  // interrupted: look at the flags again
@@ -73,6 +108,8 @@ class FdByteSource : public ByteSource {
     if (n > 0) {
       next_ = 0;
       filled_ = static_cast<int>(n);
+      gBytesRead += static_cast<std::uint64_t>(n);
+      report(kReadReport);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
       ended_ = true;  // end of file, or EIO: the terminal is gone
     }

@@ -8,10 +8,31 @@
 // without one, or if the handler returns, the terminal is restored and the
 // process exits with status 1. The input routines therefore never see an
 // end and never loop on it.
+//
+// Reports for a screen-test harness. When the environment variable named
+// by kKeyWaitReportVariable holds the number of a descriptor (the
+// harness's end of a socket pair of kind SOCK_SEQPACKET), every process of
+// the run that reads keys here sends one message on it after each read of
+// its input and one each time it is about to wait for a key with nothing
+// read ahead (not during the wait for the rest of an Escape sequence):
+//
+//   "<kind> <process id> <bytes read> <bytes written>"
+//
+// kind kReadReport or kKeyWaitReport; the counts are this process's totals
+// of bytes read from its input and written to the terminal, everything it
+// wrote before the wait included. The harness knows the program waits for
+// a key once it has read every byte the program wrote, the programs have
+// read every byte it sent, and the last message was a wait. Without the
+// variable nothing is sent; a descriptor that cannot take a message ends
+// the reports.
 #ifndef PLATFORM_CONSOLE_INPUT_H_
 #define PLATFORM_CONSOLE_INPUT_H_
 
 namespace platform {
+
+inline constexpr const char* kKeyWaitReportVariable = "CONSOLE_KEY_WAIT_FD";
+inline constexpr char kReadReport = 'R';
+inline constexpr char kKeyWaitReport = 'W';
 
 // Waits for one key and returns its code (0 to 255; 0 is the first half of
 // an extended key). Everything written so far is flushed first. Does not

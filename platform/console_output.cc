@@ -42,6 +42,8 @@ void flushOutput() {
   s.pending.clear();
 }
 
+std::uint64_t standardOutputBytesWritten() { return state().standardOutput.bytesWritten(); }
+
 void setOutputSink(OutputSink* sink) {
   flushOutput();
   OutputState& s = state();

@@ -13,6 +13,7 @@
 #ifndef PLATFORM_CONSOLE_OUTPUT_H_
 #define PLATFORM_CONSOLE_OUTPUT_H_
 
+#include <cstdint>
 #include <string_view>
 
 namespace platform {
@@ -26,6 +27,9 @@ inline constexpr std::string_view kPlainControlSubstitute = ".";
 
 // Sends the collected bytes to the sink.
 void flushOutput();
+
+// The bytes written to the standard output so far (flushed, not collected).
+std::uint64_t standardOutputBytesWritten();
 
 // Makes `sink` the destination (nullptr: standard output again) after
 // flushing what is collected for the old one. The sink must outlive its use.

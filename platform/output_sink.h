@@ -5,6 +5,7 @@
 #ifndef PLATFORM_OUTPUT_SINK_H_
 #define PLATFORM_OUTPUT_SINK_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,13 @@ class FdSink : public OutputSink {
   void write(std::string_view bytes) override;
   // True once a write has failed for a reason other than an interruption.
   bool broken() const { return broken_; }
+  // The bytes the descriptor has taken so far.
+  std::uint64_t bytesWritten() const { return written_; }
 
  private:
   int fd_;
   bool broken_ = false;
+  std::uint64_t written_ = 0;
 };
 
 // Keeps every byte it is given, for byte-level tests.

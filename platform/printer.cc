@@ -111,6 +111,14 @@ void PrinterDevice::flushPending() {
   pending_.clear();
 }
 
+bool PrinterDevice::flush() {
+  if (!isOpen()) return false;
+  flushPending();
+  // A command's pipe takes no sync; the command has the bytes already.
+  if (command_ < 0 && !failed_ && ::fdatasync(fd_) != 0 && errno != EINVAL) failed_ = true;
+  return !failed_;
+}
+
 bool PrinterDevice::close() {
   if (!isOpen()) return false;
   flushPending();

@@ -40,6 +40,10 @@ class PrinterDevice {
   bool isOpen() const { return fd_ >= 0; }
   // Adds bytes to the job; nothing when no job is open.
   void write(std::string_view bytes);
+  // Hands what was written so far on to the destination (a file's data is
+  // made durable as well), so a job that ends abruptly afterwards has it.
+  // False when a write of this job has failed or no job is open.
+  bool flush();
   // Ends the job: the file is closed, or the command's input is closed and
   // the command waited for. False when a write failed, the command did not
   // end with status 0, or no job was open.

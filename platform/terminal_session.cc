@@ -30,24 +30,30 @@ volatile sig_atomic_t gTermination = 0;
 int gWakePipe[2] = {-1, -1};
 bool gStarted = false;
 
-void writeAll(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, bytes, length);
+// The bytes the restore wrote to the standard output.
+std::uint64_t gRestoreBytesWritten = 0;
+
+// Returns the number of bytes written.
+size_t writeAll(int fd, const char* bytes, size_t length) {
+  size_t written = 0;
+  while (written < length) {
+    ssize_t n = ::write(fd, bytes + written, length - written);
     if (n > 0) {
-      bytes += n;
-      length -= static_cast<size_t>(n);
+      written += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
-      return;
+      break;
     }
   }
+  return written;
 }
 
 // Async-signal-safe: only write() and tcsetattr().
 void restoreTerminalRaw() {
   if (gOutputIsTerminal != 0) {
-    writeAll(STDOUT_FILENO, gRestoreBytes, static_cast<size_t>(gRestoreLength));
+    gRestoreBytesWritten +=
+        writeAll(STDOUT_FILENO, gRestoreBytes, static_cast<size_t>(gRestoreLength));
   }
   if (gModeSaved != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedMode);
 }
@@ -145,6 +151,10 @@ void setRestoreSequence(std::string_view bytes) {
   std::memcpy(gRestoreBytes, bytes.data(), n);
   gRestoreBytes[n] = '\0';
   gRestoreLength = static_cast<sig_atomic_t>(n);
+}
+
+std::uint64_t terminalBytesWritten() {
+  return standardOutputBytesWritten() + gRestoreBytesWritten;
 }
 
 bool terminationRequested() { return gTermination != 0; }

@@ -13,6 +13,7 @@
 #ifndef PLATFORM_TERMINAL_SESSION_H_
 #define PLATFORM_TERMINAL_SESSION_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,10 @@ void restoreConsole();
 // The bytes that bring the terminal back to normal video at the end of the
 // run (at most 31 are kept). Until set: ESC "[0m".
 void setRestoreSequence(std::string_view bytes);
+
+// Every byte this process has written to the terminal on its standard
+// output: the console output's and the restore's.
+std::uint64_t terminalBytesWritten();
 
 // True once SIGTERM, SIGHUP or SIGINT has arrived.
 bool terminationRequested();

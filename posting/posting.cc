@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "keyedfile/unit_of_work.h"
 #include "posting/posting_keys.h"
 #include "records/layouts.h"
 #include "records/numbers.h"
@@ -56,6 +57,16 @@ std::string joinedKeyValue(std::string_view a, std::string_view b) {
   kf::Status s = ledger.find(kAccountIndex, key, 0, record->data(), kf::kMaxDataLength);
   record->resize(s == kf::kOk ? static_cast<std::size_t>(ledger.bytesRead()) : 0);
   return s;
+}
+
+// One amount field of the account record of the current property.
+MaybeFault tryCurrentAccountAmount(kf::KeyedFile& ledger, std::string_view account, int field,
+                                   double* amount) {
+  std::string record;
+  kf::Status s = readAccountRecord(ledger, accountKey(gChain.currentProperty, account), &record);
+  if (s != kf::kOk) return FileFault{"locating account total", "Account", std::string(account), s};
+  *amount = textToAmount(fieldAt(record, field));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -114,11 +125,11 @@ MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
 }
 
 MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, double* balance) {
-  std::string record;
-  kf::Status s = readAccountRecord(ledger, accountKey(gChain.currentProperty, account), &record);
-  if (s != kf::kOk) return FileFault{"locating account total", "Account", std::string(account), s};
-  *balance = textToAmount(fieldAt(record, kSecondAmountField));
-  return std::nullopt;
+  return tryCurrentAccountAmount(ledger, account, kSecondAmountField, balance);
+}
+
+MaybeFault tryAccountFirstAmount(kf::KeyedFile& ledger, std::string_view account, double* amount) {
+  return tryCurrentAccountAmount(ledger, account, kFirstAmountField, amount);
 }
 
 MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& f) {
@@ -128,6 +139,9 @@ MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& f) {
     return FileFault{step, "Source+chkno", joinedKeyValue(f.source, f.checkNumber), s};
   };
 
+  // The record id, the record and its key are one change of the file: a
+  // return before the commit gives them all up.
+  kf::UnitOfWork unit;
   kf::Status s = trans.newRecordId();
   if (s != kf::kOk) return fault("adding transaction record", s);
   const std::int32_t id = trans.newId();
@@ -136,13 +150,8 @@ MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& f) {
 
   s = trans.add(kTransactionKeyIndex, transactionKey(f.property, f.account, f.date), id, nullptr,
                 0);
-  if (s != kf::kOk) {
-    // No record may stay without its key. Should the delete fail too, the
-    // report still names the add that failed first.
-    (void)trans.deleteEntry(kTransactionIndex, "", id);
-    return fault("adding transaction key", s);
-  }
-  return std::nullopt;
+  if (s != kf::kOk) return fault("adding transaction key", s);
+  return commitUnit(unit, fault("adding transaction record", kf::kOk));
 }
 
 MaybeFault tryAddVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, std::string_view date,
@@ -153,6 +162,8 @@ MaybeFault tryAddVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, st
     return FileFault{step, "Vendor+chkno", joinedKeyValue(vendor, number), s};
   };
 
+  // As for a transaction: the record id, the record and its number key.
+  kf::UnitOfWork unit;
   kf::Status s = vchecks.newRecordId();
   if (s != kf::kOk) return fault("adding vendor check", s);
   const std::int32_t id = vchecks.newId();
@@ -163,12 +174,8 @@ MaybeFault tryAddVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, st
   const std::string link = packTexts({key});
   s = vchecks.add(kVendorNumberIndex, checkNumberKey(number), id, link.data(),
                   static_cast<int>(link.size()));
-  if (s != kf::kOk) {
-    // As for a transaction: the record goes with its missing key.
-    (void)vchecks.deleteEntry(kVendorCheckIndex, key, id);
-    return fault("adding vendor check key", s);
-  }
-  return std::nullopt;
+  if (s != kf::kOk) return fault("adding vendor check key", s);
+  return commitUnit(unit, fault("adding vendor check", kf::kOk));
 }
 
 MaybeFault tryAddTenantCheck(kf::KeyedFile& tchecks, std::string_view property,
@@ -179,10 +186,12 @@ MaybeFault tryAddTenantCheck(kf::KeyedFile& tchecks, std::string_view property,
     return FileFault{"adding tenant check", "Tenant+chkno", joinedKeyValue(name, number), s};
   };
 
+  // The record id taken and the record are one change of the file.
+  kf::UnitOfWork unit;
   kf::Status s = tchecks.newRecordId();
   if (s != kf::kOk) return fault(s);
   s = tchecks.add(kTenantCheckIndex, tenantCheckKey(property, name, receiptId, date),
                   tchecks.newId(), record.data(), static_cast<int>(record.size()));
   if (s != kf::kOk) return fault(s);
-  return std::nullopt;
+  return commitUnit(unit, fault(kf::kOk));
 }

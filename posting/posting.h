@@ -3,14 +3,21 @@
 // and credited with which amounts; these operations write the result.
 //
 // No operation ends the run: a keyed-file operation that fails is handed
-// back as a FileFault in the words of the fatal report, after what the
-// operation had half written is taken back, so the files hold what they
-// held before the call. The layer that owns the screen decides what a fault
-// does (startup/fatal_posting.h reports it and ends the run); a test can
-// look at what the failure left.
+// back as a FileFault in the words of the fatal report. The layer that owns
+// the screen decides what a fault does (startup/fatal_posting.h reports it
+// and ends the run); a test can look at what the failure left.
 //
-// Each call reads what it needs afresh and writes everything before it
-// returns: nothing about a file is remembered between calls. All texts are
+// Each operation is atomic. One that writes several entries (a transaction
+// and its key, a check history record and its number key, with the record
+// id each takes) is one unit of work (keyedfile/unit_of_work.h): on its
+// own it is on disk whole when it returns, and after a fault, or a crash
+// at any instant, the files hold what they held before the call. Called
+// inside a caller's unit (a document posted as several calls) it joins
+// that unit: it reaches the disk with the caller's commit, and a fault
+// gives the caller's whole unit up, so the caller hands the fault on.
+//
+// Each call reads what it needs afresh (inside a unit, with the unit's
+// changes so far): nothing about a file is remembered between calls. All texts are
 // stored as they are passed; amounts arrive as two-decimal text, and sums
 // are written back as two-decimal text.
 #ifndef POSTING_POSTING_H_
@@ -47,6 +54,9 @@ MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
 // The second amount of the account record of the current property.
 // Fault: "locating account total".
 MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, double* balance);
+// The first amount of the account record of the current property, on
+// which the management fee is charged. Fault: "locating account total".
+MaybeFault tryAccountFirstAmount(kf::KeyedFile& ledger, std::string_view account, double* amount);
 
 // The ten fields of a transaction record, in field order.
 struct TransactionFields {
@@ -63,22 +73,23 @@ struct TransactionFields {
 };
 
 // Appends a transaction under a new record id: the record in index 1
-// (empty key), its key in index 3 (transactionKey, no data). When the key
-// cannot be added the record is deleted again before the fault is handed
-// back. Faults: "adding transaction record", "adding transaction key".
+// (empty key), its key in index 3 (transactionKey, no data), one unit of
+// work. Faults: "adding transaction record" (also for a refused commit),
+// "adding transaction key".
 MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& fields);
 
 // Adds a vendor check record (vendor id, date, amount, check number, "N")
 // under a new record id: index 1 under vendorCheckKey, index 2 under
-// checkNumberKey with the index-1 key and its terminator as data. When the
-// second entry cannot be added the first is deleted again before the fault
-// is handed back. Faults: "adding vendor check", "adding vendor check key".
+// checkNumberKey with the index-1 key and its terminator as data, one unit
+// of work. Faults: "adding vendor check" (also for a refused commit),
+// "adding vendor check key".
 MaybeFault tryAddVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, std::string_view date,
                              std::string_view amount, std::string_view number);
 
 // Adds a tenant check record (property id, tenant name, date, amount, check
 // number, an empty sixth field) under a new record id in index 1, keyed by
-// tenantCheckKey with the receipt's record id. Fault: "adding tenant check".
+// tenantCheckKey with the receipt's record id; the id and the record are
+// one unit of work. Fault: "adding tenant check".
 MaybeFault tryAddTenantCheck(kf::KeyedFile& tchecks, std::string_view property,
                              std::string_view name, std::string_view date, std::string_view amount,
                              std::string_view number, std::int32_t receiptId);

@@ -1,14 +1,12 @@
 // The posting engine on small ledger, transaction and check files kept on
 // the simulated disk: what each posting writes, the keys it writes under,
-// the fatal reports, and what a failed write leaves behind.
+// the faults it hands back, and what a failed write leaves behind. (The
+// fatal forms that end the run are tested beside them, in startup/.)
 #include "posting/posting.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -18,18 +16,12 @@
 #include "keyedfile/fault_env.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
-#include "platform/console_input.h"
-#include "platform/console_output.h"
-#include "platform/output_sink.h"
-#include "platform/piped_keys.h"
 #include "posting/posting_keys.h"
 #include "records/layouts.h"
 #include "records/records.h"
 #include "records/run_state.h"
 #include "records/tenant_layouts.h"
 #include "records/vendor_layouts.h"
-#include "startup/fatal_posting.h"
-#include "startup/run_end.h"
 
 namespace {
 
@@ -38,7 +30,6 @@ using kf::kOk;
 
 constexpr char kToday[] = "031595";
 constexpr char kCurrentProperty[] = "OAKS";
-constexpr int kProgramExit = 1;
 
 // Assets start with 1, liabilities 2, equity 3, income 4, expenses 5 to 7;
 // 8, 9 and 0 lie in no class. Field 11: four ledger digits.
@@ -84,34 +75,14 @@ std::string dataOf(kf::KeyedFile& file, int index, const std::string& key, std::
   return buffer.substr(0, static_cast<std::size_t>(file.bytesRead()));
 }
 
-// A regular expression matching the text exactly.
-std::string literally(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string_view(".[]{}()\\*+?^$|").find(c) != std::string_view::npos) out.push_back('\\');
-    out.push_back(c);
-  }
-  return out;
-}
-
-// The run state every posting reads, and a simulated disk. The disk keeps
-// each test apart from every other, also in the process a death test
-// starts: what that process writes stays in its own copy of the disk.
+// The run state every posting reads, and a simulated disk.
 class PostingTest : public testing::Test {
  protected:
   void SetUp() override {
     gChain.currentDate = kToday;
     gChain.currentProperty = kCurrentProperty;
-    gProgram = ProgramIdentity{"Tarnhollow", kProgramExit};
-    std::string pattern = (std::filesystem::temp_directory_path() / "posting-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
   }
-  void TearDown() override {
-    kf::closeAllFiles();
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_, ignored);
-  }
+  void TearDown() override { kf::closeAllFiles(); }
 
   // A ledger with the definition (none when empty) and the given account
   // records of index 2 (full keys); a test that makes several gives each
@@ -134,28 +105,32 @@ class PostingTest : public testing::Test {
     return dataOf(ledger_, 2, accountKey(property, number), 0);
   }
 
-  // The death test's own process: the report's keys come from a pipe that
-  // holds one Return, its screen text goes to the standard error where the
-  // death test reads it, and the hand-over file is written in the scratch
-  // directory.
-  void prepareReportProcess() {
-    platform::feedKeysFromPipe("\r");
-    static platform::FdSink toStandardError(STDERR_FILENO);
-    platform::setOutputSink(&toStandardError);
-    if (chdir(scratch_.c_str()) != 0) std::abort();
-  }
-
   kf::FaultEnv env_;
   kf::KeyedFile ledger_{&env_};
-  std::string scratch_;
 };
 
-// The report of a failed operation, as the message lines show it.
-std::string reportText(std::string_view step, std::string_view keyName, std::string_view keyValue,
-                       kf::Status status) {
-  std::string text = "Error in " + std::string(step);
-  if (!keyName.empty()) text += ". " + std::string(keyName) + " = " + std::string(keyValue);
-  return text + ". Error = " + std::to_string(status);
+// The operations that succeed here, with any fault they hand back shown as
+// a failure of the test.
+char classOf(kf::KeyedFile& ledger, char first) {
+  char result = kNoClass;
+  const MaybeFault fault = tryAccountClass(ledger, first, &result);
+  EXPECT_FALSE(fault) << fault->step;
+  return result;
+}
+
+kf::Status post(kf::KeyedFile& ledger, std::string_view account, std::string_view amount,
+                std::string_view property, std::string_view code) {
+  kf::Status result = kOk;
+  const MaybeFault fault = tryPostToAccount(ledger, account, amount, property, code, &result);
+  EXPECT_FALSE(fault) << fault->step;
+  return result;
+}
+
+double balanceOf(kf::KeyedFile& ledger, std::string_view account) {
+  double balance = 0;
+  const MaybeFault fault = tryAccountBalance(ledger, account, &balance);
+  EXPECT_FALSE(fault) << fault->step;
+  return balance;
 }
 
 // ---------------------------------------------------------------------------
@@ -228,15 +203,15 @@ TEST_F(PostingTest, AccountClassFollowsTheRangesOfTheDefinition) {
     char cls;
   } cases[] = {{'1', 'A'}, {'2', 'L'}, {'3', 'Q'}, {'4', 'I'}, {'5', 'E'}, {'6', 'E'},
                {'7', 'E'}, {'8', kNoClass}, {'0', kNoClass}, {'\0', kNoClass}};
-  for (const Case& c : cases) EXPECT_EQ(accountClass(ledger_, c.first), c.cls) << "'" << c.first << "'";
+  for (const Case& c : cases) EXPECT_EQ(classOf(ledger_, c.first), c.cls) << "'" << c.first << "'";
 }
 
 TEST_F(PostingTest, AccountClassReadsTheDefinitionAtEveryCall) {
   makeLedger({});
-  EXPECT_EQ(accountClass(ledger_, '8'), kNoClass);
+  EXPECT_EQ(classOf(ledger_, '8'), kNoClass);
   const std::string widened = packTexts({"1", "1", "2", "2", "3", "3", "4", "4", "5", "8", "4"});
   ASSERT_EQ(ledger_.replace(10, "", 1, widened.data(), static_cast<int>(widened.size())), kOk);
-  EXPECT_EQ(accountClass(ledger_, '8'), 'E');
+  EXPECT_EQ(classOf(ledger_, '8'), 'E');
 }
 
 TEST_F(PostingTest, PostingMovesBothAmountsByClassAndSide) {
@@ -263,7 +238,7 @@ TEST_F(PostingTest, PostingMovesBothAmountsByClassAndSide) {
     SCOPED_TRACE(std::string(c.account) + " " + c.code + " " + c.amount);
     makeLedger({{accountKey("OAKS", c.account), accountRecord("500.00", "1500.00")}}, kDefinition,
                "ledger" + std::to_string(&c - cases) + ".fle");
-    EXPECT_EQ(postToAccount(ledger_, c.account, c.amount, "OAKS", c.code), kOk);
+    EXPECT_EQ(post(ledger_, c.account, c.amount, "OAKS", c.code), kOk);
     std::string want = accountRecord(c.first, c.second);
     replaceField(want, 29, kToday);
     EXPECT_EQ(account("OAKS", c.account), want);
@@ -276,15 +251,15 @@ TEST_F(PostingTest, PostingDatesTheRecordAndAddsMissingFields) {
   makeLedger({{accountKey("OAKS", "1010"), accountRecord("500.00", "1500.00")},
               {accountKey("OAKS", "1020"), packTexts({"75", "80.5"})},
               {accountKey("OAKS", "1030"), ""}});
-  EXPECT_EQ(postToAccount(ledger_, "1010", "0.00", "OAKS", "D"), kOk);
+  EXPECT_EQ(post(ledger_, "1010", "0.00", "OAKS", "D"), kOk);
   std::string want = accountRecord("500.00", "1500.00");
   replaceField(want, 29, kToday);
   EXPECT_EQ(account("OAKS", "1010"), want);
 
-  EXPECT_EQ(postToAccount(ledger_, "1020", "10.00", "OAKS", "D"), kOk);
+  EXPECT_EQ(post(ledger_, "1020", "10.00", "OAKS", "D"), kOk);
   EXPECT_EQ(account("OAKS", "1020"), packTexts({"85.00", "90.50"}) + std::string(26, '\0') + packTexts({kToday}));
 
-  EXPECT_EQ(postToAccount(ledger_, "1030", "10.00", "OAKS", "C"), kOk);
+  EXPECT_EQ(post(ledger_, "1030", "10.00", "OAKS", "C"), kOk);
   EXPECT_EQ(account("OAKS", "1030"), packTexts({"-10.00", "-10.00"}) + std::string(26, '\0') + packTexts({kToday}));
 }
 
@@ -296,7 +271,7 @@ TEST_F(PostingTest, PostingKeepsALongRecordWhole) {
   record += packTexts({"010195", "field 30"});
   ASSERT_GT(record.size(), 1600u);
   makeLedger({{accountKey("OAKS", "1010"), record}});
-  EXPECT_EQ(postToAccount(ledger_, "1010", "100.00", "OAKS", "D"), kOk);
+  EXPECT_EQ(post(ledger_, "1010", "100.00", "OAKS", "D"), kOk);
   std::string want = record;
   replaceField(want, 2, "1600.00");
   replaceField(want, 1, "600.00");
@@ -306,20 +281,20 @@ TEST_F(PostingTest, PostingKeepsALongRecordWhole) {
 
 TEST_F(PostingTest, AnAccountInNoClassIsLeftAsItWas) {
   makeLedger({{accountKey("OAKS", "9010"), accountRecord("500.00", "1500.00")}});
-  EXPECT_EQ(postToAccount(ledger_, "9010", "100.00", "OAKS", "D"), kNotFound);
+  EXPECT_EQ(post(ledger_, "9010", "100.00", "OAKS", "D"), kNotFound);
   EXPECT_EQ(account("OAKS", "9010"), accountRecord("500.00", "1500.00"));
 }
 
 TEST_F(PostingTest, PostingUsesThePropertyPassedAndTheBalanceTheCurrentOne) {
   makeLedger({{accountKey("ELMS", "1010"), accountRecord("300.00", "700.00")},
               {accountKey("OAKS", "1010"), accountRecord("500.00", "1500.00")}});
-  EXPECT_EQ(postToAccount(ledger_, "1010", "100.00", "ELMS", "D"), kOk);
+  EXPECT_EQ(post(ledger_, "1010", "100.00", "ELMS", "D"), kOk);
   EXPECT_EQ(fieldAt(account("ELMS", "1010"), 2), "800.00");
   EXPECT_EQ(account("OAKS", "1010"), accountRecord("500.00", "1500.00"));
 
-  EXPECT_DOUBLE_EQ(accountBalance(ledger_, "1010"), 1500.00);
+  EXPECT_DOUBLE_EQ(balanceOf(ledger_, "1010"), 1500.00);
   gChain.currentProperty = "ELMS";
-  EXPECT_DOUBLE_EQ(accountBalance(ledger_, "1010"), 800.00);
+  EXPECT_DOUBLE_EQ(balanceOf(ledger_, "1010"), 800.00);
 }
 
 // ---------------------------------------------------------------------------
@@ -328,12 +303,10 @@ TEST_F(PostingTest, PostingUsesThePropertyPassedAndTheBalanceTheCurrentOne) {
 TEST_F(PostingTest, TransactionsAreAppendedWithTheirPropertyKey) {
   kf::KeyedFile trans(&env_);
   ASSERT_EQ(trans.create("trans.fle"), kOk);
-  EXPECT_EQ(addTransaction(trans, "1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234",
-                           "100.00", "250.00"),
-            kOk);
-  EXPECT_EQ(addTransaction(trans, "5010", "CD", "ACME PLUMBING", "D", "Repairs", kToday, "RIVERSIDE-PARK",
-                           "1234", "150.00", "250.00"),
-            kOk);
+  EXPECT_FALSE(tryAddTransaction(trans, {"1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS",
+                                          "1234", "100.00", "250.00"}));
+  EXPECT_FALSE(tryAddTransaction(trans, {"5010", "CD", "ACME PLUMBING", "D", "Repairs", kToday,
+                                          "RIVERSIDE-PARK", "1234", "150.00", "250.00"}));
 
   const std::vector<Entry> records = entries(trans, 1);
   ASSERT_EQ(records.size(), 2u);
@@ -351,7 +324,7 @@ TEST_F(PostingTest, TransactionsAreAppendedWithTheirPropertyKey) {
 TEST_F(PostingTest, VendorCheckIsKeyedByVendorAndDateAndByNumber) {
   kf::KeyedFile vchecks(&env_);
   ASSERT_EQ(vchecks.create("vchecks.fle"), kOk);
-  EXPECT_EQ(addVendorCheck(vchecks, "ACMEPLUMB", "022895", "250.00", "12"), kOk);
+  EXPECT_FALSE(tryAddVendorCheck(vchecks, "ACMEPLUMB", "022895", "250.00", "12"));
 
   const std::vector<Entry> records = entries(vchecks, 1);
   ASSERT_EQ(records.size(), 1u);
@@ -364,8 +337,8 @@ TEST_F(PostingTest, VendorCheckIsKeyedByVendorAndDateAndByNumber) {
 TEST_F(PostingTest, TenantCheckIsKeyedByPropertyNameAndReceipt) {
   kf::KeyedFile tchecks(&env_);
   ASSERT_EQ(tchecks.create("tchecks.fle"), kOk);
-  EXPECT_EQ(addTenantCheck(tchecks, "OAKS", "SMITH, JOHN", kToday, "500.00", "1234", 42), kOk);
-  EXPECT_EQ(addTenantCheck(tchecks, "OAKS", "SMITH, JOHN", kToday, "80.00", "1235", 43), kOk);
+  EXPECT_FALSE(tryAddTenantCheck(tchecks, "OAKS", "SMITH, JOHN", kToday, "500.00", "1234", 42));
+  EXPECT_FALSE(tryAddTenantCheck(tchecks, "OAKS", "SMITH, JOHN", kToday, "80.00", "1235", 43));
 
   const std::vector<Entry> records = entries(tchecks, 1);
   ASSERT_EQ(records.size(), 2u);
@@ -377,45 +350,60 @@ TEST_F(PostingTest, TenantCheckIsKeyedByPropertyNameAndReceipt) {
 }
 
 // ---------------------------------------------------------------------------
-// Fatal reports.
+// Missing records.
 
-TEST_F(PostingTest, MissingRecordsEndTheRunWithTheReport) {
+TEST_F(PostingTest, AMissingRecordIsHandedBackInTheWordsOfTheReport) {
   struct Case {
     const char* name;
     std::string definition;
-    std::function<void(kf::KeyedFile&)> call;
-    std::string report;
+    std::function<MaybeFault(kf::KeyedFile&)> call;
+    FileFault want;
   } cases[] = {
       {"account past the last one", kDefinition,
-       [](kf::KeyedFile& l) { (void)postToAccount(l, "4000", "1.00", "OAKS", "C"); },
-       reportText("finding account record to post to", "Account", "4000", kNotFound)},
-      {"account before another one", kDefinition,
-       [](kf::KeyedFile& l) { (void)postToAccount(l, "1010", "1.00", "ELMS", "D"); },
-       reportText("finding account record to post to", "Account", "1010", 2)},
-      {"ledger definition", "",
-       [](kf::KeyedFile& l) { (void)postToAccount(l, "1010", "1.00", "OAKS", "D"); },
-       reportText("locating ledger definition", "", "", kNotFound)},
-      {"ledger definition of another record id", "",
        [](kf::KeyedFile& l) {
-         const std::string d = kDefinition;
-         if (l.add(10, "", 2, d.data(), static_cast<int>(d.size())) != kOk) std::abort();
-         accountClass(l, '1');
+         kf::Status result = kOk;
+         return tryPostToAccount(l, "4000", "1.00", "OAKS", "C", &result);
        },
-       reportText("locating ledger definition", "", "", 1)},
-      {"account total", kDefinition, [](kf::KeyedFile& l) { accountBalance(l, "3999"); },
-       reportText("locating account total", "Account", "3999", kNotFound)},
+       {"finding account record to post to", "Account", "4000", kNotFound}},
+      {"account before another one", kDefinition,
+       [](kf::KeyedFile& l) {
+         kf::Status result = kOk;
+         return tryPostToAccount(l, "1010", "1.00", "ELMS", "D", &result);
+       },
+       {"finding account record to post to", "Account", "1010", 2}},
+      {"ledger definition", "",
+       [](kf::KeyedFile& l) {
+         kf::Status result = kOk;
+         return tryPostToAccount(l, "1010", "1.00", "OAKS", "D", &result);
+       },
+       {"locating ledger definition", "", "", kNotFound}},
+      {"ledger definition of another record id", "",
+       [](kf::KeyedFile& l) -> MaybeFault {
+         const std::string d = kDefinition;
+         EXPECT_EQ(l.add(10, "", 2, d.data(), static_cast<int>(d.size())), kOk);
+         char result = kNoClass;
+         return tryAccountClass(l, '1', &result);
+       },
+       {"locating ledger definition", "", "", 1}},
+      {"account total", kDefinition,
+       [](kf::KeyedFile& l) {
+         double balance = 0;
+         return tryAccountBalance(l, "3999", &balance);
+       },
+       {"locating account total", "Account", "3999", kNotFound}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    makeLedger({{accountKey("OAKS", "1010"), accountRecord("500.00", "1500.00")}}, c.definition,
+    const std::string record = accountRecord("500.00", "1500.00");
+    makeLedger({{accountKey("OAKS", "1010"), record}}, c.definition,
                "ledger" + std::to_string(&c - cases) + ".fle");
-    EXPECT_EXIT(
-        {
-          prepareReportProcess();
-          c.call(ledger_);
-        },
-        testing::ExitedWithCode(kProgramExit),
-        literally(c.report) + ".*" + literally("Please copy error message and call Tarnhollow immediately!!"));
+    const MaybeFault fault = c.call(ledger_);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->step, c.want.step);
+    EXPECT_EQ(fault->keyName, c.want.keyName);
+    EXPECT_EQ(fault->keyValue, c.want.keyValue);
+    EXPECT_EQ(fault->status, c.want.status);
+    EXPECT_EQ(account("OAKS", "1010"), record) << "nothing is posted";
   }
 }
 
@@ -468,22 +456,14 @@ std::vector<FailedIoRun> failEachIo(
   return runs;
 }
 
-// The first run whose fault has the step; fails the test when none has.
-const FailedIoRun* firstWithStep(const std::vector<FailedIoRun>& runs, std::string_view step) {
-  for (const FailedIoRun& r : runs) {
-    if (r.fault->step == step) return &r;
-  }
-  ADD_FAILURE() << "no failed I/O gave \"" << step << "\"";
-  return nullptr;
-}
-
-// The two adds that write a record and then a second key.
+// The two adds that write a record and then a second key, each one unit of
+// work with the record id it takes.
 struct TwoEntryAdd {
   const char* name;
-  int keyIndex;                                   // where the second key goes
+  int keyIndex;                                       // where the second key goes
   std::function<MaybeFault(kf::KeyedFile&)> earlier;  // one add that succeeds
-  std::function<MaybeFault(kf::KeyedFile&)> add;      // the add whose I/O fails
-  std::function<void(kf::KeyedFile&)> fatalAdd;       // the same through posting.h
+  std::function<MaybeFault(kf::KeyedFile&)> add;      // the add that fails
+  std::string key;                                    // the second key of that add
   const char* recordStep;
   const char* keyStep;
   const char* keyName;
@@ -499,16 +479,13 @@ const TwoEntryAdd kTwoEntryAdds[] = {
        return tryAddTransaction(t, {"1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS", "1234",
                                     "100.00", "250.00"});
      },
-     [](kf::KeyedFile& t) {
-       (void)addTransaction(t, "1010", "CD", "ACME PLUMBING", "C", "Repairs", kToday, "OAKS",
-                            "1234", "100.00", "250.00");
-     },
-     "adding transaction record", "adding transaction key", "Source+chkno", "CD+1234"},
+     transactionKey("OAKS", "1010", kToday), "adding transaction record", "adding transaction key",
+     "Source+chkno", "CD+1234"},
     {"vendor check", 2,
      [](kf::KeyedFile& v) { return tryAddVendorCheck(v, "ACME", "022895", "5.00", "11"); },
      [](kf::KeyedFile& v) { return tryAddVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
-     [](kf::KeyedFile& v) { (void)addVendorCheck(v, "ACMEPLUMB", "022895", "250.00", "12"); },
-     "adding vendor check", "adding vendor check key", "Vendor+chkno", "ACMEPLUMB+12"},
+     checkNumberKey("12"), "adding vendor check", "adding vendor check key", "Vendor+chkno",
+     "ACMEPLUMB+12"},
 };
 
 TEST_F(PostingTest, AFailedAddLeavesNeitherTheRecordNorItsKey) {
@@ -526,20 +503,32 @@ TEST_F(PostingTest, AFailedAddLeavesNeitherTheRecordNorItsKey) {
           EXPECT_EQ(fault->keyValue, c.keyValue);
           EXPECT_LT(fault->status, kNotFound);
         });
-    const FailedIoRun* keyFailure = firstWithStep(runs, c.keyStep);
-    ASSERT_NE(keyFailure, nullptr);
+    EXPECT_FALSE(runs.empty());
+  }
+}
 
-    // The same failure through posting.h ends the run with its report.
-    EXPECT_EXIT(
-        {
-          kf::KeyedFile file(&env_);
-          if (file.create("file.fle") != kOk || c.earlier(file)) std::abort();
-          prepareReportProcess();
-          env_.failIoAt(keyFailure->failingIo, errorForIo(keyFailure->failingIo));
-          c.fatalAdd(file);
-        },
-        testing::ExitedWithCode(kProgramExit),
-        literally(reportText(c.keyStep, c.keyName, c.keyValue, keyFailure->fault->status)));
+TEST_F(PostingTest, ARefusedSecondKeyGivesTheRecordAndItsIdUp) {
+  for (const TwoEntryAdd& c : kTwoEntryAdds) {
+    SCOPED_TRACE(c.name);
+    kf::KeyedFile file(&env_);
+    ASSERT_EQ(file.create(std::string(c.name) + ".fle"), kOk);
+    ASSERT_FALSE(c.earlier(file));
+    // The second key is there already under the id the add takes next.
+    const std::int32_t next = entries(file, 1).front().id + 1;
+    ASSERT_EQ(file.add(c.keyIndex, c.key, next, nullptr, 0), kOk);
+    const std::vector<Entry> records = entries(file, 1);
+    const std::vector<Entry> keys = entries(file, c.keyIndex);
+
+    const MaybeFault fault = c.add(file);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->step, c.keyStep);
+    EXPECT_EQ(fault->keyName, c.keyName);
+    EXPECT_EQ(fault->keyValue, c.keyValue);
+    EXPECT_EQ(fault->status, kNotFound);
+    EXPECT_EQ(entries(file, 1), records);
+    EXPECT_EQ(entries(file, c.keyIndex), keys);
+    ASSERT_EQ(file.newRecordId(), kOk);
+    EXPECT_EQ(file.newId(), next) << "the id taken is given back with the record";
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "keyedfile/keyed_file.h"
+#include "keyedfile/unit_of_work.h"
 
 // What the fatal report shows of a failed keyed-file operation.
 struct FileFault {
@@ -24,5 +25,16 @@ struct FileFault {
 struct [[nodiscard]] MaybeFault : std::optional<FileFault> {
   using std::optional<FileFault>::optional;
 };
+
+// Commits `unit` and hands a refused commit back as `fault` with the
+// commit's status; every file is then as before the unit. The routines
+// that write a document open a kf::UnitOfWork, return at the first fault
+// (the unit's end then rolls back what they wrote, or, when it joined a
+// caller's unit, that whole unit) and end with this.
+inline MaybeFault commitUnit(kf::UnitOfWork& unit, FileFault fault) {
+  fault.status = unit.commit();
+  if (fault.status == kf::kOk) return std::nullopt;
+  return fault;
+}
 
 #endif  // RECORDS_FILE_FAULT_H_

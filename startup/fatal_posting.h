@@ -1,8 +1,9 @@
 // The operations of the posting engine (posting/posting.h) with the fatal
 // end of a run: a keyed-file operation that fails is reported through
 // reportFileError, which ends the run, so these functions return only on
-// success. What the failed operation had half written is taken back before
-// the report.
+// success. Each operation is atomic (posting/posting.h): the report comes
+// once the failed operation, or the unit of work of the caller it joined,
+// has been given up, so nothing of it reaches the files.
 #ifndef STARTUP_FATAL_POSTING_H_
 #define STARTUP_FATAL_POSTING_H_
 

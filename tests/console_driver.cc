@@ -11,6 +11,8 @@
 //   yesno                     askYesNo("Sure? ")
 //   menu ITEM...              runMenu with the title "TEST MENU"
 //   wait                      waitForKey()
+//   print LINES               LINES lines to the printer "PRN", then
+//                             waitForKey(); the result is closePrinter's
 //   device                    askReportDevice()
 //   crash                     reverse video on, then abort() after a key
 //
@@ -109,6 +111,14 @@ int main(int argc, char** argv) {
     menu.insert(menu.end(), args.begin() + 1, args.end());
     result = runMenu(menu);
   } else if (routine == "wait") {
+    waitForKey();
+  } else if (routine == "print" && args.size() == 2) {
+    if (openPrinter()) {
+      for (int i = 1; i <= number(1, 1); ++i) {
+        writeReportLine(kPrinterDevice, "PRINTED LINE " + std::to_string(i));
+      }
+      result = closePrinter() ? 1 : 0;
+    }
     waitForKey();
   } else if (routine == "device") {
     result = askReportDevice();

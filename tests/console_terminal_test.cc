@@ -176,8 +176,21 @@ TEST_F(TerminalBytes, ScreenLines) {
          showBodyLine("Rent", 5);
        },
        "@8,1;{K}Rent" + std::string(21, '.')},
-      {"amount reversed", [] { showAmountAt("1234.5", 2, 40, 6, true); }, "@7,41;{R} $1,234.50 {N}"},
+      {"amount reversed", [] { showAmountAt("1234.5", 2, 40, 6, true); },
+       "@7,41;{R} $1,234.50 {N}"},
       {"empty amount", [] { showAmountAt("", 2, 40, 6, false); }, "@7,41;$0.00"},
+      // A figure ends at the screen's edge at the latest (column 79).
+      {"amount just fitting the edge", [] { showAmountAt("-21474836.47", 2, 65, 7, false); },
+       "@8,66;-$21,474,836.47"},
+      {"amount fitting the edge without its $",
+       [] { showAmountAt("-163242594.83", 2, 65, 7, false); }, "@8,66;-163,242,594.83"},
+      {"amount too wide for the edge", [] { showAmountAt("-1163242594.83", 2, 65, 7, false); },
+       "@8,66;" + std::string(15, '*')},
+      {"reversed amount at the edge", [] { showAmountAt("1234.5", 2, 70, 6, true); },
+       "@7,71;{R} 1,234.50 {N}"},
+      {"amount too wide for 29 columns",
+       [] { showAmountAt("123456789012345678901234567", 2, 0, 6, false); },
+       "@7,1;" + std::string(29, '*')},
       {"date", [] { showDateAt("061595", 3, 2); }, "@3,4;06/15/95"},
       {"value", [] { showValue("x", 5); }, "@8,27;{K}x"},
       {"value in the right half",
@@ -186,6 +199,12 @@ TEST_F(TerminalBytes, ScreenLines) {
          showValue("x", 18);
        },
        "@11,67;" + std::string(14, ' ') + "@11,67;x"},
+      {"a row shared with the right half keeps it",
+       [] {
+         twoColumnLayout = true;
+         showValue("x", 8);
+       },
+       "@11,27;" + std::string(14, ' ') + "@11,27;x"},
       {"line 17 stays left",
        [] {
          twoColumnLayout = true;
@@ -200,6 +219,18 @@ TEST_F(TerminalBytes, ScreenLines) {
        "@11,66;" + std::string(15, ' ') + "@11,66;"},
       {"reversed value", [] { showValueReversed("42", 3); }, "@6,26;{K}{R} 42 {N}"},
       {"money value", [] { showMoneyValue("-5", 3); }, "@6,27;{K}-$5.00"},
+      {"money value filling the right half",
+       [] {
+         twoColumnLayout = true;
+         showMoneyValue("-1234567.5", 18);
+       },
+       "@11,67;" + std::string(14, ' ') + "@11,67;-$1,234,567.50"},
+      {"money value too wide for the right half",
+       [] {
+         twoColumnLayout = true;
+         showMoneyValue("-123456789", 18);
+       },
+       "@11,67;" + std::string(14, ' ') + "@11,67;" + std::string(14, '*')},
       {"telephone value", [] { showTemplateValue("5551234", "   -", 3); }, "@6,27;{K}555-1234"},
       {"title line", [] { showTitleLine("LIST"); }, "{K}" + std::string(37, ' ') + "{R} LIST {N}"},
       {"centred text", [] { showCentered("AB"); },

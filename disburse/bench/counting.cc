@@ -1,100 +1,60 @@
-// The wrapped calls. The linker sends every call of a wrapped symbol made
-// outside its own object file to __wrap_<symbol>, and __real_<symbol> is the
-// original; KeyedFile's changing operations do not call one another, so
-// each operation a caller asks for is counted once. A member function is
-// called with the object as its first argument, which the declarations
-// below spell out.
+// The counting environment: the posix one, with each successful flush of a
+// file or of a directory counted on the way through.
 #include "disburse/bench/counting.h"
 
-#include <atomic>
-#include <cstdint>
-#include <string_view>
+#include <utility>
 
 #include "keyedfile/keyed_file.h"
 
 namespace {
 
-std::atomic<long> gFileFlushes{0};
-std::atomic<long> gDirectoryFlushes{0};
-std::atomic<long> gChanges{0};
+class CountingFile : public kf::FileWrapper {
+ public:
+  CountingFile(std::unique_ptr<kf::File> target, long* flushes)
+      : FileWrapper(std::move(target)), flushes_(flushes) {}
+  int sync() override {
+    const int err = FileWrapper::sync();
+    if (err == 0) ++*flushes_;
+    return err;
+  }
 
-[[nodiscard]] kf::Status counted(kf::Status s) {
-  if (s == kf::kOk) ++gChanges;
-  return s;
-}
+ private:
+  long* flushes_;
+};
 
 }  // namespace
 
-DiskCounts diskCounts() { return {gFileFlushes.load(), gDirectoryFlushes.load(), gChanges.load()}; }
+CountingEnv::CountingEnv() : EnvWrapper(posix()) {}
 
-void resetDiskCounts() {
-  gFileFlushes = 0;
-  gDirectoryFlushes = 0;
-  gChanges = 0;
-}
-
-using View = std::string_view;
-using Id = std::int32_t;
-
-extern "C" {
-int __real_fdatasync(int fd);
-int __real_fsync(int fd);
-int __wrap_fdatasync(int fd) {
-  ++gFileFlushes;
-  return __real_fdatasync(fd);
-}
-int __wrap_fsync(int fd) {
-  ++gDirectoryFlushes;
-  return __real_fsync(fd);
+int CountingEnv::openFile(const std::string& path, kf::OpenMode mode,
+                          std::unique_ptr<kf::File>* out) {
+  std::unique_ptr<kf::File> file;
+  const int err = target()->openFile(path, mode, &file);
+  if (err == 0) *out = std::make_unique<CountingFile>(std::move(file), &fileFlushes_);
+  return err;
 }
 
-// KeyedFile::add, store, replace (index, key, record id, data, length).
-kf::Status __real__ZN2kf9KeyedFile3addEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    kf::KeyedFile*, int, View, Id, const void*, int);
-kf::Status __real__ZN2kf9KeyedFile5storeEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    kf::KeyedFile*, int, View, Id, const void*, int);
-kf::Status __real__ZN2kf9KeyedFile7replaceEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    kf::KeyedFile*, int, View, Id, const void*, int);
-// KeyedFile::updateCurrent (index, data, length), deleteCurrent (index),
-// deleteEntry (index, key, record id), newRecordId (), setNextRecordId (id).
-kf::Status __real__ZN2kf9KeyedFile13updateCurrentEiPKvi(kf::KeyedFile*, int, const void*, int);
-kf::Status __real__ZN2kf9KeyedFile13deleteCurrentEi(kf::KeyedFile*, int);
-kf::Status __real__ZN2kf9KeyedFile11deleteEntryEiSt17basic_string_viewIcSt11char_traitsIcEEi(
-    kf::KeyedFile*, int, View, Id);
-kf::Status __real__ZN2kf9KeyedFile11newRecordIdEv(kf::KeyedFile*);
-kf::Status __real__ZN2kf9KeyedFile15setNextRecordIdEi(kf::KeyedFile*, Id);
+int CountingEnv::syncDir(const std::string& dir) {
+  const int err = target()->syncDir(dir);
+  if (err == 0) ++directoryFlushes_;
+  return err;
+}
 
-kf::Status __wrap__ZN2kf9KeyedFile3addEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    kf::KeyedFile* f, int index, View key, Id id, const void* data, int length) {
-  return counted(__real__ZN2kf9KeyedFile3addEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-      f, index, key, id, data, length));
+DiskCounts CountingEnv::counts() const {
+  return {fileFlushes_, directoryFlushes_, static_cast<long>(kf::changeCount() - changesAtReset_)};
 }
-kf::Status __wrap__ZN2kf9KeyedFile5storeEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    kf::KeyedFile* f, int index, View key, Id id, const void* data, int length) {
-  return counted(__real__ZN2kf9KeyedFile5storeEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-      f, index, key, id, data, length));
+
+void CountingEnv::reset() {
+  fileFlushes_ = 0;
+  directoryFlushes_ = 0;
+  changesAtReset_ = kf::changeCount();
 }
-kf::Status __wrap__ZN2kf9KeyedFile7replaceEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-    kf::KeyedFile* f, int index, View key, Id id, const void* data, int length) {
-  return counted(__real__ZN2kf9KeyedFile7replaceEiSt17basic_string_viewIcSt11char_traitsIcEEiPKvi(
-      f, index, key, id, data, length));
+
+CountingEnv& countingEnv() {
+  static CountingEnv* env = [] {
+    auto* made = new CountingEnv;  // never destroyed: the exit hook may still fold files
+    kf::Env::setDefault(made);
+    return made;
+  }();
+  return *env;
 }
-kf::Status __wrap__ZN2kf9KeyedFile13updateCurrentEiPKvi(kf::KeyedFile* f, int index,
-                                                        const void* data, int length) {
-  return counted(__real__ZN2kf9KeyedFile13updateCurrentEiPKvi(f, index, data, length));
-}
-kf::Status __wrap__ZN2kf9KeyedFile13deleteCurrentEi(kf::KeyedFile* f, int index) {
-  return counted(__real__ZN2kf9KeyedFile13deleteCurrentEi(f, index));
-}
-kf::Status __wrap__ZN2kf9KeyedFile11deleteEntryEiSt17basic_string_viewIcSt11char_traitsIcEEi(
-    kf::KeyedFile* f, int index, View key, Id id) {
-  return counted(__real__ZN2kf9KeyedFile11deleteEntryEiSt17basic_string_viewIcSt11char_traitsIcEEi(
-      f, index, key, id));
-}
-kf::Status __wrap__ZN2kf9KeyedFile11newRecordIdEv(kf::KeyedFile* f) {
-  return counted(__real__ZN2kf9KeyedFile11newRecordIdEv(f));
-}
-kf::Status __wrap__ZN2kf9KeyedFile15setNextRecordIdEi(kf::KeyedFile* f, Id id) {
-  return counted(__real__ZN2kf9KeyedFile15setNextRecordIdEi(f, id));
-}
-}  // extern "C"

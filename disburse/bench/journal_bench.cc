@@ -146,11 +146,11 @@ void BM_PostAccountsPayable(benchmark::State& state) {
       state.SkipWithError("key pipe");
       return;
     }
-    resetDiskCounts();
+    countingEnv().reset();
     state.ResumeTiming();
     postDisbursements(kPayablesPosting);
     state.PauseTiming();
-    counts = diskCounts();
+    counts = countingEnv().counts();
     closeWorkCopy();
     state.ResumeTiming();
   }
@@ -185,6 +185,7 @@ BENCHMARK(BM_CashInBank)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
+  countingEnv();  // the default environment from here on, before any file opens
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

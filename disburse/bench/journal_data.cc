@@ -26,47 +26,23 @@ constexpr const char* kPayables = "2010";
 // The posix file system with the flushes left out: the data set is written
 // once and read back by the same machine, so nothing needs to survive a
 // power loss while it is made.
-class UnflushedFile : public kf::File {
+class UnflushedFile : public kf::FileWrapper {
  public:
-  explicit UnflushedFile(std::unique_ptr<kf::File> file) : file_(std::move(file)) {}
-  int readAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
-    return file_->readAt(offset, buf, n, got);
-  }
-  int writeAt(std::uint64_t offset, const void* buf, std::size_t n, std::size_t* written) override {
-    return file_->writeAt(offset, buf, n, written);
-  }
-  int size(std::uint64_t* out) override { return file_->size(out); }
-  int truncate(std::uint64_t length) override { return file_->truncate(length); }
+  using FileWrapper::FileWrapper;
   int sync() override { return 0; }
-  int lockExclusive() override { return file_->lockExclusive(); }
-  int identity(kf::FileId* out) override { return file_->identity(out); }
-
- private:
-  std::unique_ptr<kf::File> file_;
 };
 
-class UnflushedEnv : public kf::Env {
+class UnflushedEnv : public kf::EnvWrapper {
  public:
+  UnflushedEnv() : EnvWrapper(posix()) {}
   int openFile(const std::string& path, kf::OpenMode mode,
                std::unique_ptr<kf::File>* out) override {
     std::unique_ptr<kf::File> file;
-    const int err = posix()->openFile(path, mode, &file);
+    const int err = target()->openFile(path, mode, &file);
     if (err == 0) *out = std::make_unique<UnflushedFile>(std::move(file));
     return err;
   }
-  int removeFile(const std::string& path) override { return posix()->removeFile(path); }
-  int linkFile(const std::string& from, const std::string& to) override {
-    return posix()->linkFile(from, to);
-  }
   int syncDir(const std::string&) override { return 0; }
-  int listDir(const std::string& dir, std::vector<std::string>* names) override {
-    return posix()->listDir(dir, names);
-  }
-  int fileIdOf(const std::string& path, kf::FileId* out) override {
-    return posix()->fileIdOf(path, out);
-  }
-  std::uint64_t processId() override { return posix()->processId(); }
-  void randomBytes(void* buf, std::size_t n) override { posix()->randomBytes(buf, n); }
 };
 
 std::string record(const std::vector<std::string>& fields) {

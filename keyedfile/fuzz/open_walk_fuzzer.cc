@@ -1,13 +1,15 @@
 // Fuzz target: any bytes as a keyed file. Opens it, walks indexes forwards
 // and backwards, finds a few keys, makes a few changes, and runs the
 // structure check. Nothing may crash, read outside its buffers or hang.
-#include <unistd.h>
-
+//
+// Every input gets a disk of its own in memory (the simulated disk of the
+// tests), so no input leaves anything for the next and a run makes no
+// system call for its files: thousands of inputs a second.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "keyedfile/fault_env.h"
 #include "keyedfile/format.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
@@ -15,25 +17,7 @@
 
 namespace {
 
-std::string& workDirName() {
-  static std::string name;
-  return name;
-}
-
-void removeWorkDir() { ::rmdir(workDirName().c_str()); }
-
-// A directory of this process for the input file and the engine's log,
-// removed when the process ends (the input and the log are removed after
-// every run).
-const std::string& workDir() {
-  if (workDirName().empty()) {
-    char name[] = "/tmp/kf-fuzz-XXXXXX";
-    if (::mkdtemp(name) == nullptr) std::abort();
-    workDirName() = name;
-    std::atexit(removeWorkDir);
-  }
-  return workDirName();
-}
+constexpr char kInput[] = "/fuzz/input.fle";
 
 // No walk may take more steps than the file can hold entries.
 long stepLimit(std::size_t size) {
@@ -57,9 +41,9 @@ void walk(kf::KeyedFile& file, int index, long limit) {
   }
 }
 
-void exercise(const std::string& path, std::size_t size) {
-  kf::KeyedFile file;
-  if (file.open(path) != 0) return;
+void exercise(kf::Env* env, std::size_t size) {
+  kf::KeyedFile file(env);
+  if (file.open(kInput) != 0) return;
   const long limit = stepLimit(size);
   for (int index : {1, 2, 3, 17, 20}) walk(file, index, limit);
   // Only that nothing crashes or hangs counts here, not the statuses.
@@ -82,15 +66,15 @@ void exercise(const std::string& path, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = workDir() + "/input.fle";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
-  exercise(path, size);
+  kf::FaultEnv disk;
+  disk.setContents(kInput, std::string(reinterpret_cast<const char*>(data), size));
+  exercise(&disk, size);
   kf::closeAllFiles();
-  const kf::VerifyReport report = kf::verifyFile(path);
-  if (!report.readable) std::abort();  // the bytes were just written
-  std::remove(path.c_str());
+  kf::dropAllFiles(&disk);
+  std::string bytes;
+  if (!disk.contents(kInput, &bytes)) std::abort();  // nothing removes the input
+  // The check must end on whatever the changes left; its verdict does not
+  // matter here.
+  (void)kf::verifyBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   return 0;
 }

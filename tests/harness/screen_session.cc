@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+
+#include "platform/console_input.h"
 
 extern char** environ;
 
@@ -41,19 +45,6 @@ void appendUtf8(std::string& out, uint32_t c) {
     out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-// The emulator's answers to the program's queries go back as keyboard input.
-void answerProgram(const char* bytes, size_t length, void* user) {
-  int fd = *static_cast<int*>(user);
-  while (fd >= 0 && length > 0) {
-    ssize_t n = ::write(fd, bytes, length);
-    if (n <= 0 && errno != EINTR) return;
-    if (n > 0) {
-      bytes += n;
-      length -= static_cast<size_t>(n);
-    }
   }
 }
 
@@ -135,7 +126,12 @@ ScreenSession::~ScreenSession() {
   closeTerminal();
   if (slave_ >= 0) ::close(slave_);
   if (pidFd_ >= 0) ::close(pidFd_);
+  if (reports_ >= 0) ::close(reports_);
   if (vt_ != nullptr) vterm_free(vt_);
+}
+
+void ScreenSession::answerProgram(const char* bytes, size_t length, void* session) {
+  static_cast<ScreenSession*>(session)->writeToProgram(std::string_view(bytes, length));
 }
 
 bool ScreenSession::start(const LaunchOptions& options) {
@@ -168,7 +164,18 @@ bool ScreenSession::start(const LaunchOptions& options) {
   vterm_set_utf8(vt_, 1);
   vtScreen_ = vterm_obtain_screen(vt_);
   vterm_screen_reset(vtScreen_, 1);
-  vterm_output_set_callback(vt_, answerProgram, &master_);
+  vterm_output_set_callback(vt_, answerProgram, this);
+
+  // The report socket: ours stays here, the program's end is handed on
+  // through exec (see the child below) and named in the environment.
+  int reportEnds[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, reportEnds) != 0) {
+    error_ = std::string("cannot make the report socket: ") + std::strerror(errno);
+    return false;
+  }
+  reports_ = reportEnds[0];
+  const int programReports = reportEnds[1];
+  ::fcntl(reports_, F_SETFL, ::fcntl(reports_, F_GETFL) | O_NONBLOCK);
 
   // Everything the child needs is built before the fork.
   std::map<std::string, std::string> env;
@@ -177,6 +184,7 @@ bool ScreenSession::start(const LaunchOptions& options) {
   }
   env["TERM"] = "xterm";
   env["LANG"] = "C.UTF-8";
+  env[platform::kKeyWaitReportVariable] = std::to_string(programReports);
   for (const auto& [key, value] : options.env) {
     if (value) env[key] = *value;
     else env.erase(key);
@@ -195,10 +203,12 @@ bool ScreenSession::start(const LaunchOptions& options) {
 
   pid_t pid = ::fork();
   if (pid < 0) {
+    ::close(programReports);
     error_ = std::string("fork failed: ") + std::strerror(errno);
     return false;
   }
   if (pid == 0) {
+    ::fcntl(programReports, F_SETFD, 0);  // kept open through exec
     ::setsid();
     int tty = ::open(name, O_RDWR);  // the session leader's first terminal becomes its own
     if (tty < 0) ::_exit(126);
@@ -211,26 +221,65 @@ bool ScreenSession::start(const LaunchOptions& options) {
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  ::close(programReports);
   pid_ = pid;
   pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   return true;
 }
 
-void ScreenSession::send(std::string_view bytes) {
+void ScreenSession::send(std::string_view bytes) { writeToProgram(bytes); }
+
+void ScreenSession::writeToProgram(std::string_view bytes) {
   while (master_ >= 0 && !bytes.empty()) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
+      sent_ += static_cast<std::uint64_t>(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      pollfd p{master_, POLLOUT, 0};
-      ::poll(&p, 1, 1000);
+      // A program that cannot hand on its reports reads no keys either.
+      readReports();
+      pollfd p[2] = {{master_, POLLOUT, 0}, {reports_, POLLIN, 0}};
+      ::poll(p, 2, 1000);
     } else {
       return;
     }
   }
 }
 
+void ScreenSession::readReports() {
+  while (reports_ >= 0) {
+    char message[128];
+    const ssize_t n = ::recv(reports_, message, sizeof message - 1, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) {  // every process that could report has ended
+      ::close(reports_);
+      reports_ = -1;
+    }
+    if (n <= 0) return;
+    message[n] = '\0';
+    char kind = 0;
+    long pid = 0;
+    unsigned long long read = 0;
+    unsigned long long written = 0;
+    if (std::sscanf(message, "%c %ld %llu %llu", &kind, &pid, &read, &written) != 4) continue;
+    counts_[pid] = {read, written};
+    lastReportWasKeyWait_ = kind == platform::kKeyWaitReport;
+  }
+}
+
+bool ScreenSession::programWaitsForKey() const {
+  if (!lastReportWasKeyWait_) return false;
+  std::uint64_t read = 0;
+  std::uint64_t written = 0;
+  for (const auto& [pid, counts] : counts_) {
+    read += counts.read;
+    written += counts.written;
+  }
+  return read == sent_ && output_.size() >= written;
+}
+
 bool ScreenSession::pump(int timeoutMs) {
+  readReports();
   if (master_ < 0) return false;
   pollfd p{master_, POLLIN, 0};
   int ready = ::poll(&p, 1, timeoutMs);
@@ -286,46 +335,17 @@ bool ScreenSession::waitUntil(const std::function<bool(const Screen&)>& ready,
   }
 }
 
-namespace {
-
-// The scheduler state of the process ('R', 'S', 'D', ...), from the field
-// after the command name in /proc/PID/stat; 0 when it cannot be read.
-char processState(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char text[512];
-  const ssize_t n = ::read(fd, text, sizeof text - 1);
-  ::close(fd);
-  if (n <= 0) return 0;
-  text[n] = 0;
-  // The command name may itself hold ')' or blanks: the state follows the last ')'.
-  const char* end = std::strrchr(text, ')');
-  return end != nullptr && end[1] == ' ' ? end[2] : 0;
-}
-
-int bytesWaiting(int fd) {
-  int count = 0;
-  return fd >= 0 && ::ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
-}
-
-}  // namespace
-
 bool ScreenSession::waitForKeyWait(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  int quietLooks = 0;
   for (;;) {
     pump(0);
     if (reaped_ || reap(false)) return true;
-    const bool quiet = bytesWaiting(slave_) == 0 && bytesWaiting(master_) == 0 &&
-                       processState(pid_) == 'S';
-    // Two looks a moment apart, so a sleep between two writes of one
-    // answer is not taken for the wait for a key.
-    quietLooks = quiet ? quietLooks + 1 : 0;
-    if (quietLooks == 2) return true;
-    if (Clock::now() >= deadline) return false;
-    pollfd p{master_, POLLIN, 0};
-    ::poll(&p, master_ >= 0 ? 1 : 0, 2);
+    if (programWaitsForKey()) return true;
+    const int left = millisecondsLeft(deadline);
+    if (left == 0) return false;
+    pollfd fds[3] = {{master_, POLLIN, 0}, {reports_, POLLIN, 0}, {pidFd_, POLLIN, 0}};
+    // Without a process descriptor the process is looked at in short slices.
+    ::poll(fds, 3, pidFd_ >= 0 ? left : std::min(left, 20));
   }
 }
 
@@ -379,6 +399,7 @@ Screen ScreenSession::screen() {
 }
 
 void ScreenSession::signal(int signal) {
+  lastReportWasKeyWait_ = false;
   if (pid_ > 0 && !reaped_) ::kill(pid_, signal);
 }
 
@@ -390,6 +411,7 @@ void ScreenSession::closeTerminal() {
 void ScreenSession::hangUp() {
   pump(0);
   closeTerminal();
+  lastReportWasKeyWait_ = false;
 }
 
 std::optional<ExitStatus> ScreenSession::waitForExit(std::chrono::milliseconds timeout) {

@@ -21,6 +21,14 @@
 // the process until what is asked for shows up or the timeout runs out.
 // After a key that should change nothing (a refused key), send a key that
 // does change the screen and wait for that, then look.
+//
+// The programs say when they wait for a key: the session passes them a
+// socket in the environment, and the console layer reports on it each read
+// of the terminal and each wait for a key (platform/console_input.h).
+// waitForKeyWait() rests on those reports alone, so a program asleep for
+// any other reason (writing to a printer command, waiting for one to end,
+// inside the wait for the rest of an Escape sequence) never passes for
+// one that waits for a key.
 #ifndef TESTS_HARNESS_SCREEN_SESSION_H_
 #define TESTS_HARNESS_SCREEN_SESSION_H_
 
@@ -28,7 +36,9 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,7 +81,8 @@ struct LaunchOptions {
   std::vector<std::string> args{};     // arguments after the program name
   std::string workingDirectory{};      // empty: the test's own
   // Added to, or replacing, the base environment: PATH and HOME of the test,
-  // TERM=xterm, LANG=C.UTF-8. A value of nullopt removes the variable.
+  // TERM=xterm, LANG=C.UTF-8 and the report socket's CONSOLE_KEY_WAIT_FD. A
+  // value of nullopt removes the variable.
   std::vector<std::pair<std::string, std::optional<std::string>>> env{};
   int columns = 80;
   int rows = 25;
@@ -121,12 +132,15 @@ class ScreenSession {
   // timeout or when the program has ended without showing it.
   bool waitForText(std::string_view text, int row = -1,
                    std::chrono::milliseconds timeout = kDefaultTimeout);
-  // Waits until the program waits for a key: every key sent has been read,
-  // the program sleeps, and all it wrote has been read here. True as well
-  // when the program has ended; false on timeout. A step that counts how
-  // often a text was written calls this first, so a text the program is
-  // still writing in answer to the previous keys is not taken for the
-  // answer to the next ones.
+  // Waits until the program waits for a key: the programs in the terminal
+  // (the one started, and those of ours it starts in turn) have read every
+  // byte sent, the last report was a wait for a key, and every byte they
+  // wrote before it has been read here, so screen() shows all of it. True
+  // as well when the program has ended; false on timeout, and always false
+  // for a program that does not report (one not built on the console
+  // layer). A step that counts how often a text was written calls this
+  // first, so a text the program is still writing in answer to the previous
+  // keys is not taken for the answer to the next ones.
   bool waitForKeyWait(std::chrono::milliseconds timeout = kDefaultTimeout);
   // Waits until the predicate holds for the screen.
   bool waitUntil(const std::function<bool(const Screen&)>& ready,
@@ -138,7 +152,8 @@ class ScreenSession {
   // How often the text occurs in output() (a text written again counts again).
   int timesWritten(std::string_view text) const;
 
-  // Sends a signal to the program.
+  // Sends a signal to the program. Its last wait for a key no longer
+  // counts: the signal may wake it.
   void signal(int signal);
   // Closes the terminal's master side: the program's terminal goes away
   // (hangup, and end of input).
@@ -155,9 +170,24 @@ class ScreenSession {
   bool terminalRestored(std::string* why);
 
  private:
-  // Reads output for at most timeoutMs (0: what is there); false when the
-  // terminal can no longer be read.
+  // What one process has reported: its totals of bytes read from the
+  // terminal and written to it.
+  struct ConsoleCounts {
+    std::uint64_t read = 0;
+    std::uint64_t written = 0;
+  };
+
+  // The emulator's answers to the program's queries go back as keyboard
+  // input, counted as sent.
+  static void answerProgram(const char* bytes, size_t length, void* session);
+  void writeToProgram(std::string_view bytes);
+  // Reads output for at most timeoutMs (0: what is there), and the
+  // reports; false when the terminal can no longer be read.
   bool pump(int timeoutMs);
+  void readReports();
+  // True when the reports show the program waiting for a key with every
+  // byte sent read and every byte written read here.
+  bool programWaitsForKey() const;
   bool reap(bool wait);
   void closeTerminal();
 
@@ -172,6 +202,10 @@ class ScreenSession {
   termios startMode_ = {};
   std::string output_;
   std::string error_;
+  int reports_ = -1;                          // our end of the report socket
+  std::map<long, ConsoleCounts> counts_;      // by process id
+  bool lastReportWasKeyWait_ = false;
+  std::uint64_t sent_ = 0;                    // bytes written to the terminal's input
 };
 
 }  // namespace screentest

@@ -265,5 +265,29 @@ TEST_F(EntryTest, ChecksAddedAndDeclinedAndTheCounter) {
   EXPECT_EQ(got, want);
 }
 
+TEST_F(EntryTest, ANumberTakenStaysTakenWhenTheTerminalGoesAway) {
+  // The check is added with the counter it took its number from, so the
+  // run that ends before the entry loop does offers the next number.
+  makeData();
+  start();
+  step("A", kPrintQuestion);
+  step("N", "Enter check number [1500] :");
+  answer("", kTypePrompt);
+  answer("", kDuePrompt);
+  answer("", kVendorPrompt);
+  answer("AB12", kAccountPrompt);
+  enterLine("5010", "12", "Inv 9", "");
+  answer("", kLinePrompt);
+  step(kReturn, kAddQuestion);
+  step("Y", kMoreQuestion);
+  session_.hangUp();
+  ASSERT_TRUE(session_.waitForExit().has_value()) << "the program did not end";
+
+  const std::vector<Entry> got = checkEntries();
+  ASSERT_EQ(got.size(), 5u) << testing::PrintToString(got);
+  EXPECT_EQ(got[3].key, "0000001500");
+  EXPECT_EQ(got[4], (Entry{10, "NEXT", 0, packTexts({"1501"})}));
+}
+
 }  // namespace
 }  // namespace entrytest

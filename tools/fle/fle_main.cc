@@ -8,7 +8,8 @@ namespace fle {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: fle check FILE          structure check: 0 sound, 1 damaged, 2 unreadable\n"
+    "usage: fle check FILE          structure check: 0 sound, 1 damaged or refused by a\n"
+    "                               kept commit log, 2 unreadable\n"
     "       fle dump FILE           every record in order, readable\n"
     "       fle dump --json FILE    every record in order as JSON\n"
     "       fle load FILE RECORDS.json\n"

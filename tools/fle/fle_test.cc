@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "keyedfile/format.h"
+#include "keyedfile/keyed_file.h"
+#include "keyedfile/unit_of_work.h"
 #include "tools/fle/commands.h"
 
 namespace fs = std::filesystem;
@@ -215,6 +219,71 @@ TEST_F(FleTest, CheckTellsSoundDamagedAndUnreadable) {
   check = fle({"check", path("short.fle")});
   EXPECT_EQ(check.status, fle::kUnreadable) << check.out << check.err;
   EXPECT_EQ(fle({"check", path("absent.fle")}).status, fle::kUnreadable);
+}
+
+// A program that posts one unit over a.fle and b.fle and dies before it
+// closes them leaves its commit log beside them. fle check tells of it;
+// once another file is put at b.fle's name, the log is kept, and check and
+// stat say which log and which file.
+TEST_F(FleTest, CheckAndStatNameTheCommitLogThatRefusesAFile) {
+  const std::string a = path("a.fle");
+  const std::string b = path("b.fle");
+  const std::string other = path("other.fle");
+  writeFile(path("one.json"), R"([{"index": 1, "key": "K", "id": 1, "data": "6b00"}])");
+  ASSERT_EQ(fle({"load", other, path("one.json")}).status, 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    kf::KeyedFile fa;
+    kf::KeyedFile fb;
+    if (fa.create(a) != kf::kOk || fb.create(b) != kf::kOk) _exit(1);
+    kf::UnitOfWork unit;
+    const std::string data(300, 'p');
+    for (int i = 0; i < 6; ++i) {
+      const std::string key = "P" + std::to_string(i);
+      if (fa.add(1, key, i, data.data(), 300) != kf::kOk) _exit(1);
+      if (fb.add(2, key, i, key.data(), 2) != kf::kOk) _exit(1);
+    }
+    _exit(unit.commit() == kf::kOk ? 0 : 1);  // ends without folding the log
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  Result check = fle({"check", a});
+  EXPECT_EQ(check.status, fle::kSound) << check.out << check.err;
+  EXPECT_NE(check.out.find("holds changes for this file, which the next open writes into it"),
+            std::string::npos)
+      << check.out;
+
+  fs::copy_file(other, b, fs::copy_options::overwrite_existing);
+  check = fle({"check", a});
+  EXPECT_EQ(check.status, fle::kDamaged) << check.out << check.err;
+  EXPECT_NE(check.out.find("is kept: " + b + ": node 0 holds bytes the log neither wrote nor"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find(a + ": sound, but refused while that commit log is kept"),
+            std::string::npos)
+      << check.out;
+  Result stat = fle({"stat", a});
+  EXPECT_EQ(stat.status, 1);
+  EXPECT_NE(stat.err.find("status -37 (a commit log left beside the file does not fit it"),
+            std::string::npos)
+      << stat.err;
+  EXPECT_NE(stat.err.find("fle: commit log " + path(".kf-")), std::string::npos) << stat.err;
+  EXPECT_NE(stat.err.find("is kept: " + b + ": "), std::string::npos) << stat.err;
+  // A file the log has nothing for is as before.
+  check = fle({"check", other});
+  EXPECT_EQ(check.status, fle::kSound) << check.out;
+  EXPECT_EQ(check.out, other + ": sound\n");
+  EXPECT_EQ(fle({"stat", other}).status, 0);
+  // Both files of the log are left as they were, and so is the log.
+  EXPECT_EQ(readFile(b), readFile(other));
+  bool logLeft = false;
+  for (const auto& item : fs::directory_iterator(dir_)) {
+    logLeft = logLeft || item.path().extension() == ".wal";
+  }
+  EXPECT_TRUE(logLeft);
 }
 
 TEST_F(FleTest, CheckSurvivesRandomDamage) {

@@ -26,6 +26,7 @@ bool openExisting(kf::KeyedFile& file, const std::string& path, std::ostream& er
   kf::Status status = file.open(path);
   if (status == kf::kOk) return true;
   err << "fle: " << path << ": cannot open: " << describeStatus(status) << "\n";
+  if (!file.whyRefused().empty()) err << "fle: " << file.whyRefused() << "\n";
   return false;
 }
 
@@ -76,6 +77,15 @@ std::string describeStatus(kf::Status status) {
       break;
     case kf::kCannotOpen:
       meaning = "file does not exist or cannot be opened";
+      break;
+    case kf::kNoUnit:
+      meaning = "no unit of work open";
+      break;
+    case kf::kRolledBack:
+      meaning = "the unit of work was rolled back";
+      break;
+    case kf::kLogConflict:
+      meaning = "a commit log left beside the file does not fit it and is kept";
       break;
     default: break;
   }

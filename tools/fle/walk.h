@@ -19,7 +19,8 @@ namespace fle {
                                       const std::function<void(const Entry&)>& visit);
 
 // Opens an existing keyed file; false, with a message naming the path and
-// the status on err, when it cannot be opened.
+// the status on err (and the commit log that refuses it, if one does), when
+// it cannot be opened.
 bool openExisting(kf::KeyedFile& file, const std::string& path, std::ostream& err);
 
 // A line of text for a keyed-file status: the number and what it means.
