@@ -466,6 +466,23 @@ TEST_F(ExportTest, PostedDemoBooksAgreeWithTheLedger) {
   EXPECT_EQ(hledgerBalances(journal, "")["total"], 0);
 }
 
+// The group's files are where the system file's data drive puts them,
+// from the data directory.
+TEST_F(ExportTest, FindsTheGroupFilesOnTheDataDrive) {
+  std::string description = suitetest::readFile(kGoldenDir + "/company.json");
+  description.insert(description.find('{') + 1, "\"drive\": \"data\",");
+  std::ofstream(dir_.file("company.json")) << description;
+  makeBooks(dir_.file("company.json"));
+  ASSERT_TRUE(std::ifstream(file("data/transa.fle")).good());
+  {
+    Poster poster(file("data"));
+    poster.postMiscReceipt("010300", "MAPLE", "LAUNDRY CO", "MACHINES", "7", "4090", "12.00");
+  }
+  const Outcome o = exportBooks(books(), {"--format", "csv"});
+  EXPECT_EQ(o.status, kExported) << o.err;
+  EXPECT_EQ(exporttest::readCsv(o.out).size(), 3u) << o.out;
+}
+
 // Every byte of every file of the data set stays as it was, and the only
 // file made is the one asked for.
 TEST_F(SmallBooks, ChangesNoFileOfTheDataSet) {

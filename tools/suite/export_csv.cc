@@ -3,6 +3,7 @@
 // CR LF. The amount stands in the debit or the credit column, as two-decimal
 // text; description is the payee or tenant (the journal's description),
 // memo the record's own description.
+#include "records/csv.h"
 #include "records/numbers.h"
 #include "tools/suite/export_text.h"
 #include "tools/suite/export_writers.h"

@@ -9,6 +9,7 @@
 #include "records/layouts.h"
 #include "records/numbers.h"
 #include "records/records.h"
+#include "records/system_settings.h"
 #include "tools/fle/walk.h"
 
 namespace {
@@ -47,6 +48,8 @@ bool open(OpenFile& f, std::string& problem) {
   const kf::Status status = f.file.open(f.path);
   if (status == kf::kOk) return true;
   problem = cannotOpen(f.path, status);
+  // A commit log that does not fit the file is kept; the engine names it.
+  if (!f.file.whyRefused().empty()) problem += " (" + f.file.whyRefused() + ")";
   return false;
 }
 
@@ -96,9 +99,7 @@ bool readSystem(const std::string& dir, Books& books, std::string& drive,
   OpenFile f{inDirectory(dir, system::kFileName), {}};
   if (!open(f, problem)) return false;
   paths.push_back(f.path);
-  std::optional<std::string> setting =
-      exactRecord(f.file, system::kSettingIndex, system::kDriveSetting, 0, system::kDriveSize);
-  drive = setting ? std::string(fieldAt(*setting, 1)) : "";
+  readSystemSetting(f.file, system::kDriveSetting, system::kDriveSize, &drive);
   std::optional<std::string> group = exactRecord(
       f.file, system::kGroupIndex, std::string(1, books.group), 0, system::kGroupRecordSize);
   f.file.close();

@@ -56,13 +56,3 @@ std::string padLeft(const std::string& text, std::size_t width) {
   const std::size_t shown = displayWidth(text);
   return shown < width ? std::string(width - shown, ' ') + text : text;
 }
-
-std::string csvField(std::string_view utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(utf8);
-  std::string quoted = "\"";
-  for (char c : utf8) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}

@@ -30,9 +30,4 @@ std::size_t displayWidth(std::string_view utf8);
 std::string padRight(std::string text, std::size_t width);
 std::string padLeft(const std::string& text, std::size_t width);
 
-// A field of a CSV row (RFC 4180): as it is, or in double quotes with each
-// quote doubled when it holds a comma, a quote, a line feed or a carriage
-// return.
-std::string csvField(std::string_view utf8);
-
 #endif  // TOOLS_SUITE_EXPORT_TEXT_H_
