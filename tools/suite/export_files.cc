@@ -63,8 +63,8 @@ std::optional<std::string> exactRecord(kf::KeyedFile& file, int index, std::stri
   return buffer;
 }
 
-// Calls visit(key, record) for every entry of the index in key order;
-// false with a message when the index cannot be read to its end.
+// Calls visit(key, record id, record) for every entry of the index in key
+// order; false with a message when the index cannot be read to its end.
 template <typename Visit>
 bool forEachRecord(OpenFile& f, int index, std::string& problem, Visit visit) {
   std::string buffer(kf::kMaxDataLength, '\0');
