@@ -17,6 +17,12 @@ std::string amountToText(double amount, int decimals);
 // skipped, optional sign, integer and fraction digits read as one integer
 // until the first other character, divided by ten per fraction digit.
 double textToAmount(std::string_view text);
+// The same reading in whole cents, with no rounding error: "12.5" gives
+// 1250. A text with three or four decimals is rounded to the cent, half
+// away from zero ("1.005" gives 101).
+std::int64_t textToCents(std::string_view text);
+// Cents as two-decimal text, "-1250" as "-12.50"; 0 as "0.00".
+std::string centsToText(std::int64_t cents);
 // Leading blanks, tabs and line feeds skipped, optional sign, decimal digits
 // up to the first other character.
 std::int32_t textToLong(std::string_view text);

@@ -55,6 +55,31 @@ TEST(TextToAmount, ParserRules) {
   EXPECT_EQ(amountToText(textToAmount("-0.00"), 2), "0.00");
 }
 
+// Cents are read by the same rules as textToAmount, but exactly: each case
+// also holds where the double would not (0.29 * 100 is 28.999...).
+TEST(TextToCents, SameReadingExactly) {
+  const std::pair<const char*, std::int64_t> cases[] = {
+      {"1000.00", 100000},        {" -12.5", -1250},  {"0.29", 29},        {"7", 700},
+      {"", 0},                    {"abc", 0},         {"-0.00", 0},        {".5", 50},
+      {"1.2.3", 120},             {"1.005", 101},     {"-1.005", -101},    {"1.0049", 100},
+      {"12345.6789", 1234568},    {"0.00001", 0},     {"21474836.47", 2147483647},
+      {"2147483647", 214748364700}, {"99999999999.5", 99999999900},
+  };
+  for (auto [text, expected] : cases) EXPECT_EQ(textToCents(text), expected) << '"' << text << '"';
+}
+
+TEST(CentsToText, TwoDecimals) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0.00"},          {5, "0.05"},      {-5, "-0.05"},
+      {-1250, "-12.50"},    {100000, "1000.00"},
+      {std::numeric_limits<std::int64_t>::min(), "-92233720368547758.08"},
+  };
+  for (auto [cents, expected] : cases) EXPECT_EQ(centsToText(cents), expected) << cents;
+  for (const char* text : {"0.00", "-12.50", "21474836.47", "0.29"}) {
+    EXPECT_EQ(centsToText(textToCents(text)), text);
+  }
+}
+
 TEST(TextToLong, SignAndDigits) {
   const std::pair<const char*, std::int32_t> cases[] = {
       {"  -42x", -42},
