@@ -283,7 +283,7 @@ bool propertyHasAccount(std::string_view property, std::string_view account) {
 }
 
 MaybeFault tryCheckAmountCents(std::string_view amount, Cents* cents) {
-  const std::optional<Cents> read = textToCents(amount);
+  const std::optional<Cents> read = readCents(amount);
   if (!read) {
     return FileFault{kReadingAmount, "Check", checkName(), kAmountOutOfRange,
                      fileNameOf(gChecksFile), unreadableAmountDetail("check " + checkName(), amount)};

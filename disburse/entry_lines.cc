@@ -60,7 +60,7 @@ bool askLineDetails(int n) {
   std::string answer;
   promptAmount(kAmountPrompt, answer, kAmountWidth, kAmountDecimals);
   // The field holds too few digits for an amount out of range.
-  line.amount = centsToText(textToCents(answer).value_or(0));
+  line.amount = centsToText(textToCents(answer));
   showLine(n);
   promptField(kDescriptionPrompt, "", answer, kDescriptionWidth);
   line.description = answer;

@@ -75,7 +75,7 @@ MaybeFault tryUpdateVendor(std::string_view vendorId) {
   if (MaybeFault unread = tryCheckAmountCents(f.text(kCheckAmount), &paid)) return unread;
   const std::string holder = "vendor " + std::string(vendorId);
   const std::string_view before = fieldAt(record, kVendorPayments);
-  const std::optional<Cents> payments = textToCents(before);
+  const std::optional<Cents> payments = readCents(before);
   if (!payments) return fault(kAmountOutOfRange, unreadableAmountDetail(holder, before));
   if (!centsInRange(*payments + paid)) {
     return fault(kAmountOutOfRange, amountPassesLargestDetail(holder));

@@ -75,7 +75,7 @@ void markReceivedChecks(std::string_view start) {
 Cents askAmount(std::string_view prompt) {
   std::string answer;
   if (promptField(prompt, "", answer, kAmountWidth) <= 0) answer = kNoAmount;
-  return textToCents(answer).value_or(0);
+  return textToCents(answer);
 }
 
 // One pass of the device loop: the listing and the summary on the device.

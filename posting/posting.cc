@@ -76,7 +76,7 @@ MaybeFault tryCurrentAccountAmount(kf::KeyedFile& ledger, std::string_view accou
   };
   if (s != kf::kOk) return fault(s, "");
   const std::string_view text = fieldAt(record, field);
-  const std::optional<Cents> cents = textToCents(text);
+  const std::optional<Cents> cents = readCents(text);
   if (!cents) {
     return fault(kAmountOutOfRange,
                  unreadableAmountDetail(accountRecordName(account, gChain.currentProperty), text));
@@ -138,12 +138,12 @@ MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
   // or a sum past the largest amount stops the posting before anything is
   // written.
   const std::string holder = accountRecordName(account, property);
-  const std::optional<Cents> posted = textToCents(amount);
+  const std::optional<Cents> posted = readCents(amount);
   if (!posted) return fault("updating account", kAmountOutOfRange, unreadableAmountDetail(holder, amount));
   const Cents signedAmount = *posted * classSign(accountClass) * entrySign(code);
   for (int field : {kSecondAmountField, kFirstAmountField}) {
     const std::string_view text = fieldAt(record, field);
-    const std::optional<Cents> before = textToCents(text);
+    const std::optional<Cents> before = readCents(text);
     if (!before) return fault("updating account", kAmountOutOfRange, unreadableAmountDetail(holder, text));
     const Cents after = *before + signedAmount;
     if (!centsInRange(after)) {

@@ -36,10 +36,6 @@ int readDigits(std::string_view text, std::size_t& i, std::int64_t limit, int ma
   return read;
 }
 
-void skipDigits(std::string_view text, std::size_t& i) {
-  while (i < text.size() && isDigit(text[i])) ++i;
-}
-
 // No count limit: the overflow check ends the reading.
 constexpr int kUnlimitedDigits = std::numeric_limits<int>::max();
 constexpr std::int64_t kAccumulatorLimit = std::numeric_limits<std::int64_t>::max();
@@ -80,26 +76,51 @@ double textToAmount(std::string_view text) {
   return static_cast<double>(sign * value) / divisor;
 }
 
-std::optional<Cents> textToCents(std::string_view text) {
+namespace {
+
+// An amount text in cents, and whether every digit of its integer part was
+// read (none left over for want of room).
+struct CentsRead {
+  Cents cents = 0;
+  bool whole = true;
+};
+
+CentsRead scanCents(std::string_view text) {
   std::size_t i = skipLeadingSpace(text);
   const int sign = readSign(text, i);
-  constexpr std::int64_t kMaxWhole = kMaxCents / 100;
-  std::int64_t whole = 0;
-  readDigits(text, i, kMaxWhole, kUnlimitedDigits, whole);
-  if (i < text.size() && isDigit(text[i])) return std::nullopt;  // a digit more than fits
-
+  // Room for the cents of the largest integer part, and their rounding.
+  constexpr std::int64_t kMaxUnits = (kAccumulatorLimit - 100) / 100;
+  std::int64_t units = 0;
+  readDigits(text, i, kMaxUnits, kUnlimitedDigits, units);
+  CentsRead read;
+  if (i < text.size() && isDigit(text[i])) {
+    // A digit left unread would have overflowed: the integer part ends
+    // there and no fraction follows.
+    read.whole = false;
+    read.cents = sign * units * 100;
+    return read;
+  }
   std::int64_t hundredths = 0;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    int read = readDigits(text, i, kAccumulatorLimit, kCentDigits, hundredths);
-    for (; read < kCentDigits; ++read) hundredths *= 10;
+    int digits = readDigits(text, i, kAccumulatorLimit, kCentDigits, hundredths);
+    for (; digits < kCentDigits; ++digits) hundredths *= 10;
     // The digit after the cent decides the rounding; the later ones cannot.
     if (i < text.size() && isDigit(text[i]) && text[i] >= '5') ++hundredths;
-    skipDigits(text, i);
   }
-  const Cents cents = whole * 100 + hundredths;
-  if (cents > kMaxCents) return std::nullopt;
-  return sign * cents;
+  // The sign multiplies the magnitude, so "-0.00" reads as 0.
+  read.cents = sign * (units * 100 + hundredths);
+  return read;
+}
+
+}  // namespace
+
+Cents textToCents(std::string_view text) { return scanCents(text).cents; }
+
+std::optional<Cents> readCents(std::string_view text) {
+  const CentsRead read = scanCents(text);
+  if (!read.whole || !centsInRange(read.cents)) return std::nullopt;
+  return read.cents;
 }
 
 std::string centsToText(Cents cents) {

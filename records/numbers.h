@@ -30,11 +30,16 @@ std::string amountToText(double amount, int decimals);
 // passed over; an integer part beyond them ends the reading there.
 double textToAmount(std::string_view text);
 
-// An amount text read exactly to the cent, by the rules of textToAmount;
-// fraction digits past the cent round half away from zero. Empty when the
-// amount lies beyond kMaxCents either way: such a text is refused where it
-// is typed and reported where it is stored, never guessed at.
-std::optional<Cents> textToCents(std::string_view text);
+// The same reading in whole cents, exactly: "12.5" gives 1250; digits past
+// the cent round half away from zero ("1.005" gives 101, "0.125" 13). An
+// integer part of more digits than 64 bits of cents hold ends the reading
+// where it would overflow, as in textToAmount.
+Cents textToCents(std::string_view text);
+// The reading of textToCents for amounts that must be right: empty when
+// the amount lies beyond kMaxCents either way (or its digits beyond what
+// 64 bits hold). Such a text is refused where it is typed and reported
+// where it is stored, never guessed at.
+std::optional<Cents> readCents(std::string_view text);
 // The two-decimal text of an amount of cents ("1000.00", "-0.05", "0.00"),
 // as amountToText writes it with 2 decimals.
 std::string centsToText(Cents cents);

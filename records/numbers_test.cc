@@ -59,9 +59,36 @@ TEST(TextToAmount, ParserRules) {
   EXPECT_EQ(amountToText(textToAmount("-0.00"), 2), "0.00");
 }
 
+// Cents are read by the same rules as textToAmount, but exactly: each case
+// also holds where the double would not (0.29 * 100 is 28.999...), and past
+// the 32 bits of the old reader.
+TEST(TextToCents, SameReadingExactly) {
+  const std::pair<const char*, std::int64_t> cases[] = {
+      {"1000.00", 100000},        {" -12.5", -1250},  {"0.29", 29},        {"7", 700},
+      {"", 0},                    {"abc", 0},         {"-0.00", 0},        {".5", 50},
+      {"1.2.3", 120},             {"1.005", 101},     {"-1.005", -101},    {"1.0049", 100},
+      {"12345.6789", 1234568},    {"0.00001", 0},     {"21474836.47", 2147483647},
+      {"2147483647", 214748364700}, {"99999999999.5", 9999999999950},
+      {"92233720368547758070", 9223372036854775700},  // the digit that would overflow is not read
+  };
+  for (auto [text, expected] : cases) EXPECT_EQ(textToCents(text), expected) << '"' << text << '"';
+}
+
+TEST(CentsToText, TwoDecimals) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0.00"},          {5, "0.05"},      {-5, "-0.05"},
+      {-1250, "-12.50"},    {100000, "1000.00"},
+      {std::numeric_limits<std::int64_t>::min(), "-92233720368547758.08"},
+  };
+  for (auto [cents, expected] : cases) EXPECT_EQ(centsToText(cents), expected) << cents;
+  for (const char* text : {"0.00", "-12.50", "21474836.47", "0.29"}) {
+    EXPECT_EQ(centsToText(textToCents(text)), text);
+  }
+}
+
 // The amounts money is kept in: each text read exactly to the cent, and
 // written back as two-decimal text; the range ends at 9,999,999,999,999.99.
-TEST(TextToCents, RangeEdgesReadExactly) {
+TEST(ReadCents, RangeEdgesReadExactly) {
   struct Case {
     const char* text;
     std::optional<Cents> cents;
@@ -95,7 +122,7 @@ TEST(TextToCents, RangeEdgesReadExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(textToCents(c.text), c.cents);
+    EXPECT_EQ(readCents(c.text), c.cents);
     if (c.cents) {
       EXPECT_EQ(centsToText(*c.cents), c.written);
     }
@@ -104,12 +131,12 @@ TEST(TextToCents, RangeEdgesReadExactly) {
 
 // Within the range, cents read back from their text are the same cents,
 // and the text is the one the double path writes.
-TEST(TextToCents, TextsRoundTripAsTheDoublePathWritesThem) {
+TEST(ReadCents, TextsRoundTripAsTheDoublePathWritesThem) {
   for (Cents cents : {Cents{0}, Cents{1}, Cents{-1}, Cents{99}, Cents{100}, Cents{-105},
                       Cents{2147483647}, Cents{2147483648}, Cents{123456789012345}, kMaxCents,
                       -kMaxCents}) {
     const std::string text = centsToText(cents);
-    EXPECT_EQ(textToCents(text), cents) << text;
+    EXPECT_EQ(readCents(text), cents) << text;
     EXPECT_EQ(amountToText(textToAmount(text), 2), text);
   }
 }
