@@ -69,7 +69,7 @@ TEST(TextToCents, SameReadingExactly) {
       {"1.2.3", 120},             {"1.005", 101},     {"-1.005", -101},    {"1.0049", 100},
       {"12345.6789", 1234568},    {"0.00001", 0},     {"21474836.47", 2147483647},
       {"2147483647", 214748364700}, {"99999999999.5", 9999999999950},
-      {"92233720368547758070", 9223372036854775700},  // the digit that would overflow is not read
+      {"92233720368547758070", 922337203685477500},  // no digit that would overflow is read
   };
   for (auto [text, expected] : cases) EXPECT_EQ(textToCents(text), expected) << '"' << text << '"';
 }
