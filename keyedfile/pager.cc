@@ -18,8 +18,8 @@
 // the block. The cache of all files of the process together is held to a
 // limit (setCacheLimit): between two KeyedFile operations, when the blocks
 // and their memos pass it, the least recently used ones are dropped until
-// an eighth of the limit is free again. A block that the file does not hold
-// yet as committed, or that the current unit of work has changed, stays.
+// an eighth of the limit is free again. A block committed but not yet
+// flushed into its file, or changed by the unit of work in progress, stays.
 #include "keyedfile/pager.h"
 
 #include <unistd.h>
@@ -189,7 +189,7 @@ class PagerImpl : public Pager {
   void dropStaged();
 
   // Each cached block that may be dropped now: when it was last read.
-  void dropCandidates(std::vector<std::pair<std::uint64_t, std::pair<PagerImpl*, int>>>* out) const;
+  void dropCandidates(std::vector<std::pair<std::uint64_t, std::pair<PagerImpl*, int>>>* out);
   void uncache(int n);
   // Blocks written into the file since its last flush, or committed and
   // not yet written: the cache keeps them.
@@ -328,7 +328,7 @@ Status PagerImpl::loadNode(int n) {
 }
 
 void PagerImpl::dropCandidates(
-    std::vector<std::pair<std::uint64_t, std::pair<PagerImpl*, int>>>* out) const {
+    std::vector<std::pair<std::uint64_t, std::pair<PagerImpl*, int>>>* out) {
   for (std::size_t i = 0; i < cache_.size(); ++i) {
     const int n = static_cast<int>(i);
     if (!cache_[i].block) continue;
@@ -339,7 +339,7 @@ void PagerImpl::dropCandidates(
         sinceFlush_.contains(n)) {
       continue;
     }
-    out->push_back({cache_[i].lastRead, {const_cast<PagerImpl*>(this), n}});
+    out->push_back({cache_[i].lastRead, {this, n}});
   }
 }
 
@@ -629,6 +629,8 @@ struct Registry {
       pid = now;
       for (auto& d : dirs) inherited.push_back(std::move(d));
       dirs.clear();
+      // The blocks of the parent's files are never read or dropped here.
+      cacheAccount().used = 0;
     }
     return dirs;
   }

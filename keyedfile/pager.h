@@ -126,7 +126,8 @@ void closeAllFiles();
 // read so far, and their memos, held to a limit in bytes (by default a
 // sixteenth of the machine's memory, between 8 and 64 MiB; the environment
 // variable KEYEDFILE_CACHE_MB sets another default). setCacheLimit sets it
-// (at least one block) and drops blocks at once when it is passed.
+// (at least one block) and drops blocks at once when it is passed, so it is
+// called between operations, as settleCache is.
 void setCacheLimit(std::size_t bytes);
 std::size_t cacheLimit();
 std::size_t cachedBytes();
