@@ -8,12 +8,16 @@
 //             commit log takes per commit and the flushes per commit
 //   checksum  CRC-32C with the processor's instruction against the table,
 //             over 1 KiB (a commit's log write) and 64 KiB
+//   end       a program's end as the hand-over file sees it: three entries
+//             stored and the file closed (its log folded and removed), as
+//             three durable commits against one unit of work, with the file
+//             and directory flushes of each
 //   cache     the peak resident size of a process that opens three files of
 //             60,000 records (about 83 MiB, each near the format's largest),
 //             scans each in key order and makes 100,000 random finds in each,
 //             at several limits of the node cache (each in a process of its own)
 //
-//   storage_bench [--dir=PATH] [--rounds=N] [--only=commit|checksum|cache]
+//   storage_bench [--dir=PATH] [--rounds=N] [--only=commit|checksum|end|cache]
 //
 // PATH (default: storage-bench-data under the current directory) is made
 // afresh and removed at the end. The records: 30-byte keys, 200-byte values
@@ -28,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -304,6 +309,68 @@ int benchCommit(const fs::path& dir, int rounds) {
   return 0;
 }
 
+// ---- A program's end ----
+
+// Stores the three hand-over entries into `path` and closes it, in one unit
+// of work or as three durable commits; false when something failed.
+bool storeHandOver(CountingEnv* env, const std::string& path, bool oneUnit, int turn) {
+  kf::KeyedFile chain(env);
+  if (chain.open(path) != kf::kOk) return false;
+  const std::string values[3] = {std::string(1, static_cast<char>('a' + turn % 26)),
+                                 "PROP" + std::to_string(turn), std::to_string(100000 + turn)};
+  const char* keys[3] = {"GROUP", "CURPROP", "DATE"};
+  std::optional<kf::UnitOfWork> unit;
+  if (oneUnit) unit.emplace();
+  for (int i = 0; i < 3; ++i) {
+    const std::string data = values[i] + '\0';
+    if (chain.store(1, keys[i], 0, data.data(), static_cast<int>(data.size())) != kf::kOk) return false;
+  }
+  if (unit && unit->commit() != kf::kOk) return false;
+  chain.close();
+  kf::closeAllFiles();
+  return true;
+}
+
+int benchEnd(const fs::path& dir, int rounds) {
+  std::printf("== A program's end: the hand-over's three entries stored and the file closed ==\n");
+  CountingEnv env;
+  const std::string path = (dir / "chain.fle").string();
+  {
+    kf::KeyedFile chain(&env);
+    if (chain.create(path) != kf::kOk) return 1;
+  }
+  kf::closeAllFiles();
+  constexpr int kEnds = 50;
+  std::vector<double> ratios, times[2];
+  double flushes[2][2] = {};
+  int turn = 0;
+  for (int round = 0; round < rounds; ++round) {
+    double seconds[2] = {};
+    for (int form = 0; form < 2; ++form) {
+      const CountingEnv::Counts before = env.counts();
+      const auto start = Clock::now();
+      for (int i = 0; i < kEnds; ++i) {
+        if (!storeHandOver(&env, path, form == 1, ++turn)) {
+          std::fprintf(stderr, "storage_bench: storing the hand-over failed\n");
+          return 1;
+        }
+      }
+      seconds[form] = secondsSince(start);
+      times[form].push_back(seconds[form] / kEnds * 1e6);
+      flushes[form][0] = static_cast<double>(env.counts().fileFlushes - before.fileFlushes) / kEnds;
+      flushes[form][1] = static_cast<double>(env.counts().dirFlushes - before.dirFlushes) / kEnds;
+    }
+    ratios.push_back(seconds[0] / seconds[1]);
+  }
+  std::printf("  three commits: %.0f us, %.1f file and %.1f directory flushes per end\n",
+              bench::median(times[0]), flushes[0][0], flushes[0][1]);
+  std::printf("  one unit:      %.0f us, %.1f file and %.1f directory flushes per end; %.2f times as fast [%.2f-%.2f]\n",
+              bench::median(times[1]), flushes[1][0], flushes[1][1], bench::median(ratios),
+              *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()));
+  return 0;
+}
+
 // ---- The checksum ----
 
 int benchChecksum(int rounds) {
@@ -449,7 +516,7 @@ int main(int argc, char** argv) {
     } else if (arg.rfind("--only=", 0) == 0) {
       only = arg.substr(7);
     } else {
-      std::fprintf(stderr, "usage: storage_bench [--dir=PATH] [--rounds=N] [--only=commit|checksum|cache]\n");
+      std::fprintf(stderr, "usage: storage_bench [--dir=PATH] [--rounds=N] [--only=commit|checksum|end|cache]\n");
       return 2;
     }
   }
@@ -467,6 +534,7 @@ int main(int argc, char** argv) {
   int status = 0;
   if (status == 0 && (only.empty() || only == "checksum")) status = benchChecksum(rounds);
   if (status == 0 && (only.empty() || only == "commit")) status = benchCommit(dir, rounds);
+  if (status == 0 && (only.empty() || only == "end")) status = benchEnd(dir, rounds);
   if (status == 0 && (only.empty() || only == "cache")) status = benchCache(dir, rounds);
   if (::getloadavg(load, 3) > 0) std::printf("load average at the end %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   fs::remove_all(dir, ec);
