@@ -34,18 +34,33 @@ using testing::logsIn;
 using testing::snapshot;
 using Loss = FaultEnv::PowerLoss;
 
-// Folding often brings the fold and the log restart into the loop.
-class CrashTest : public ::testing::Test {
+// Folding often brings the fold and the log restart into the loop. Each
+// test runs with the node cache at its usual limit, and at one of a few
+// blocks, where blocks are dropped and read again between operations all
+// the time and the blocks a commit or a fold still needs must stay.
+class CrashTest : public ::testing::TestWithParam<std::size_t> {
  protected:
   void SetUp() override {
     savedThreshold_ = foldThreshold();
+    savedLimit_ = cacheLimit();
     setFoldThreshold(4 * 1024);
+    if (GetParam() != 0) setCacheLimit(GetParam());
   }
-  void TearDown() override { setFoldThreshold(savedThreshold_); }
+  void TearDown() override {
+    setFoldThreshold(savedThreshold_);
+    setCacheLimit(savedLimit_);
+  }
 
  private:
   std::uint64_t savedThreshold_ = 0;
+  std::size_t savedLimit_ = 0;
 };
+
+INSTANTIATE_TEST_SUITE_P(Cache, CrashTest, ::testing::Values(0, 4 * kBlockSize),
+                         [](const ::testing::TestParamInfo<std::size_t>& limit) {
+                           return limit.param == 0 ? std::string("UsualLimit")
+                                                   : std::string("FewBlocks");
+                         });
 
 // --- Pager workload: two files of one directory sharing the log ---------
 
@@ -60,15 +75,31 @@ int fileOf(int op) {
   return op % 3 == 2 || aClosed ? 1 : 0;
 }
 
+// What operation `op` does to the `which`-th of its two nodes: fills it
+// with the op's byte, or, for the first node of every third op, changes it
+// in a few places only (in both sectors, across their boundary, and some
+// bytes to zeros), which the log keeps as a change rather than a block.
+void changeNode(int op, int which, std::uint8_t* bytes) {
+  const auto fill = static_cast<std::uint8_t>(op + 1);
+  if (which != 0 || op % 3 != 0) {
+    std::memset(bytes, fill, kBlockSize);
+    return;
+  }
+  std::memset(bytes + 8 * op % 400, fill, 24);
+  std::memset(bytes + 500, fill, 20);
+  std::memset(bytes + 700 + op, 0, 40);
+}
+
 // Operation `op` on a model: some ops grow the file by two nodes; two nodes
-// are filled with the op's byte; every other op changes the header.
+// are changed (changeNode); every other op sets the header's next record id.
 void applyToModel(int op, FileModel* m) {
   if (op % 4 == 1) m->nodes.resize(m->nodes.size() + 2);
   int count = static_cast<int>(m->nodes.size());
-  for (int n : {op * 7 % count, count - 1}) {
-    std::fill(m->nodes[n].begin(), m->nodes[n].end(), static_cast<std::uint8_t>(op + 1));
-  }
-  if (op % 2 == 0) {
+  const int nodes[2] = {op * 7 % count, count - 1};
+  for (int which = 0; which < 2; ++which) changeNode(op, which, m->nodes[nodes[which]].data());
+  // A header set to the bytes it holds is not written, so its change
+  // counter stays.
+  if (op % 2 == 0 && get32(m->header.data() + kHdrNextRecordId) != static_cast<std::uint32_t>(op)) {
     put32(m->header.data() + kHdrNextRecordId, static_cast<std::uint32_t>(op));
     put32(m->header.data() + kHdrChangeCounter, get32(m->header.data() + kHdrChangeCounter) + 1);
   }
@@ -81,14 +112,15 @@ void applyToModel(int op, FileModel* m) {
     if (s != kOk) return s;
   }
   int count = p->nodesInFile();
-  for (int n : {op * 7 % count, count - 1}) {
+  const int nodes[2] = {op * 7 % count, count - 1};
+  for (int which = 0; which < 2; ++which) {
     Block* b = nullptr;
-    Status s = p->writableNode(n, &b);
+    Status s = p->writableNode(nodes[which], &b);
     if (s != kOk) {
       p->rollback();
       return s;
     }
-    std::memset(b->bytes, op + 1, kBlockSize);
+    changeNode(op, which, b->bytes);
   }
   if (op % 2 == 0) put32(p->writableHeader() + kHdrNextRecordId, static_cast<std::uint32_t>(op));
   return p->commit();
@@ -125,6 +157,7 @@ PagerRun runPagerWorkload(FaultEnv* env, const Fault* fault, long n,
   for (int op = 0; op < kPagerOps; ++op) {
     if (op == kCloseAt) handles[0].reset();
     if (op == kReopenAt && acquirePager(env, kPaths[0], false, &handles[0]) != kOk) break;
+    settleCache();  // between operations, as KeyedFile does
     int f = fileOf(op);
     FileModel done = run.models[f];
     applyToModel(op, &done);
@@ -140,7 +173,7 @@ PagerRun runPagerWorkload(FaultEnv* env, const Fault* fault, long n,
   return run;
 }
 
-TEST_F(CrashTest, PagerWorkloadSurvivesEveryFault) {
+TEST_P(CrashTest, PagerWorkloadSurvivesEveryFault) {
   long total = 0;
   {
     FaultEnv env;
@@ -206,7 +239,7 @@ TEST_F(CrashTest, PagerWorkloadSurvivesEveryFault) {
 constexpr char kCreateDir[] = "/c";
 constexpr char kCreatePath[] = "/c/new.fle";
 
-TEST_F(CrashTest, ACreateLeavesNoFileOrTheWholeEmptyFile) {
+TEST_P(CrashTest, ACreateLeavesNoFileOrTheWholeEmptyFile) {
   // What a create makes, and the I/Os it takes.
   std::string whole;
   long total = 0;
@@ -334,7 +367,7 @@ void expectSoundOnDisk(FaultEnv* env) {
   for (const Problem& p : report.problems) ADD_FAILURE() << "node " << p.node << ": " << p.text;
 }
 
-TEST_F(CrashTest, KeyedFileWithSplitsSurvivesEveryFault) {
+TEST_P(CrashTest, KeyedFileWithSplitsSurvivesEveryFault) {
   // How many adds it takes for the root to split twice (height 3).
   int adds = 0;
   long total = 0;
@@ -463,7 +496,7 @@ UnitState reopenUnitFiles(FaultEnv* env) {
   return state;
 }
 
-TEST_F(CrashTest, AUnitOverTwoFilesCommitsWhollyOrNotAtAll) {
+TEST_P(CrashTest, AUnitOverTwoFilesCommitsWhollyOrNotAtAll) {
   UnitState before;
   UnitState after;
   long total = 0;

@@ -1,9 +1,18 @@
-// CRC-32C, reflected polynomial 0x82F63B78, eight bytes a step ("slicing by
-// eight"): table k gives the checksum of a byte followed by k zero bytes, so
-// the eight lookups of one step are independent of each other.
+// CRC-32C, reflected polynomial 0x82F63B78.
+//
+// The table form goes eight bytes a step ("slicing by eight"): table k gives
+// the checksum of a byte followed by k zero bytes, so the eight lookups of
+// one step are independent of each other. The instruction form feeds eight
+// bytes a step to the processor's crc32 instruction, which computes the
+// same polynomial in the same bit order.
 #include "keyedfile/crc32c.h"
 
 #include <array>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <nmmintrin.h>
+#endif
 
 #include "keyedfile/format.h"
 
@@ -31,9 +40,35 @@ constexpr std::array<Table, 8> makeTables() {
 
 constexpr std::array<Table, 8> kTables = makeTables();
 
+using Crc32cFunction = std::uint32_t (*)(std::uint32_t, const void*, std::size_t);
+
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) std::uint32_t instructionSteps(std::uint32_t crc,
+                                                                   const void* data,
+                                                                   std::size_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  std::uint64_t c = ~crc;
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);  // any alignment; the instruction takes it little-endian
+    c = _mm_crc32_u64(c, word);
+  }
+  auto c32 = static_cast<std::uint32_t>(c);
+  for (; n > 0; --n, ++p) c32 = _mm_crc32_u8(c32, *p);
+  return ~c32;
+}
+#endif
+
+Crc32cFunction chooseCrc32c() {
+#if defined(__x86_64__)
+  if (hasCrc32cInstruction()) return instructionSteps;
+#endif
+  return crc32cByTable;
+}
+
 }  // namespace
 
-std::uint32_t crc32c(std::uint32_t crc, const void* data, std::size_t n) {
+std::uint32_t crc32cByTable(std::uint32_t crc, const void* data, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   const Table* t = kTables.data();
   crc = ~crc;
@@ -45,6 +80,27 @@ std::uint32_t crc32c(std::uint32_t crc, const void* data, std::size_t n) {
   }
   for (; n > 0; --n, ++p) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return ~crc;
+}
+
+bool hasCrc32cInstruction() {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("sse4.2");
+  return has;
+#else
+  return false;
+#endif
+}
+
+std::uint32_t crc32cByInstruction(std::uint32_t crc, const void* data, std::size_t n) {
+#if defined(__x86_64__)
+  if (hasCrc32cInstruction()) return instructionSteps(crc, data, n);
+#endif
+  return crc32cByTable(crc, data, n);  // never reached where the caller checked
+}
+
+std::uint32_t crc32c(std::uint32_t crc, const void* data, std::size_t n) {
+  static const Crc32cFunction chosen = chooseCrc32c();
+  return chosen(crc, data, n);
 }
 
 }  // namespace kf

@@ -68,6 +68,8 @@ std::uint64_t gChanges = 0;
 // or (on any failure) none of it.
 template <typename Change>
 [[nodiscard]] Status runOperation(Pager* pager, Change change) {
+  // Between two operations no block pointer is held: the cache may shrink.
+  settleCache();
   pager->begin();
   Status s = change(Tree(pager));
   if (s != kOk) {
@@ -146,6 +148,9 @@ Status KeyedFile::setWriteMode(int mode) {
 Status KeyedFile::checkRead(int index, int size) const {
   if (!pager_) return kNotOpen;
   if (!validIndex(index) || size < 0) return kBadArgument;
+  // Every read starts here, where no block pointer is held: the cache may
+  // shrink.
+  settleCache();
   return kOk;
 }
 

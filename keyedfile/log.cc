@@ -12,17 +12,25 @@ namespace kf {
 
 namespace {
 
-// The log file grows in steps of this size, so most commits overwrite
-// space that exists already and their flush has no length to record.
+// The log file grows in steps of at least this size, twice as large as it
+// is up to the fold threshold, so most commits overwrite space that exists
+// already and their flush has no length to record.
 constexpr std::uint64_t kAllocationStep = 64 * 1024;
 constexpr char kLogSuffix[] = ".wal";
 
-std::uint64_t gFoldThreshold = 1024 * 1024;
+std::uint64_t gFoldThreshold = 4 * 1024 * 1024;
+
+// Zero words inside a piece that are worth a zero piece of their own.
+constexpr int kZeroRunWords = 2;
+constexpr int kWordSize = 8;
+constexpr int kBlockWords = kBlockSize / kWordSize;
 
 void put64(std::uint8_t* p, std::uint64_t v) {
   put32(p, static_cast<std::uint32_t>(v));
   put32(p + 4, static_cast<std::uint32_t>(v >> 32));
 }
+
+std::uint64_t roundUp(std::uint64_t n, std::uint64_t step) { return (n + step - 1) / step * step; }
 
 std::uint32_t chainedCrc(std::uint32_t previous, const std::uint8_t* record, std::size_t n) {
   std::uint8_t prev[4];
@@ -44,9 +52,112 @@ bool payloadLengthFits(std::uint8_t type, std::uint32_t length) {
     case kRecLength:
     case kRecCommit:
       return length == 0;
+    case kRecChange:
+      return length >= kChangePieces && length < kBlockContent + kBlockSize;
     default:
       return false;
   }
+}
+
+void putSums(std::uint8_t* p, const SectorSums& sums) {
+  for (int s = 0; s < kSectorsPerBlock; ++s) put32(p + 4 * s, sums[s]);
+}
+
+SectorSums getSums(const std::uint8_t* p) {
+  SectorSums sums{};
+  for (int s = 0; s < kSectorsPerBlock; ++s) sums[s] = get32(p + 4 * s);
+  return sums;
+}
+
+// One piece of a change: `length` bytes at `offset`, zeros or not.
+struct Piece {
+  int offset;
+  int length;
+  bool zeros;
+};
+
+std::uint64_t wordAt(const std::uint8_t* block, int w) {
+  std::uint64_t v;
+  std::memcpy(&v, block + w * kWordSize, sizeof v);
+  return v;
+}
+
+// Adds the pieces of [from, to), a stretch of `now` that differs from what
+// it replaces: runs of zero words as zero pieces, the rest literal.
+int splitOnZeros(const std::uint8_t* now, int from, int to, Piece* out) {
+  int count = 0;
+  int literal = from;  // where the literal piece being built starts
+  int w = (from + kWordSize - 1) / kWordSize;
+  const int lastWord = to / kWordSize;  // words [w, lastWord) lie wholly inside
+  while (w < lastWord) {
+    if (wordAt(now, w) != 0) {
+      ++w;
+      continue;
+    }
+    int zeroEnd = w + 1;
+    while (zeroEnd < lastWord && wordAt(now, zeroEnd) == 0) ++zeroEnd;
+    if (zeroEnd - w >= kZeroRunWords) {
+      if (w * kWordSize > literal) out[count++] = Piece{literal, w * kWordSize - literal, false};
+      out[count++] = Piece{w * kWordSize, (zeroEnd - w) * kWordSize, true};
+      literal = zeroEnd * kWordSize;
+    }
+    w = zeroEnd;
+  }
+  if (to > literal) out[count++] = Piece{literal, to - literal, false};
+  return count;
+}
+
+// The pieces in which `now` differs from `before`, in rising order: each
+// run of differing eight-byte words, cut to its first and last differing
+// byte, with runs of zero words in it as zero pieces.
+int diffPieces(const std::uint8_t* before, const std::uint8_t* now, Piece* out) {
+  int count = 0;
+  int w = 0;
+  while (w < kBlockWords) {
+    while (w < kBlockWords && wordAt(before, w) == wordAt(now, w)) ++w;
+    if (w == kBlockWords) break;
+    int end = w + 1;
+    while (end < kBlockWords && wordAt(before, end) != wordAt(now, end)) ++end;
+    int from = w * kWordSize;
+    while (before[from] == now[from]) ++from;
+    int to = end * kWordSize;
+    while (before[to - 1] == now[to - 1]) --to;
+    count += splitOnZeros(now, from, to, out + count);
+    w = end;
+  }
+  return count;
+}
+
+int encodedSize(const Piece* pieces, int count) {
+  int size = 0;
+  for (int i = 0; i < count; ++i) size += kPieceHeaderSize + (pieces[i].zeros ? 0 : pieces[i].length);
+  return size;
+}
+
+// Applies the pieces of a change record's payload to `block`; false when
+// they run outside the block or out of order.
+bool applyPieces(const std::uint8_t* pieces, std::uint32_t length, LoggedBlock* block) {
+  std::uint32_t pos = 0;
+  int next = 0;  // the first offset the next piece may start at
+  while (pos < length) {
+    if (length - pos < static_cast<std::uint32_t>(kPieceHeaderSize)) return false;
+    const int offset = get16(pieces + pos);
+    const std::uint16_t word = get16(pieces + pos + 2);
+    const bool zeros = (word & kPieceZeros) != 0;
+    const int n = word & ~kPieceZeros;
+    pos += kPieceHeaderSize;
+    if (n == 0 || offset < next || offset + n > kBlockSize) return false;
+    if (!zeros) {
+      if (length - pos < static_cast<std::uint32_t>(n)) return false;
+      std::memcpy(block->bytes.bytes + offset, pieces + pos, static_cast<std::size_t>(n));
+      pos += static_cast<std::uint32_t>(n);
+    } else {
+      std::memset(block->bytes.bytes + offset, 0, static_cast<std::size_t>(n));
+    }
+    for (int i = offset; i < offset + n; ++i) block->set.set(static_cast<std::size_t>(i));
+    next = offset + n;
+  }
+  return true;
 }
 
 }  // namespace
@@ -58,26 +169,54 @@ std::uint64_t foldThreshold() { return gFoldThreshold; }
 
 std::uint32_t sectorSum(const std::uint8_t* sector) { return crc32c(0, sector, kSectorSize); }
 
+SectorSums sectorSumsOf(const std::uint8_t* block) {
+  SectorSums sums{};
+  for (int s = 0; s < kSectorsPerBlock; ++s) sums[s] = sectorSum(block + s * kSectorSize);
+  return sums;
+}
+
+void LoggedBlock::over(const Block& base, Block* out) const {
+  if (set.all()) {
+    *out = bytes;
+    return;
+  }
+  for (int i = 0; i < kBlockSize; ++i) {
+    out->bytes[i] = set.test(static_cast<std::size_t>(i)) ? bytes.bytes[i] : base.bytes[i];
+  }
+}
+
 namespace {
 
 void addSum(std::vector<std::uint32_t>* sums, std::uint32_t sum) {
   if (std::find(sums->begin(), sums->end(), sum) == sums->end()) sums->push_back(sum);
 }
 
+void addSums(std::array<std::vector<std::uint32_t>, kSectorsPerBlock>* sums,
+             const SectorSums& replaced, const SectorSums& left) {
+  for (int s = 0; s < kSectorsPerBlock; ++s) {
+    addSum(&(*sums)[s], replaced[s]);
+    addSum(&(*sums)[s], left[s]);
+  }
+}
+
 // Makes the records of one group, which its commit record has just closed,
-// take effect in `f`.
+// take effect in `f`. The records were checked when they were read.
 void applyRecord(const std::uint8_t* rec, LoggedFile* f) {
   const std::uint32_t value = get32(rec + kRecValue);
+  const std::uint32_t length = get32(rec + kRecPayloadLength);
   const std::uint8_t* payload = rec + kRecordHeaderSize;
+  const int node = static_cast<int>(value);
   if (rec[kRecType] == kRecBlock) {
-    const int node = static_cast<int>(value);
-    const std::uint8_t* bytes = payload + kBlockContent;
-    std::memcpy(f->blocks[node].bytes, bytes, kBlockSize);
-    auto& sums = f->sectorSums[node];
-    for (int s = 0; s < kSectorsPerBlock; ++s) {
-      addSum(&sums[s], get32(payload + kBlockPriorSums + 4 * s));
-      addSum(&sums[s], sectorSum(bytes + s * kSectorSize));
-    }
+    LoggedBlock& block = f->blocks[node];
+    std::memcpy(block.bytes.bytes, payload + kBlockContent, kBlockSize);
+    block.set.set();
+    block.sums = sectorSumsOf(payload + kBlockContent);
+    addSums(&f->sectorSums[node], getSums(payload + kBlockPriorSums), block.sums);
+  } else if (rec[kRecType] == kRecChange) {
+    LoggedBlock& block = f->blocks[node];
+    (void)applyPieces(payload + kChangePieces, length - kChangePieces, &block);
+    block.sums = getSums(payload + kChangeLeftSums);
+    addSums(&f->sectorSums[node], getSums(payload + kBlockPriorSums), block.sums);
   } else if (rec[kRecType] == kRecHeader) {
     HeaderBytes header;
     std::memcpy(header.data(), payload, kHeaderSize);
@@ -85,6 +224,13 @@ void applyRecord(const std::uint8_t* rec, LoggedFile* f) {
   } else {
     f->nodeCount = static_cast<int>(value);
   }
+}
+
+// Whether the pieces of a change record are well formed.
+bool piecesFit(const std::uint8_t* rec) {
+  LoggedBlock scratch;
+  const std::uint32_t length = get32(rec + kRecPayloadLength);
+  return applyPieces(rec + kRecordHeaderSize + kChangePieces, length - kChangePieces, &scratch);
 }
 
 }  // namespace
@@ -101,8 +247,9 @@ Status readLog(File* file, LogContents* out) {
   if (std::memcmp(log.data(), kLogMagic, kLogVersionAt) != 0) return kOk;
   std::uint32_t headerCrc = crc32c(0, log.data(), kLogHeaderCrc);
   if (get32(log.data() + kLogHeaderCrc) != headerCrc) return kOk;
-  if (log[kLogVersionAt] != kLogVersion) {
-    out->otherVersion = log[kLogVersionAt];
+  const std::uint8_t version = log[kLogVersionAt];
+  if (version != kLogVersion && version != kLogVersionWithoutChanges) {
+    out->otherVersion = version;
     return kOk;
   }
 
@@ -117,6 +264,7 @@ Status readLog(File* file, LogContents* out) {
     std::uint8_t type = rec[kRecType];
     std::uint32_t payload = get32(rec + kRecPayloadLength);
     if (rec[1] != 0 || !payloadLengthFits(type, payload)) break;
+    if (type == kRecChange && version == kLogVersionWithoutChanges) break;
     std::size_t body = kRecordHeaderSize + payload;
     if (log.size() - pos < body + kRecordCrcSize) break;
     std::uint32_t crc = chainedCrc(chain, rec, body);
@@ -140,14 +288,29 @@ Status readLog(File* file, LogContents* out) {
       for (auto [s, at] : pending) applyRecord(log.data() + at, &files[slotIndex[s]]);
       pending.clear();
     } else {
-      // A record for a slot never named, or a node number out of range,
-      // cannot come from this engine: the log ends here.
+      // A record for a slot never named, a node number out of range or
+      // pieces outside their block cannot come from this engine: the log
+      // ends here.
       if (slotIndex.count(slot) == 0 || value > static_cast<std::uint32_t>(kMaxNodes)) break;
+      if (type == kRecChange && !piecesFit(rec)) break;
       pending.emplace_back(slot, pos);
     }
     chain = crc;
     pos += body + kRecordCrcSize;
   }
+  return kOk;
+}
+
+Status loggedResult(File* file, const LoggedFile& logged, int node, Block* out) {
+  const LoggedBlock& block = logged.blocks.at(node);
+  Block base{};
+  if (node < logged.firstNodeCount && !block.set.all()) {
+    std::size_t got = 0;
+    const std::uint64_t offset = static_cast<std::uint64_t>(kBlockSize) * (node + 1);
+    if (file->readAt(offset, base.bytes, kBlockSize, &got) != 0) return kSeekFailed;
+    if (got != static_cast<std::size_t>(kBlockSize)) return kShortRead;
+  }
+  block.over(base, out);
   return kOk;
 }
 
@@ -159,9 +322,12 @@ Status applyLogged(File* file, const LoggedFile& logged) {
     if (length < wanted && file->truncate(wanted) != 0) return kWriteFailed;
   }
   std::size_t written = 0;
+  Block result;
   for (const auto& [node, block] : logged.blocks) {
+    Status s = loggedResult(file, logged, node, &result);
+    if (s != kOk) return s;
     std::uint64_t offset = static_cast<std::uint64_t>(kBlockSize) * (node + 1);
-    int err = file->writeAt(offset, block.bytes, kBlockSize, &written);
+    int err = file->writeAt(offset, result.bytes, kBlockSize, &written);
     if (err != 0) return writeStatus(err);
   }
   if (!logged.headers.empty()) {
@@ -181,30 +347,35 @@ Status CommitLog::create(Env* env, const std::string& dir, std::unique_ptr<Commi
   std::unique_ptr<File> file;
   if (createOwnFile(env, dir, kLogSuffix, &path, &file) != kOk) return kWriteFailed;
   std::unique_ptr<CommitLog> log(new CommitLog(env, dir, path, std::move(file)));
-  Status s = log->restart();
-  if (s == kOk && env->syncDir(dir) != 0) s = kSyncFailed;
-  if (s != kOk) {
-    log->file_.reset();
-    env->removeFile(path);
-    return s;
-  }
+  log->generation_ = 1;
+  env->randomBytes(&log->salt_, sizeof log->salt_);
   *out = std::move(log);
   return kOk;
 }
 
-Status CommitLog::writeHeader() {
-  std::uint8_t header[kLogHeaderSize] = {};
+void CommitLog::fillHeader(std::uint8_t* header) {
+  std::memset(header, 0, kLogHeaderSize);
   std::memcpy(header, kLogMagic, sizeof kLogMagic);
   put32(header + kLogGeneration, generation_);
   put32(header + kLogSalt, salt_);
   put64(header + kLogWriter, env_->processId());
-  std::uint32_t crc = crc32c(0, header, kLogHeaderCrc);
-  put32(header + kLogHeaderCrc, crc);
+  put32(header + kLogHeaderCrc, crc32c(0, header, kLogHeaderCrc));
+}
+
+std::uint32_t CommitLog::headerCrc() {
+  std::uint8_t header[kLogHeaderSize];
+  fillHeader(header);
+  return get32(header + kLogHeaderCrc);
+}
+
+Status CommitLog::writeHeader() {
+  std::uint8_t header[kLogHeaderSize];
+  fillHeader(header);
   std::size_t written = 0;
   int err = file_->writeAt(0, header, kLogHeaderSize, &written);
   if (err != 0) return writeStatus(err);
   if (file_->sync() != 0) return kSyncFailed;
-  chainCrc_ = crc;
+  headerWritten_ = true;
   return kOk;
 }
 
@@ -217,6 +388,7 @@ Status CommitLog::restart() {
   env_->randomBytes(&salt_, sizeof salt_);
   Status s = writeHeader();
   if (s != kOk) return s;
+  chainCrc_ = headerCrc();
   end_ = kLogHeaderSize;
   if (allocated_ < end_) allocated_ = end_;
   nextSlot_ = 0;
@@ -232,9 +404,9 @@ Status CommitLog::remove() {
   return env_->syncDir(dir_) == 0 ? kOk : kSyncFailed;
 }
 
-void CommitLog::addRecord(RecordType type, int slot, std::uint32_t value,
-                          const std::uint8_t* payload, std::uint32_t length) {
-  if (group_.empty()) groupCrc_ = chainCrc_;
+std::uint8_t* CommitLog::openRecord(RecordType type, int slot, std::uint32_t value,
+                                    std::uint32_t length) {
+  if (group_.empty()) groupCrc_ = headerWritten_ ? chainCrc_ : headerCrc();
   std::size_t at = group_.size();
   group_.resize(at + kRecordHeaderSize + length + kRecordCrcSize);
   std::uint8_t* rec = group_.data() + at;
@@ -243,9 +415,22 @@ void CommitLog::addRecord(RecordType type, int slot, std::uint32_t value,
   put16(rec + kRecSlot, static_cast<std::uint16_t>(slot));
   put32(rec + kRecValue, value);
   put32(rec + kRecPayloadLength, length);
-  if (length > 0) std::memcpy(rec + kRecordHeaderSize, payload, length);
+  return rec + kRecordHeaderSize;
+}
+
+void CommitLog::sealRecord(std::size_t at) {
+  std::uint8_t* rec = group_.data() + at;
+  const std::uint32_t length = get32(rec + kRecPayloadLength);
   groupCrc_ = chainedCrc(groupCrc_, rec, kRecordHeaderSize + length);
   put32(rec + kRecordHeaderSize + length, groupCrc_);
+}
+
+void CommitLog::addRecord(RecordType type, int slot, std::uint32_t value,
+                          const std::uint8_t* payload, std::uint32_t length) {
+  const std::size_t at = group_.size();
+  std::uint8_t* p = openRecord(type, slot, value, length);
+  if (length > 0) std::memcpy(p, payload, length);
+  sealRecord(at);
 }
 
 int CommitLog::nameFile(const std::string& name, int nodes, const std::uint8_t* header) {
@@ -261,12 +446,34 @@ int CommitLog::nameFile(const std::string& name, int nodes, const std::uint8_t* 
 
 void CommitLog::addBlock(int slot, int node, const std::uint8_t* bytes,
                          const std::uint8_t* replaced) {
-  std::uint8_t payload[kBlockContent + kBlockSize];
-  for (int s = 0; s < kSectorsPerBlock; ++s) {
-    put32(payload + kBlockPriorSums + 4 * s, sectorSum(replaced + s * kSectorSize));
+  Piece pieces[kBlockSize / 2];
+  const int count = diffPieces(replaced, bytes, pieces);
+  const int size = encodedSize(pieces, count);
+  const std::size_t at = group_.size();
+  if (kChangePieces + size >= kBlockContent + kBlockSize) {
+    std::uint8_t* p = openRecord(kRecBlock, slot, static_cast<std::uint32_t>(node),
+                                 kBlockContent + kBlockSize);
+    putSums(p + kBlockPriorSums, sectorSumsOf(replaced));
+    std::memcpy(p + kBlockContent, bytes, kBlockSize);
+    sealRecord(at);
+    return;
   }
-  std::memcpy(payload + kBlockContent, bytes, kBlockSize);
-  addRecord(kRecBlock, slot, static_cast<std::uint32_t>(node), payload, sizeof payload);
+  std::uint8_t* p = openRecord(kRecChange, slot, static_cast<std::uint32_t>(node),
+                               static_cast<std::uint32_t>(kChangePieces + size));
+  putSums(p + kBlockPriorSums, sectorSumsOf(replaced));
+  putSums(p + kChangeLeftSums, sectorSumsOf(bytes));
+  p += kChangePieces;
+  for (int i = 0; i < count; ++i) {
+    const Piece& piece = pieces[i];
+    put16(p, static_cast<std::uint16_t>(piece.offset));
+    put16(p + 2, static_cast<std::uint16_t>(piece.length | (piece.zeros ? kPieceZeros : 0)));
+    p += kPieceHeaderSize;
+    if (!piece.zeros) {
+      std::memcpy(p, bytes + piece.offset, static_cast<std::size_t>(piece.length));
+      p += piece.length;
+    }
+  }
+  sealRecord(at);
 }
 
 void CommitLog::addHeader(int slot, const std::uint8_t* header) {
@@ -285,21 +492,32 @@ Status CommitLog::commitGroup() {
     return kWriteFailed;
   }
   addRecord(kRecCommit, 0, 0, nullptr, 0);
-  std::uint64_t groupEnd = end_ + group_.size();
-  // Growing the log: zeros up to the next step go out in the same write,
-  // so the following commits find their space allocated.
-  std::size_t toWrite = group_.size();
-  if (groupEnd > allocated_) {
-    std::uint64_t newEnd = (groupEnd + kAllocationStep - 1) / kAllocationStep * kAllocationStep;
-    group_.resize(static_cast<std::size_t>(newEnd - end_), 0);
-    toWrite = group_.size();
+  // A new log's header leads its first group, in the same write.
+  const std::size_t lead = headerWritten_ ? 0 : kLogHeaderSize;
+  if (lead > 0) {
+    group_.insert(group_.begin(), lead, 0);
+    fillHeader(group_.data());
   }
+  const std::uint64_t writeAt = end_ - lead;
+  const std::uint64_t groupEnd = writeAt + group_.size();
+  // Growing the log: zeros up to the new allocation go out in the same
+  // write, so the following commits find their space allocated.
+  if (groupEnd > allocated_) {
+    const std::uint64_t most = roundUp(foldThreshold() + kAllocationStep, kAllocationStep);
+    const std::uint64_t newEnd =
+        std::max(roundUp(groupEnd, kAllocationStep), std::min(2 * allocated_, most));
+    group_.resize(static_cast<std::size_t>(newEnd - writeAt), 0);
+  }
+  const std::size_t toWrite = group_.size();
   std::size_t written = 0;
-  int err = file_->writeAt(end_, group_.data(), toWrite, &written);
+  int err = file_->writeAt(writeAt, group_.data(), toWrite, &written);
   Status s = kOk;
   if (err != 0) {
     s = writeStatus(err);
   } else if (file_->sync() != 0) {
+    s = kSyncFailed;
+  } else if (!nameFlushed_ && env_->syncDir(dir_) != 0) {
+    // The files are written only once the log's name is durable too.
     s = kSyncFailed;
   }
   if (s != kOk) {
@@ -307,7 +525,9 @@ Status CommitLog::commitGroup() {
     dropGroup();
     return s;
   }
-  if (end_ + toWrite > allocated_) allocated_ = end_ + toWrite;
+  nameFlushed_ = true;
+  headerWritten_ = true;
+  if (writeAt + toWrite > allocated_) allocated_ = writeAt + toWrite;
   end_ = groupEnd;
   chainCrc_ = groupCrc_;
   dropGroup();

@@ -14,7 +14,7 @@
 // all; bytes 28 to 511 are zero):
 //
 //   offset size  content
-//   0      8     magic "KFLOG\0\0" and the format version, 2
+//   0      8     magic "KFLOG\0\0" and the format version, 3
 //   8      4     generation: 1 for a new log, +1 at every restart
 //   12     4     salt: random, new at every restart
 //   16     8     process id of the writer (for people reading a dump)
@@ -23,10 +23,10 @@
 // Records follow from offset 512, one after another:
 //
 //   offset size  content
-//   0      1     type (kRecFile ... kRecCommit below)
+//   0      1     type (kRecFile ... kRecChange below)
 //   1      1     0
 //   2      2     file slot: which file of this generation the record is for
-//   4      4     value: node number (block), node count (length), else 0
+//   4      4     value: node number (block, change), node count (length), else 0
 //   8      4     payload length P
 //   12     P     payload
 //   12+P   4     CRC-32C over the previous record's CRC (for the first
@@ -44,6 +44,28 @@
 //   kRecLength  the file holds `value` nodes; no payload
 //   kRecCommit  closes a group: every record since the previous commit
 //               record takes effect together; no payload
+//   kRecChange  node `value` gets new bytes in some places and keeps the
+//               rest: the CRC-32C of each sector of the content replaced
+//               (4 + 4) and of the content left (4 + 4), then the pieces
+//               that changed, in rising order of offset without overlap,
+//               each one
+//                 offset size  content
+//                 0      2     offset in the block
+//                 2      2     length n; with bit 15 set, n zero bytes
+//                 4      n     the bytes (none when they are zeros)
+//               A group writes the change of a block in place of the whole
+//               block whenever it is the shorter record.
+//
+// A block's bytes after a generation's groups are therefore those its
+// records set, in order, and elsewhere the bytes the file held when the
+// generation began (zeros for a node the generation appended). The engine
+// writes a file, between two flushes of it, only with blocks of committed
+// groups, each of which agrees with the block at the generation's start
+// wherever no record set a byte; so the file's block after a crash, whole,
+// torn or not yet written, still holds the start's bytes in those places,
+// and recovery takes them from it. The sector checksums let recovery make
+// sure of that first (recovery.h), and the checksums of the content a
+// change leaves, that the block comes out as the group wrote it.
 //
 // Reading stops at the first record that is short, malformed or fails its
 // checksum. Because each checksum covers the one before, a record that does
@@ -59,13 +81,19 @@
 // recovery (recovery.h) writes the log into its files only when each of
 // them holds a state the log's groups can have left behind.
 //
-// Version 1 named a file by its device and inode, and its block records
-// carried no checksums of the content they replace. A log of another
-// version is never read, applied or removed.
+// A new log's header goes out with its first group, in one write and one
+// flush: until that flush returns no file has been written with anything
+// the log holds, so a log found without a valid header has nothing to give.
+//
+// Version 2 is version 3 without kRecChange; it is read as well. Version 1
+// named a file by its device and inode, and its block records carried no
+// checksums of the content they replace. A log of another version is never
+// read, applied or removed.
 #ifndef KEYEDFILE_LOG_H_
 #define KEYEDFILE_LOG_H_
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -80,7 +108,8 @@ namespace kf {
 inline constexpr int kLogHeaderSize = 512;
 inline constexpr int kLogHeaderUsed = 28;
 inline constexpr int kLogVersionAt = 7;  // the byte of the magic that is the version
-inline constexpr std::uint8_t kLogVersion = 2;
+inline constexpr std::uint8_t kLogVersion = 3;
+inline constexpr std::uint8_t kLogVersionWithoutChanges = 2;  // read too
 inline constexpr char kLogMagic[8] = {'K', 'F', 'L', 'O', 'G', 0, 0, kLogVersion};
 inline constexpr int kLogGeneration = 8;
 inline constexpr int kLogSalt = 12;
@@ -103,6 +132,12 @@ inline constexpr int kSectorSize = 512;
 inline constexpr int kSectorsPerBlock = kBlockSize / kSectorSize;
 inline constexpr int kBlockPriorSums = 0;
 inline constexpr int kBlockContent = 4 * kSectorsPerBlock;  // 8
+// kRecChange payload: the checksums of the sectors replaced and left, then
+// the pieces.
+inline constexpr int kChangeLeftSums = 4 * kSectorsPerBlock;      // 8
+inline constexpr int kChangePieces = 2 * 4 * kSectorsPerBlock;    // 16
+inline constexpr int kPieceHeaderSize = 4;
+inline constexpr std::uint16_t kPieceZeros = 0x8000;  // bit 15 of a piece's length
 
 enum RecordType : std::uint8_t {
   kRecFile = 1,
@@ -110,17 +145,36 @@ enum RecordType : std::uint8_t {
   kRecHeader = 3,
   kRecLength = 4,
   kRecCommit = 5,
+  kRecChange = 6,
 };
 
 // True for the names this engine gives its logs.
 bool isLogName(const std::string& name);
 
 // The folding threshold: a commit that leaves the log longer than this many
-// bytes folds the log into the files. Tests lower it to fold often.
+// bytes folds the log into the files. 4 MiB by default: a fold flushes every
+// block written since the last one, and the longer the log, the more of
+// those were written more than once. Tests lower it to fold often.
 void setFoldThreshold(std::uint64_t bytes);
 std::uint64_t foldThreshold();
 
 using HeaderBytes = std::array<std::uint8_t, kHeaderSize>;
+using SectorSums = std::array<std::uint32_t, kSectorsPerBlock>;
+
+// The checksum of one sector as the log keeps it, and those of a block.
+std::uint32_t sectorSum(const std::uint8_t* sector);
+SectorSums sectorSumsOf(const std::uint8_t* block);
+
+// What the committed groups of a log set in one node: the bytes they set,
+// in place, the others zero.
+struct LoggedBlock {
+  Block bytes{};
+  std::bitset<kBlockSize> set;
+  SectorSums sums{};  // of the content the last group left
+
+  // The node as the groups leave it over `base`, what it held before them.
+  void over(const Block& base, Block* out) const;
+};
 
 // What the committed groups of a log say about one file.
 struct LoggedFile {
@@ -128,7 +182,7 @@ struct LoggedFile {
   // What the file held when this generation began to change it.
   int firstNodeCount = 0;
   HeaderBytes firstHeader{};
-  std::map<int, Block> blocks;  // the last committed content of each node logged
+  std::map<int, LoggedBlock> blocks;  // every node logged
   std::vector<HeaderBytes> headers;  // every header committed, in order
   int nodeCount = -1;  // the last length committed; -1 when none was
   // For every node logged and each of its sectors, the checksums the
@@ -147,12 +201,14 @@ struct LogContents {
   std::vector<LoggedFile> files;
 };
 
-// The checksum of one sector as the log keeps it.
-std::uint32_t sectorSum(const std::uint8_t* sector);
-
 // Reads the log in `file`. A file without a valid log header gives no
 // entries. Fails only when the file cannot be read (kSeekFailed).
 [[nodiscard]] Status readLog(File* file, LogContents* out);
+
+// The content of node `node` of `file` once the groups of `logged` are
+// written into it: the bytes they set over those the file holds there (over
+// zeros for a node past the file's length when the log named it).
+[[nodiscard]] Status loggedResult(File* file, const LoggedFile& logged, int node, Block* out);
 
 // Writes `logged` into `file` (which the caller has found to fit it): the
 // length first, then the blocks and the last header, then a flush.
@@ -161,8 +217,9 @@ std::uint32_t sectorSum(const std::uint8_t* sector);
 // The log this process writes in one directory.
 class CommitLog {
  public:
-  // Creates a new log with a name of its own in `dir`, locks it and flushes
-  // its header and the directory.
+  // Creates a new empty log with a name of its own in `dir` and locks it.
+  // Its header goes out with its first group, whose flush is followed by
+  // one of the directory.
   [[nodiscard]] static Status create(Env* env, const std::string& dir,
                                      std::unique_ptr<CommitLog>* out);
   ~CommitLog();
@@ -182,7 +239,8 @@ class CommitLog {
   // file called `name` in this generation; `nodes` and `header` are what the
   // file holds, flushed, before its first change in the generation.
   int nameFile(const std::string& name, int nodes, const std::uint8_t* header);
-  // Node `node` gets `bytes` in place of `replaced`.
+  // Node `node` gets `bytes` in place of `replaced`: a change record of
+  // the bytes that differ, or the whole block where that is shorter.
   void addBlock(int slot, int node, const std::uint8_t* bytes, const std::uint8_t* replaced);
   void addHeader(int slot, const std::uint8_t* header);
   void addLength(int slot, int nodes);
@@ -203,8 +261,15 @@ class CommitLog {
 
  private:
   CommitLog(Env* env, std::string dir, std::string path, std::unique_ptr<File> file);
+  // Appends a record of `length` payload bytes and returns where its
+  // payload goes; close it with sealRecord once the payload is filled.
+  std::uint8_t* openRecord(RecordType type, int slot, std::uint32_t value, std::uint32_t length);
+  void sealRecord(std::size_t at);
   void addRecord(RecordType type, int slot, std::uint32_t value, const std::uint8_t* payload,
                  std::uint32_t length);
+  void fillHeader(std::uint8_t* header);
+  // The checksum of this generation's header, which the first record chains to.
+  std::uint32_t headerCrc();
   [[nodiscard]] Status writeHeader();
 
   Env* env_;
@@ -213,12 +278,14 @@ class CommitLog {
   std::unique_ptr<File> file_;
   std::uint32_t generation_ = 0;
   std::uint32_t salt_ = 0;
-  std::uint32_t chainCrc_ = 0;    // CRC of the last committed record
+  std::uint32_t chainCrc_ = 0;    // CRC of the last committed record, or of the header
   std::uint64_t end_ = kLogHeaderSize;  // where the next group goes
   std::uint64_t allocated_ = 0;   // bytes of the log file already allocated
   int nextSlot_ = 0;
   bool needsRestart_ = false;
   bool removing_ = false;
+  bool headerWritten_ = false;  // a new log's header goes out with its first group
+  bool nameFlushed_ = false;    // the directory was flushed since the log was made
   std::vector<std::uint8_t> group_;  // records of the group being built
   std::uint32_t groupCrc_ = 0;       // CRC of the group's last record
 };

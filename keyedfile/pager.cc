@@ -12,11 +12,14 @@
 // run, when the log is removed as well. Until a fold, the log's records
 // cover every write the file has not had flushed.
 //
-// Every block read stays cached for as long as the file is open, so a warm
-// read makes no system call; the cache grows with the file (at most 32 MiB).
-// Beside each cached block lies its memo (the tree's parsed form of the
-// node: about 64 bytes and 16 more per entry), dropped by the commit that
-// changes the block.
+// The blocks read stay cached, so a warm read makes no system call. Beside
+// each cached block lies its memo (the tree's parsed form of the node:
+// about 64 bytes and 16 more per entry), dropped by the commit that changes
+// the block. The cache of all files of the process together is held to a
+// limit (setCacheLimit): between two KeyedFile operations, when the blocks
+// and their memos pass it, the least recently used ones are dropped until
+// an eighth of the limit is free again. A block committed but not yet
+// flushed into its file, or changed by the unit of work in progress, stays.
 #include "keyedfile/pager.h"
 
 #include <unistd.h>
@@ -27,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "keyedfile/create_file.h"
@@ -49,6 +51,85 @@ std::uint64_t blockOffset(int n) { return static_cast<std::uint64_t>(kBlockSize)
 
 class PagerImpl;
 
+// A set of node numbers with lookups and insertions in constant time, its
+// members in the order they came.
+class NodeSet {
+ public:
+  bool contains(int n) const {
+    return static_cast<std::size_t>(n) < in_.size() && in_[static_cast<std::size_t>(n)] != 0;
+  }
+  void insert(int n) {
+    if (static_cast<std::size_t>(n) >= in_.size()) in_.resize(static_cast<std::size_t>(n) + 1, 0);
+    if (in_[static_cast<std::size_t>(n)] != 0) return;
+    in_[static_cast<std::size_t>(n)] = 1;
+    members_.push_back(n);
+  }
+  void insertAll(const NodeSet& other) {
+    for (int n : other.members_) insert(n);
+  }
+  // Removes the first `k` members.
+  void dropFirst(std::size_t k) {
+    for (std::size_t i = 0; i < k; ++i) in_[static_cast<std::size_t>(members_[i])] = 0;
+    members_.erase(members_.begin(), members_.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+  void clear() { dropFirst(members_.size()); }
+  bool empty() const { return members_.empty(); }
+  std::size_t size() const { return members_.size(); }
+  const std::vector<int>& members() const { return members_; }
+
+ private:
+  std::vector<std::uint8_t> in_;
+  std::vector<int> members_;
+};
+
+// What the cache of every file of the process may hold, and holds.
+struct CacheAccount {
+  std::size_t limit = 0;  // 0 until first used: then the default
+  std::size_t used = 0;
+  std::uint64_t clock = 0;  // counts the reads of cached blocks
+};
+
+CacheAccount& cacheAccount() {
+  static CacheAccount* account = new CacheAccount;  // never destroyed: the exit hook may need it
+  return *account;
+}
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// A sixteenth of the memory of the machine, between 8 and 64 MiB, unless
+// KEYEDFILE_CACHE_MB says otherwise.
+std::size_t defaultCacheLimit() {
+  if (const char* text = std::getenv("KEYEDFILE_CACHE_MB")) {
+    char* end = nullptr;
+    const unsigned long long mib = std::strtoull(text, &end, 10);
+    if (end != text && *end == 0 && mib > 0 && mib < (1ull << 20)) return mib * kMiB;
+  }
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  const std::size_t memory = pages > 0 && pageSize > 0
+                                 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize)
+                                 : 0;
+  return std::clamp(memory / 16, 8 * kMiB, 64 * kMiB);
+}
+
+std::size_t& cacheLimitRef() {
+  CacheAccount& account = cacheAccount();
+  if (account.limit == 0) account.limit = defaultCacheLimit();
+  return account.limit;
+}
+
+// What a cached block costs: the block, its allocation, and its memo once
+// the tree has made it (charged from the start, by the node's entries).
+std::uint32_t chargeFor(const Block& block) {
+  constexpr std::uint32_t kAllocation = 16;
+  constexpr std::uint32_t kMemoBase = 64;
+  constexpr std::uint32_t kMemoPerEntry = 16;
+  const std::uint32_t entries =
+      std::min<std::uint32_t>(get16(block.bytes + kNodeEntryCount), kMaxEntriesPerNode);
+  return static_cast<std::uint32_t>(sizeof(Block)) + kAllocation + kMemoBase +
+         kMemoPerEntry * entries;
+}
+
 // The files this process has open in one directory and their shared log.
 struct Directory {
   Env* env;
@@ -68,6 +149,8 @@ struct Directory {
   Status foldAll(bool removeLog);
   // Forgets the closed pagers whose blocks are all folded.
   void dropClosed();
+  // Blocks of its files that the cache must keep until the next fold.
+  std::size_t pinnedBlocks() const;
   bool anyInUse() const;
 };
 
@@ -75,6 +158,11 @@ class PagerImpl : public Pager {
  public:
   PagerImpl(Directory* dir, std::unique_ptr<File> file, FileId id, std::string name)
       : dir_(dir), file_(std::move(file)), id_(id), name_(std::move(name)) {}
+  ~PagerImpl() override {
+    for (std::size_t n = 0; n < cache_.size(); ++n) uncache(static_cast<int>(n));
+  }
+  PagerImpl(const PagerImpl&) = delete;
+  PagerImpl& operator=(const PagerImpl&) = delete;
 
   // Reads the header and length.
   Status load();
@@ -100,6 +188,13 @@ class PagerImpl : public Pager {
   // Drops the staged changes and an operation in progress.
   void dropStaged();
 
+  // Each cached block that may be dropped now: when it was last read.
+  void dropCandidates(std::vector<std::pair<std::uint64_t, std::pair<PagerImpl*, int>>>* out);
+  void uncache(int n);
+  // Blocks written into the file since its last flush, or committed and
+  // not yet written: the cache keeps them.
+  std::size_t pinnedBlocks() const { return sinceFlush_.size() + unwritten_.size(); }
+
   const std::uint8_t* header() const override {
     return headerChanged_ ? opHeader_ : stagedHeaderChanged_ ? stagedHeader_ : header_;
   }
@@ -118,6 +213,12 @@ class PagerImpl : public Pager {
   bool changed() const { return headerChanged_ || appended_ > 0 || !changed_.empty(); }
   bool hasStaged() const { return stagedHeaderChanged_ || stagedAppended_ > 0 || !staged_.empty(); }
   void dropChanges();
+  // Forgets the operation's blocks (and header) that hold what they held
+  // before it.
+  void dropUnchanged();
+  // Node n as it stands before the operation in progress; null when it is
+  // not in memory.
+  const Block* contentBefore(int n) const;
   // Moves the operation's changes to the staged ones.
   void stageOperation();
   void clearStaged();
@@ -136,14 +237,18 @@ class PagerImpl : public Pager {
   struct Cached {
     std::unique_ptr<Block> block;
     std::unique_ptr<BlockMemo> memo;
+    std::uint64_t lastRead = 0;  // the cache's clock when it was last read
+    std::uint32_t charge = 0;    // what it counts in the cache's account
   };
+  // Makes `block` the cached committed content of node n.
+  void cache(int n, std::unique_ptr<Block> block);
   std::vector<Cached> cache_;
-  std::set<int> unwritten_;      // committed in the log, not yet written to the file
+  NodeSet unwritten_;            // committed in the log, not yet written to the file
   bool headerUnwritten_ = false;
   bool unflushed_ = false;       // the file has writes not yet flushed
   // What was written since the last flush of the file: after a failed
   // flush the system may have dropped those writes, so they are made again.
-  std::set<int> sinceFlush_;
+  NodeSet sinceFlush_;
   bool headerSinceFlush_ = false;
   std::uint32_t slotGeneration_ = 0;
   int slot_ = 0;
@@ -189,16 +294,53 @@ std::uint8_t* PagerImpl::writableHeader() {
   return opHeader_;
 }
 
+void PagerImpl::cache(int n, std::unique_ptr<Block> block) {
+  uncache(n);
+  Cached& slot = cache_[static_cast<std::size_t>(n)];
+  CacheAccount& account = cacheAccount();
+  slot.charge = chargeFor(*block);
+  slot.block = std::move(block);
+  slot.lastRead = ++account.clock;
+  account.used += slot.charge;
+}
+
+void PagerImpl::uncache(int n) {
+  Cached& slot = cache_[static_cast<std::size_t>(n)];
+  if (!slot.block) return;
+  cacheAccount().used -= slot.charge;
+  slot.block.reset();
+  slot.memo.reset();
+  slot.charge = 0;
+}
+
 Status PagerImpl::loadNode(int n) {
   Cached& slot = cache_[static_cast<std::size_t>(n)];
-  if (slot.block) return kOk;
+  if (slot.block) {
+    slot.lastRead = ++cacheAccount().clock;
+    return kOk;
+  }
   auto block = std::make_unique<Block>();
   std::size_t got = 0;
   if (file_->readAt(blockOffset(n), block->bytes, kBlockSize, &got) != 0) return kSeekFailed;
   if (got != static_cast<std::size_t>(kBlockSize)) return kShortRead;
-  slot.block = std::move(block);
-  slot.memo.reset();
+  cache(n, std::move(block));
   return kOk;
+}
+
+void PagerImpl::dropCandidates(
+    std::vector<std::pair<std::uint64_t, std::pair<PagerImpl*, int>>>* out) {
+  for (std::size_t i = 0; i < cache_.size(); ++i) {
+    const int n = static_cast<int>(i);
+    if (!cache_[i].block) continue;
+    // The content a staged change replaces is what the log records as
+    // replaced; a block not yet flushed in the file may have to be written
+    // again from here.
+    if (staged_.count(n) != 0 || changed_.count(n) != 0 || unwritten_.contains(n) ||
+        sinceFlush_.contains(n)) {
+      continue;
+    }
+    out->push_back({cache_[i].lastRead, {this, n}});
+  }
 }
 
 Status PagerImpl::node(int n, const Block** out) {
@@ -280,8 +422,33 @@ void PagerImpl::dropStaged() {
   clearStaged();
 }
 
+void PagerImpl::dropUnchanged() {
+  for (auto it = changed_.begin(); it != changed_.end();) {
+    const Block* before = contentBefore(it->first);
+    if (before != nullptr && std::memcmp(before->bytes, it->second->bytes, kBlockSize) == 0) {
+      it = changed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (headerChanged_ &&
+      std::memcmp(opHeader_, stagedHeaderChanged_ ? stagedHeader_ : header_, kHeaderSize) == 0) {
+    headerChanged_ = false;
+  }
+}
+
+const Block* PagerImpl::contentBefore(int n) const {
+  auto it = staged_.find(n);
+  if (it != staged_.end()) return it->second.get();
+  if (n >= nodes_) return &kZeroBlock;
+  return cache_[static_cast<std::size_t>(n)].block.get();
+}
+
 Status PagerImpl::commit() {
   ++version_;
+  // A block or header written back as it was is no change: an operation
+  // that changes nothing writes nothing.
+  dropUnchanged();
   if (!changed()) return kOk;
   stageOperation();
   if (joinOpenUnit(handle_.lock())) return kOk;
@@ -321,13 +488,13 @@ void PagerImpl::finish(bool ok) {
   int total = nodes_ + stagedAppended_;
   cache_.resize(static_cast<std::size_t>(total));
   for (int n = nodes_; n < total; ++n) {
-    cache_[static_cast<std::size_t>(n)] = Cached{std::make_unique<Block>(), nullptr};
+    cache(n, std::make_unique<Block>());
     unwritten_.insert(n);
   }
   // A changed block takes the place of the committed one; its memo, made
   // from the old bytes, goes with it.
   for (auto& [n, block] : staged_) {
-    cache_[static_cast<std::size_t>(n)] = Cached{std::move(block), nullptr};
+    cache(n, std::move(block));
     unwritten_.insert(n);
   }
   nodes_ = total;
@@ -343,15 +510,19 @@ void PagerImpl::finish(bool ok) {
 
 Status PagerImpl::writeThrough() {
   std::size_t written = 0;
-  while (!unwritten_.empty()) {
-    int n = *unwritten_.begin();
+  const std::vector<int>& blocks = unwritten_.members();
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const int n = blocks[i];
     unflushed_ = true;
     int err = file_->writeAt(blockOffset(n), cache_[static_cast<std::size_t>(n)].block->bytes,
                              kBlockSize, &written);
-    if (err != 0) return writeStatus(err);
-    unwritten_.erase(unwritten_.begin());
+    if (err != 0) {
+      unwritten_.dropFirst(i);
+      return writeStatus(err);
+    }
     sinceFlush_.insert(n);
   }
+  unwritten_.clear();
   if (headerUnwritten_) {
     unflushed_ = true;
     int err = file_->writeAt(0, header_, kHeaderSize, &written);
@@ -367,7 +538,7 @@ Status PagerImpl::writeBack() {
   if (s != kOk) return s;
   if (!unflushed_) return kOk;
   if (file_->sync() != 0) {
-    unwritten_.insert(sinceFlush_.begin(), sinceFlush_.end());
+    unwritten_.insertAll(sinceFlush_);
     headerUnwritten_ = headerUnwritten_ || headerSinceFlush_;
     return kSyncFailed;
   }
@@ -400,8 +571,19 @@ Status Directory::commitFiles(const std::vector<PagerImpl*>& members) {
   }
   for (PagerImpl* f : members) f->finish(s == kOk);
   // A failed fold leaves the log as it is; the next commit tries again.
-  if (s == kOk && log->bytesUsed() > foldThreshold()) foldAll(false);
+  // The blocks not yet flushed in their files stay in the cache, so they
+  // too bring a fold when they pass a quarter of its limit.
+  if (s == kOk && (log->bytesUsed() > foldThreshold() ||
+                   pinnedBlocks() * kBlockSize > cacheLimitRef() / 4)) {
+    foldAll(false);
+  }
   return s;
+}
+
+std::size_t Directory::pinnedBlocks() const {
+  std::size_t pinned = 0;
+  for (const auto& f : files) pinned += f->pinnedBlocks();
+  return pinned;
 }
 
 Status Directory::foldAll(bool removeLog) {
@@ -447,6 +629,8 @@ struct Registry {
       pid = now;
       for (auto& d : dirs) inherited.push_back(std::move(d));
       dirs.clear();
+      // The blocks of the parent's files are never read or dropped here.
+      cacheAccount().used = 0;
     }
     return dirs;
   }
@@ -609,6 +793,31 @@ void closeAllFiles() {
     if (d->foldAll(true) != kOk) continue;
     d->dropClosed();
     reg.dropIfEmpty(d);
+  }
+}
+
+void setCacheLimit(std::size_t bytes) {
+  cacheLimitRef() = std::max<std::size_t>(bytes, kBlockSize);
+  settleCache();
+}
+
+std::size_t cacheLimit() { return cacheLimitRef(); }
+
+std::size_t cachedBytes() { return cacheAccount().used; }
+
+void settleCache() {
+  CacheAccount& account = cacheAccount();
+  const std::size_t limit = cacheLimitRef();
+  if (account.used <= limit) return;
+  std::vector<std::pair<std::uint64_t, std::pair<PagerImpl*, int>>> candidates;
+  for (auto& d : registry().current()) {
+    for (auto& f : d->files) f->dropCandidates(&candidates);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  const std::size_t target = limit - limit / 8;
+  for (const auto& [lastRead, block] : candidates) {
+    if (account.used <= target) break;
+    block.first->uncache(block.second);
   }
 }
 

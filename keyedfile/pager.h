@@ -122,6 +122,22 @@ class Pager {
 // handles that are still open keep working afterwards.
 void closeAllFiles();
 
+// The node cache of the process: the committed blocks of every open file
+// read so far, and their memos, held to a limit in bytes (by default a
+// sixteenth of the machine's memory, between 8 and 64 MiB; the environment
+// variable KEYEDFILE_CACHE_MB sets another default). setCacheLimit sets it
+// (at least one block) and drops blocks at once when it is passed, so it is
+// called between operations, as settleCache is.
+void setCacheLimit(std::size_t bytes);
+std::size_t cacheLimit();
+std::size_t cachedBytes();
+
+// Drops the least recently read blocks while the cache is over its limit.
+// Pointers that Pager::node and nodeWithMemo handed out may be left
+// dangling, so it runs only where none is in use: at the start of every
+// KeyedFile operation.
+void settleCache();
+
 // Forgets every file opened through `env` without writing anything, as the
 // end of a crashed process would; for tests that simulate crashes on a
 // simulated disk. No handle of those files may remain, and no unit of work

@@ -321,5 +321,132 @@ TEST(PagerMemo, LastsAsLongAsTheBlocksCommittedBytes) {
   closeAllFiles();
 }
 
+// An operation that writes a block or the header back as it was changes
+// nothing, and its commit writes and flushes nothing; a changed byte is
+// written.
+TEST(PagerCommit, WritesNothingForBytesWrittenBackAsTheyWere) {
+  FaultEnv env;
+  std::shared_ptr<Pager> p;
+  ASSERT_EQ(acquirePager(&env, "/d/same.fle", true, &p), kOk);
+  p->begin();
+  ASSERT_EQ(p->appendZeroNodes(2), kOk);
+  Block* b = nullptr;
+  ASSERT_EQ(p->writableNode(1, &b), kOk);
+  std::memset(b->bytes, 0x44, kBlockSize);
+  ASSERT_EQ(p->commit(), kOk);
+  const std::uint32_t counter = get32(p->header() + kHdrChangeCounter);
+
+  const long before = env.ioCount();
+  p->begin();
+  ASSERT_EQ(p->writableNode(1, &b), kOk);
+  b->bytes[5] = 0x45;
+  b->bytes[5] = 0x44;
+  ASSERT_EQ(p->writableNode(0, &b), kOk);
+  std::uint8_t* header = p->writableHeader();
+  header[kHdrNextRecordId] ^= 1;
+  header[kHdrNextRecordId] ^= 1;
+  ASSERT_EQ(p->commit(), kOk);
+  EXPECT_EQ(env.ioCount(), before);
+  EXPECT_EQ(get32(p->header() + kHdrChangeCounter), counter);
+
+  p->begin();
+  ASSERT_EQ(p->writableNode(1, &b), kOk);
+  b->bytes[5] = 0x45;
+  ASSERT_EQ(p->commit(), kOk);
+  EXPECT_GT(env.ioCount(), before);
+  p.reset();
+  closeAllFiles();
+  std::string bytes;
+  ASSERT_TRUE(env.contents("/d/same.fle", &bytes));
+  EXPECT_EQ(bytes[2 * kBlockSize + 5], 0x45);
+}
+
+// Counts the reads of the files it opens.
+class ReadCountingEnv : public EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  int openFile(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
+    std::unique_ptr<File> file;
+    const int err = EnvWrapper::openFile(path, mode, &file);
+    if (err == 0) *out = std::make_unique<Counted>(std::move(file), &reads_);
+    return err;
+  }
+  long reads() const { return reads_; }
+
+ private:
+  class Counted : public FileWrapper {
+   public:
+    Counted(std::unique_ptr<File> file, long* reads) : FileWrapper(std::move(file)), reads_(reads) {}
+    int readAt(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
+      ++*reads_;
+      return FileWrapper::readAt(offset, buf, n, got);
+    }
+
+   private:
+    long* reads_;
+  };
+  long reads_ = 0;
+};
+
+// The node cache holds the blocks of every file to its limit, between
+// operations, and drops the least recently read blocks first: a block read
+// all along stays, the oldest of the others go, and a dropped block is read
+// from its file again, bytes intact.
+TEST(PagerCache, StaysWithinItsLimitDroppingTheLeastRecentlyReadFirst) {
+  const std::size_t saved = cacheLimit();
+  FaultEnv disk;
+  ReadCountingEnv env(&disk);
+  constexpr int kNodes = 300;
+  {
+    std::shared_ptr<Pager> p;
+    ASSERT_EQ(acquirePager(&env, "/d/big.fle", true, &p), kOk);
+    p->begin();
+    ASSERT_EQ(p->appendZeroNodes(kNodes), kOk);
+    for (int n = 0; n < kNodes; ++n) {
+      Block* b = nullptr;
+      ASSERT_EQ(p->writableNode(n, &b), kOk);
+      std::memset(b->bytes + 20, n % 251, kBlockSize - 20);
+    }
+    ASSERT_EQ(p->commit(), kOk);
+  }
+  closeAllFiles();
+  dropAllFiles(&env);
+  const std::size_t limit = 50 * kBlockSize;
+  setCacheLimit(limit);
+
+  std::shared_ptr<Pager> p;
+  ASSERT_EQ(acquirePager(&env, "/d/big.fle", false, &p), kOk);
+  const Block* block = nullptr;
+  auto read = [&](int n) {
+    settleCache();  // between operations, as KeyedFile does
+    const long before = env.reads();
+    EXPECT_EQ(p->node(n, &block), kOk);
+    EXPECT_EQ(block->bytes[kBlockSize - 1], n % 251) << "node " << n;
+    return env.reads() - before;
+  };
+  std::size_t most = 0;
+  for (int n = 1; n < kNodes; ++n) {
+    read(0);
+    read(n);
+    most = std::max(most, cachedBytes());
+  }
+  settleCache();
+  EXPECT_LE(most, limit + 2 * (kBlockSize + 256)) << "over the limit by more than an operation";
+  EXPECT_LE(cachedBytes(), limit);
+  EXPECT_EQ(read(0), 0) << "the block read all along was dropped";
+  EXPECT_EQ(read(kNodes - 1), 0) << "the last block read was dropped";
+  EXPECT_EQ(read(1), 1) << "the oldest block is still cached";
+
+  // A higher limit keeps what is read; a lower one drops at once.
+  setCacheLimit(limit / 5);
+  EXPECT_LE(cachedBytes(), limit / 5);
+  EXPECT_EQ(read(0), 0);
+  p.reset();
+  closeAllFiles();
+  dropAllFiles(&env);
+  EXPECT_EQ(cachedBytes(), 0u);
+  setCacheLimit(saved);
+}
+
 }  // namespace
 }  // namespace kf

@@ -55,23 +55,36 @@ bool fitsLog(File* file, const LoggedFile& logged, std::string* why) {
     return false;
   }
 
-  Block block;
-  for (const auto& [node, sums] : logged.sectorSums) {
+  Block found;
+  Block result;
+  for (const auto& [node, logBlock] : logged.blocks) {
     // A node the file did not have yet belonged to no state of it: whatever
-    // lies there was written by the log's own groups or by nobody.
-    if (node >= logged.firstNodeCount) break;
-    const std::uint64_t offset = static_cast<std::uint64_t>(kBlockSize) * (node + 1);
-    std::memset(block.bytes, 0, kBlockSize);
-    if (file->readAt(offset, block.bytes, kBlockSize, &got) != 0) {
-      *why = "node " + std::to_string(node) + " cannot be read";
-      return false;
-    }
-    for (int s = 0; s < kSectorsPerBlock; ++s) {
-      const std::uint32_t sum = sectorSum(block.bytes + s * kSectorSize);
-      if (std::find(sums[s].begin(), sums[s].end(), sum) == sums[s].end()) {
-        *why = "node " + std::to_string(node) + " holds bytes the log neither wrote nor replaced";
+    // lies there was written by the log's own groups or by nobody, and the
+    // groups' bytes go over zeros.
+    if (node < logged.firstNodeCount) {
+      const std::uint64_t offset = static_cast<std::uint64_t>(kBlockSize) * (node + 1);
+      std::memset(found.bytes, 0, kBlockSize);
+      if (file->readAt(offset, found.bytes, kBlockSize, &got) != 0) {
+        *why = "node " + std::to_string(node) + " cannot be read";
         return false;
       }
+      const auto& sums = logged.sectorSums.at(node);
+      for (int s = 0; s < kSectorsPerBlock; ++s) {
+        const std::uint32_t sum = sectorSum(found.bytes + s * kSectorSize);
+        if (std::find(sums[s].begin(), sums[s].end(), sum) == sums[s].end()) {
+          *why = "node " + std::to_string(node) + " holds bytes the log neither wrote nor replaced";
+          return false;
+        }
+      }
+    } else {
+      std::memset(found.bytes, 0, kBlockSize);
+    }
+    // Where the groups changed only some bytes, the others come from the
+    // file: it must hold them as the groups left them.
+    logBlock.over(found, &result);
+    if (sectorSumsOf(result.bytes) != logBlock.sums) {
+      *why = "node " + std::to_string(node) + " would not come out as the log wrote it";
+      return false;
     }
   }
   return true;

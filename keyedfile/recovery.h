@@ -19,6 +19,10 @@
 //     sector is written whole or not at all, so a torn block fits too.
 //     (The nodes a group appended lay past the file's end, so no state of
 //     the file is at stake there.)
+//   - every node the groups change only in places (a change record, log.h)
+//     comes out, with the file's bytes in the other places (zeros for a
+//     node appended), as the last group left it: the checksums of its
+//     sectors are those the group recorded.
 //
 // Another file put at the name, a copy of the file older or newer than
 // every state the log knows, or a file that another program has changed in

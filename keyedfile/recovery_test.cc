@@ -231,6 +231,103 @@ TEST_F(RecoveryTest, ALogIsAppliedOnlyToFilesThatFitIt) {
   EXPECT_TRUE(logsIn(env_.get(), kDir).empty());
 }
 
+// A group that changes a node in a few places logs only those places; the
+// other bytes come from the file, which after a crash holds them as they
+// were, whether the node's new content reached it whole, torn or not at
+// all. A file whose bytes there were changed by another program is refused.
+TEST_F(RecoveryTest, AChangeInPlacesTakesTheOtherBytesFromTheFile) {
+  makeFile(kPathA);
+  a_ = open(kPathA);
+  ASSERT_EQ(fillNode(a_.get(), 1, 0x11), kOk);
+  a_.reset();  // folded: node 1 holds 0x11 in the file
+  a_ = open(kPathA);
+  a_->begin();
+  Block* b = nullptr;
+  ASSERT_EQ(a_->writableNode(1, &b), kOk);
+  std::memset(b->bytes + 100, 0x22, 10);
+  std::memset(b->bytes + 600, 0, 30);
+  ASSERT_EQ(a_->commit(), kOk);
+  const FileModel want = snapshot(a_.get());
+  env_ = crashProcess(std::move(env_), Loss::kKeepAll, 0, a_);
+  const std::string logPath = std::string(kDir) + "/" + logsIn(env_.get(), kDir).at(0);
+  const std::string log = bytesOf(logPath);
+  EXPECT_LT(log.find_last_not_of('\0') + 1, static_cast<std::size_t>(kLogHeaderSize + 200))
+      << "the log holds more than the change";
+
+  const std::size_t node1 = 2 * kBlockSize;
+  const std::string before(kBlockSize, '\x11');
+  const struct {
+    const char* what;
+    std::function<void(std::string*)> edit;  // of a.fle's bytes as the crash left them
+    bool applied;
+  } cases[] = {
+      {"node 1 as the group left it", [](std::string*) {}, true},
+      {"node 1 as before the group", [&](std::string* f) { f->replace(node1, kBlockSize, before); },
+       true},
+      {"node 1 torn: its first sector new, its second old",
+       [&](std::string* f) { f->replace(node1 + kSectorSize, kSectorSize, before, 0, kSectorSize); },
+       true},
+      {"node 1 torn: its first sector old, its second new",
+       [&](std::string* f) { f->replace(node1, kSectorSize, before, 0, kSectorSize); }, true},
+      {"a byte the group kept changed by another program",
+       [&](std::string* f) { (*f)[node1 + 300] = 0x33; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto env = env_->afterPowerLoss(Loss::kKeepAll, 0);
+    std::string bytes = bytesOf(env.get(), kPathA);
+    c.edit(&bytes);
+    env->setContents(kPathA, bytes);
+    KeyedFile file(env.get());
+    if (c.applied) {
+      std::shared_ptr<Pager> a;
+      ASSERT_EQ(acquirePager(env.get(), kPathA, false, &a), kOk);
+      EXPECT_EQ(snapshot(a.get()), want) << testing::firstDifference(snapshot(a.get()), want);
+      EXPECT_TRUE(logsIn(env.get(), kDir).empty());
+    } else {
+      EXPECT_EQ(file.open(kPathA), kLogConflict);
+      EXPECT_EQ(file.whyRefused(), "commit log " + logPath +
+                                       " is kept: /d/a.fle: node 1 holds bytes the log neither "
+                                       "wrote nor replaced");
+      EXPECT_EQ(bytesOf(env.get(), kPathA), bytes);
+    }
+    closeAllFiles();
+    dropAllFiles(env.get());
+  }
+}
+
+// `log` as the same records in a log of format `version`: the header's
+// version and checksum set, and every record's checksum chained anew.
+std::string withVersion(std::string log, std::uint8_t version) {
+  auto* bytes = reinterpret_cast<std::uint8_t*>(log.data());
+  bytes[kLogVersionAt] = version;
+  std::uint32_t chain = crc32c(0, bytes, kLogHeaderCrc);
+  put32(bytes + kLogHeaderCrc, chain);
+  std::size_t pos = kLogHeaderSize;
+  while (pos + kRecordHeaderSize + kRecordCrcSize <= log.size() && bytes[pos + kRecType] != 0) {
+    const std::size_t body = kRecordHeaderSize + get32(bytes + pos + kRecPayloadLength);
+    std::uint8_t previous[4];
+    put32(previous, chain);
+    chain = crc32c(crc32c(0, previous, 4), bytes + pos, body);
+    put32(bytes + pos + body, chain);
+    pos += body + kRecordCrcSize;
+  }
+  return log;
+}
+
+// A log of format 2, which the engine wrote before it kept changes in
+// place of blocks, is read and applied as it always was.
+TEST_F(RecoveryTest, ALogOfTheFormatBeforeChangesIsApplied) {
+  std::vector<FileModel> states;
+  ASSERT_NO_FATAL_FAILURE(commitThreeGroups(&states));  // whole blocks only
+  env_ = crashProcess(std::move(env_), Loss::kDropUnflushed, 0, a_);
+  const std::string logPath = std::string(kDir) + "/" + logsIn(env_.get(), kDir).at(0);
+  env_->setContents(logPath, withVersion(bytesOf(logPath), kLogVersionWithoutChanges));
+  a_ = open(kPathA);
+  EXPECT_EQ(snapshot(a_.get()), states.back());
+  EXPECT_TRUE(logsIn(env_.get(), kDir).empty());
+}
+
 // A log of another format cannot be read, so it is kept and refuses every
 // file of its directory; a new file can still be made there.
 TEST_F(RecoveryTest, LogOfAnotherFormatIsKeptAndRefusesTheDirectory) {

@@ -35,9 +35,13 @@ void storeEntry(kf::KeyedFile& chain, std::string_view key, std::string_view tex
 void saveHandOver() {
   kf::KeyedFile chain;
   if (chain.open(kChainFileName) != kf::kOk) return;
+  // The three entries are one unit: one flush, and the next module finds
+  // all of them from this run or none.
+  kf::UnitOfWork unit;
   storeEntry(chain, kGroupEntry, std::string(1, gChain.groupLetter), kGroupSize);
   storeEntry(chain, kPropertyEntry, gChain.currentProperty, 0);
   storeEntry(chain, kDateEntry, gChain.currentDate.substr(0, kDateSize - 1), kDateSize);
+  (void)unit.commit();  // as a refused store: nowhere to report it
   chain.close();
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "keyedfile/fault_env.h"
+#include "keyedfile/pager.h"
 #include "keyedfile/unit_of_work.h"
 #include "platform/console_input.h"
 #include "platform/console_output.h"
@@ -19,6 +20,7 @@
 #include "records/run_state.h"
 #include "startup/borrowed_property.h"
 #include "startup/handover.h"
+#include "startup/startup_steps.h"
 #include "tests/harness/temp_dir.h"
 
 namespace {
@@ -188,6 +190,77 @@ TEST(FatalReportInWalk, HandsTheUsersPropertyOn) {
     EXPECT_EQ(gChain.currentProperty, "ELMS");
   }
   EXPECT_EQ(gChain.currentProperty, "OAKS");
+}
+
+// The end of a run (endRun) stores the hand-over as one unit and the log is
+// folded: on the simulated disk, with chain.fle open as a run has it and
+// the module files closed before, as paydesk closes them, the end flushes
+// exactly this often, and the entries are stored. Entries that are already
+// as the run leaves them write nothing.
+TEST(HandOverAtTheEnd, IsOneUnitWithOneFlush) {
+  const struct {
+    const char* what;
+    char group;             // the group, property and date the run ends with
+    const char* property;
+    const char* date;
+    bool otherFileChanged;  // a module file of the directory was changed in the run
+    long fileFlushes;
+    long directoryFlushes;
+  } cases[] = {
+      // The log is made for the unit: its first group and its name, then
+      // chain.fle and the log's removal at the fold.
+      {"all three entries new", 'b', "ELMS", "010227", false, 2, 2},
+      // The log is there already: the unit's group, then chain.fle and the
+      // log's removal.
+      {"all three new after a change to another file", 'b', "ELMS", "010227", true, 2, 1},
+      {"nothing changed", 'a', "OAKS", "122126", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kf::FaultEnv disk;
+    kf::ScopedDefaultEnv onDisk(&disk);
+    {
+      kf::KeyedFile chain;
+      ASSERT_EQ(chain.create(kChainFileName), kf::kOk);
+      gChain.groupLetter = 'a';
+      gChain.currentProperty = "OAKS";
+      gChain.currentDate = "122126";
+      saveHandOver();
+    }
+    kf::closeAllFiles();
+    ASSERT_EQ(gChainFile.open(kChainFileName), kf::kOk);
+    {
+      kf::KeyedFile module;
+      ASSERT_EQ(module.create("module.fle"), kf::kOk);
+      const char data[] = "x";
+      if (c.otherFileChanged) {
+        ASSERT_EQ(module.add(1, "KEY", 0, data, sizeof data), kf::kOk);
+      }
+    }
+    gChain.groupLetter = c.group;
+    gChain.currentProperty = c.property;
+    gChain.currentDate = c.date;
+
+    const long files = disk.fileFlushes();
+    const long directories = disk.dirFlushes();
+    EXPECT_EQ(endRun(), gProgram.exitStatus);
+    kf::closeAllFiles();
+    EXPECT_EQ(disk.fileFlushes() - files, c.fileFlushes);
+    EXPECT_EQ(disk.dirFlushes() - directories, c.directoryFlushes);
+
+    kf::KeyedFile chain;
+    ASSERT_EQ(chain.open(kChainFileName), kf::kOk);
+    char buffer[16] = {};
+    ASSERT_EQ(chain.find(kHandOverIndex, kDateEntry, 0, buffer, sizeof buffer), kf::kOk);
+    EXPECT_EQ(std::string(buffer), c.date);
+    ASSERT_EQ(chain.find(kHandOverIndex, kPropertyEntry, 0, buffer, sizeof buffer), kf::kOk);
+    EXPECT_EQ(std::string(buffer), c.property);
+    ASSERT_EQ(chain.find(kHandOverIndex, kGroupEntry, 0, buffer, sizeof buffer), kf::kOk);
+    EXPECT_EQ(std::string(buffer), std::string(1, c.group));
+    chain.close();
+    kf::closeAllFiles();
+    kf::dropAllFiles(&disk);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FatalReportTest, ::testing::ValuesIn(kReportCases),

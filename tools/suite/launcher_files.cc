@@ -2,6 +2,7 @@
 
 #include "console/terminal.h"
 #include "keyedfile/keyed_file.h"
+#include "keyedfile/unit_of_work.h"
 #include "records/layouts.h"
 #include "records/records.h"
 #include "records/run_state.h"
@@ -52,14 +53,24 @@ bool writeHandOver(const HandOver& handOver, std::string& problem) {
       {chain::kGroupKey, &handOver.group},
       {chain::kPropertyKey, &handOver.property},
       {chain::kDateKey, &handOver.date}};
+  // One unit: one flush, and the module started next finds all three
+  // entries or none of them.
+  kf::UnitOfWork unit;
   for (const auto& [key, text] : entries) {
     std::string data = *text + '\0';
     status = file.store(chain::kIndex, key, 0, data.data(), static_cast<int>(data.size()));
     if (status != kf::kOk) {
       problem = cannot("write", kHandOverFile, status);
+      unit.rollback();
       file.close();
       return false;
     }
+  }
+  status = unit.commit();
+  if (status != kf::kOk) {
+    problem = cannot("write", kHandOverFile, status);
+    file.close();
+    return false;
   }
   status = file.close();
   if (status != kf::kOk) {
