@@ -6,7 +6,10 @@
 #include "receipts/receipt_batch.h"
 #include "receipts/run_state.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
 #include "startup/header.h"
+
+namespace receipt = layout::receipt;
 
 namespace {
 
@@ -90,10 +93,10 @@ void endReport(ReportDevice device) {
 
 bool forEachBatchEntry(const std::function<bool(const BatchEntry&)>& visit) {
   kf::KeyedFile& batch = gReceiptFiles.batch;
-  char record[kReceiptRecordSize];
+  char record[receipt::kRecordSize];
   BatchEntry entry;
-  kf::Status s = kf::findAtOrAfter(batch, kReceiptIndex, "", 0, record, sizeof record);
-  for (; s == kf::kOk; s = batch.next(kReceiptIndex, record, sizeof record)) {
+  kf::Status s = kf::findAtOrAfter(batch, receipt::kIndex, "", 0, record, sizeof record);
+  for (; s == kf::kOk; s = batch.next(receipt::kIndex, record, sizeof record)) {
     unpackReceipt(std::string_view(record, static_cast<size_t>(batch.bytesRead())), entry.fields);
     entry.recordId = batch.currentRecordId();
     if (!visit(entry)) return false;

@@ -5,9 +5,11 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "receipts/batch_report.h"
-#include "receipts/file_layouts.h"
 #include "records/numbers.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
+
+namespace receipt = layout::receipt;
 
 namespace {
 
@@ -40,14 +42,14 @@ void produceDepositSlip(ReportDevice device) {
       lines = kHeaderLines;
     }
     const FieldTable& r = entry.fields;
-    writeTemplate(
-        device, kCheckTemplate,
-        {FieldSpec{'D', gChain.currentDate}, FieldSpec{'A', std::string(r.text(kReceiptName))},
-         FieldSpec{'A', std::string(r.text(kReceiptCheckNumber))},
-         FieldSpec{'$', std::string(r.text(kReceiptCheckAmount)), 10, 2}});
+    writeTemplate(device, kCheckTemplate,
+                  {FieldSpec{'D', gChain.currentDate},
+                   FieldSpec{'A', std::string(r.text(receipt::kNameField))},
+                   FieldSpec{'A', std::string(r.text(receipt::kCheckNumberField))},
+                   FieldSpec{'$', std::string(r.text(receipt::kCheckAmountField)), 10, 2}});
     ++lines;
     ++count;
-    total += textToAmount(r.text(kReceiptCheckAmount));
+    total += textToAmount(r.text(receipt::kCheckAmountField));
     return true;
   });
   if (!completed) return;

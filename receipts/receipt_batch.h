@@ -1,6 +1,6 @@
 // The receipt batch file "receipt": one entry per receipt (or returned
 // check) not yet posted, in receiptKey order, and the batch mark that says
-// so (file_layouts.h). These routines only read and write the file; the
+// so (records/tenant_layouts.h). These routines only read and write the file; the
 // dialogue about a batch left from an earlier run is batch_start.h.
 #ifndef RECEIPTS_RECEIPT_BATCH_H_
 #define RECEIPTS_RECEIPT_BATCH_H_
@@ -12,9 +12,6 @@
 #include "keyedfile/keyed_file.h"
 #include "receipts/run_state.h"
 #include "records/records.h"
-
-// Room for the 19 fields of a batch entry.
-inline constexpr int kReceiptRecordSize = kReceiptFieldCount * kFieldEntrySize;
 
 // The path of the batch file of the current group on the data drive.
 std::string receiptBatchPath();

@@ -13,7 +13,11 @@
 #include "receipts/receipt_questions.h"
 #include "receipts/receipt_screen.h"
 #include "receipts/run_state.h"
+#include "records/tenant_layouts.h"
 #include "startup/run_end.h"
+
+namespace receipt = layout::receipt;
+namespace tenant = layout::tenant;
 
 namespace {
 
@@ -37,11 +41,11 @@ void showTheEntryReached(const char* record) {
 void moveInBatch(int key) {
   if (gReceipt.entryShown) {
     // The duplicate test of line A may have moved the batch's position.
-    (void)batch().find(kReceiptIndex, gReceipt.entryKey, gReceipt.entryId, nullptr, 0);
+    (void)batch().find(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId, nullptr, 0);
   }
-  char record[kReceiptRecordSize];
-  const kf::Status s = key == 'N' ? batch().next(kReceiptIndex, record, sizeof record)
-                                  : batch().previous(kReceiptIndex, record, sizeof record);
+  char record[receipt::kRecordSize];
+  const kf::Status s = key == 'N' ? batch().next(receipt::kIndex, record, sizeof record)
+                                  : batch().previous(receipt::kIndex, record, sizeof record);
   if (s == kf::kOk) {
     showTheEntryReached(record);
   } else {
@@ -60,11 +64,12 @@ void saveCorrection() {
   const std::string key = keyOfReceipt(gFields);
   kf::Status s = kf::kOk;
   if (key == gReceipt.entryKey) {
-    s = batch().replace(kReceiptIndex, key, gReceipt.entryId, record.data(), length);
+    s = batch().replace(receipt::kIndex, key, gReceipt.entryId, record.data(), length);
   } else {
     kf::UnitOfWork unit;
-    s = batch().deleteEntry(kReceiptIndex, gReceipt.entryKey, gReceipt.entryId);
-    if (s == kf::kOk) s = batch().add(kReceiptIndex, key, gReceipt.entryId, record.data(), length);
+    s = batch().deleteEntry(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId);
+    if (s == kf::kOk)
+      s = batch().add(receipt::kIndex, key, gReceipt.entryId, record.data(), length);
     if (s == kf::kOk) {
       s = unit.commit();
     } else {
@@ -77,8 +82,8 @@ void saveCorrection() {
 
 // The entry shown read again and shown as it is filed.
 void showEntryAgain() {
-  char record[kReceiptRecordSize];
-  if (batch().find(kReceiptIndex, gReceipt.entryKey, gReceipt.entryId, record, sizeof record) ==
+  char record[receipt::kRecordSize];
+  if (batch().find(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId, record, sizeof record) ==
       kf::kOk) {
     showTheEntryReached(record);
   }
@@ -104,7 +109,7 @@ bool deleteEntry() {
     showError(kNotDeleted);
     return false;
   }
-  const kf::Status s = batch().deleteEntry(kReceiptIndex, gReceipt.entryKey, gReceipt.entryId);
+  const kf::Status s = batch().deleteEntry(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId);
   if (s != kf::kOk) reportFileError(kDeletingRecord, "", "", s);
   clearReceiptEntry();
   return true;
@@ -114,11 +119,11 @@ bool deleteEntry() {
 
 void redisplayReceipt(std::string_view record, std::string_view key, std::int32_t recordId) {
   unpackReceipt(record, gFields);
-  useReceiptProperty(gFields.text(kReceiptProperty));
+  useReceiptProperty(gFields.text(receipt::kPropertyField));
   kf::KeyedFile& tenants = gReceiptFiles.tenant;
   std::vector<char> tenant(kf::kMaxDataLength);
-  if (tenants.find(kTenantIndex, tenantKey(gReceipt.property, gFields.text(kReceiptName)), recordId,
-                   tenant.data(), static_cast<int>(tenant.size())) == kf::kOk) {
+  if (tenants.find(tenant::kIndex, tenantKey(gReceipt.property, gFields.text(receipt::kNameField)),
+                   recordId, tenant.data(), static_cast<int>(tenant.size())) == kf::kOk) {
     showTenantHeader(std::string_view(tenant.data(), static_cast<size_t>(tenants.bytesRead())));
     gReceipt.tenantShown = true;
     gReceipt.tenantId = recordId;
@@ -140,8 +145,8 @@ bool correctReceiptBatch(std::string_view title) {
     askReceiptProperty();
     std::string name;
     if (!askTenantName(name)) return changed;
-    char record[kReceiptRecordSize];
-    if (kf::findAtOrAfter(batch(), kReceiptIndex, receiptKey(gReceipt.property, name, ""), 0,
+    char record[receipt::kRecordSize];
+    if (kf::findAtOrAfter(batch(), receipt::kIndex, receiptKey(gReceipt.property, name, ""), 0,
                           record, sizeof record) == kf::kOk) {
       showTheEntryReached(record);
     } else {

@@ -8,7 +8,10 @@
 #include "receipts/receipt_batch.h"
 #include "receipts/run_state.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
 #include "startup/run_end.h"
+
+namespace receipt = layout::receipt;
 
 namespace {
 
@@ -26,10 +29,14 @@ struct ReceiptFile {
 };
 
 const ReceiptFile kFiles[] = {
-    {&gReceiptFiles.ledger, "ledger", ">> Ledger file not found. Cannot continue!"},
-    {&gReceiptFiles.trans, "trans", ">> Transaction file not found. Cannot continue!"},
-    {&gReceiptFiles.tenant, "tenant", ">> Tenant file not found. Cannot continue!"},
-    {&gReceiptFiles.tchecks, "tchecks", ">> Check file not found. Cannot continue!"},
+    {&gReceiptFiles.ledger, layout::ledger::kBaseName,
+     ">> Ledger file not found. Cannot continue!"},
+    {&gReceiptFiles.trans, layout::trans::kBaseName,
+     ">> Transaction file not found. Cannot continue!"},
+    {&gReceiptFiles.tenant, layout::tenant::kBaseName,
+     ">> Tenant file not found. Cannot continue!"},
+    {&gReceiptFiles.tchecks, layout::tchecks::kBaseName,
+     ">> Check file not found. Cannot continue!"},
 };
 
 }  // namespace
@@ -81,10 +88,10 @@ void askReceiptCashAccount() {
 }
 
 void addReceiptToBatch() {
-  gFields.set(kReceiptProperty, gReceipt.property);
+  gFields.set(receipt::kPropertyField, gReceipt.property);
   const std::string record = packReceipt(gFields);
   const kf::Status added =
-      gReceiptFiles.batch.add(kReceiptIndex, keyOfReceipt(gFields), gReceipt.tenantId,
+      gReceiptFiles.batch.add(receipt::kIndex, keyOfReceipt(gFields), gReceipt.tenantId,
                               record.data(), static_cast<int>(record.size()));
   if (added != kf::kOk) reportFileError(kAddingRecord, "", "", added);
 }

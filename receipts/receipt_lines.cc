@@ -10,6 +10,9 @@
 #include "receipts/run_state.h"
 #include "receipts/wording.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
+
+namespace receipt = layout::receipt;
 
 namespace {
 
@@ -23,9 +26,9 @@ void enterOtherLine() {
   for (;;) {
     std::string account;
     (void)promptField(kAccountQuestion, "", account, gChain.ledgerDigits);
-    gFields.set(kReceiptOtherAccount, account);
+    gFields.set(receipt::kOtherAccountField, account);
     if (account.empty()) {
-      gFields.set(kReceiptOtherAmount, "");
+      gFields.set(receipt::kOtherAmountField, "");
       return;
     }
     std::string name;
@@ -34,7 +37,7 @@ void enterOtherLine() {
   }
   clearMessageLine();
   showReceiptLine('J');
-  askLineAmount(kOtherAmountQuestion, kReceiptOtherAmount);
+  askLineAmount(kOtherAmountQuestion, receipt::kOtherAmountField);
 }
 
 // The question of an amount line.

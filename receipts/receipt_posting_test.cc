@@ -21,6 +21,12 @@
 #include "receipts/receipts_test_support.h"
 #include "receipts/run_state.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
+
+namespace ledger = layout::ledger;
+namespace property = layout::property;
+namespace receipt = layout::receipt;
+namespace tenant = layout::tenant;
 
 namespace receiptstest {
 namespace {
@@ -219,13 +225,13 @@ void makeBooks(const std::vector<EntrySpec>& entries) {
   kf::KeyedFile property;
   ASSERT_EQ(property.create(path("proprty")), kf::kOk);
   Fields maple = {{1, kProperty}, {2, "MAPLE COURT"}, {19, "6000"}, {33, "40.00"}, {34, "120.00"}};
-  add(property, kPropertyIndex, kProperty, 0, recordOf(maple, 37));
+  add(property, property::kIndex, kProperty, 0, recordOf(maple, 37));
 
   kf::KeyedFile ledger;
   ASSERT_EQ(ledger.create(path("ledger")), kf::kOk);
   add(ledger, 10, "", 1, packTexts({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}));
   for (const char* account : kAccounts) {
-    add(ledger, kLedgerAccountIndex, account, 0, packTexts({account, "ACCOUNT"}));
+    add(ledger, ledger::kChartIndex, account, 0, packTexts({account, "ACCOUNT"}));
     Fields record;
     for (int i = 1; i <= 28; ++i) record[i] = "0.00";
     if (std::string_view(account) == "1010") record[1] = record[2] = "5000.00";
@@ -236,7 +242,7 @@ void makeBooks(const std::vector<EntrySpec>& entries) {
   kf::KeyedFile tenant;
   ASSERT_EQ(tenant.create(path("tenant")), kf::kOk);
   for (const TenantSpec& t : tenants()) {
-    add(tenant, kTenantIndex, tenantKey(kProperty, t.fields.at(2)), t.id, recordOf(t.fields));
+    add(tenant, tenant::kIndex, tenantKey(kProperty, t.fields.at(2)), t.id, recordOf(t.fields));
   }
   for (const char* base : {"trans", "tchecks"}) {
     kf::KeyedFile empty;
@@ -246,8 +252,8 @@ void makeBooks(const std::vector<EntrySpec>& entries) {
   ASSERT_EQ(makeFreshBatch(batch, path("receipt"), BatchKind::kTenantReceipts), kf::kOk);
   for (const EntrySpec& e : entries) {
     FieldTable r = receiptOf(e.fields);
-    r.set(kReceiptProperty, kProperty);
-    add(batch, kReceiptIndex, keyOfReceipt(r), e.tenantId, packReceipt(r));
+    r.set(receipt::kPropertyField, kProperty);
+    add(batch, receipt::kIndex, keyOfReceipt(r), e.tenantId, packReceipt(r));
   }
 }
 
@@ -328,7 +334,7 @@ std::string tenantRecord(std::int32_t id) {
     if (t.id != id) continue;
     std::vector<char> buffer(kf::kMaxDataLength);
     const kf::Status s =
-        gReceiptFiles.tenant.find(kTenantIndex, tenantKey(kProperty, t.fields.at(2)), id,
+        gReceiptFiles.tenant.find(tenant::kIndex, tenantKey(kProperty, t.fields.at(2)), id,
                                   buffer.data(), static_cast<int>(buffer.size()));
     EXPECT_EQ(s, kf::kOk);
     return std::string(buffer.data(), static_cast<size_t>(gReceiptFiles.tenant.bytesRead()));
@@ -489,7 +495,7 @@ TEST_F(PostingOnDisk, ALongTenantRecordKeepsItsTail) {
   {
     kf::KeyedFile tenant;
     ASSERT_EQ(tenant.open(path("tenant")), kf::kOk);
-    ASSERT_EQ(tenant.replace(kTenantIndex, tenantKey(kProperty, "ADAMS, ANN"), 2, longAnn.data(),
+    ASSERT_EQ(tenant.replace(tenant::kIndex, tenantKey(kProperty, "ADAMS, ANN"), 2, longAnn.data(),
                              static_cast<int>(longAnn.size())),
               kf::kOk);
   }
@@ -498,7 +504,7 @@ TEST_F(PostingOnDisk, ALongTenantRecordKeepsItsTail) {
   const std::string after = tenantRecord(2);
   EXPECT_EQ(countFields(after), countFields(longAnn));
   EXPECT_EQ(after.substr(after.size() - 71), longAnn.substr(longAnn.size() - 71));
-  EXPECT_EQ(fieldAt(after, kTenantBalance), "-100.00");
+  EXPECT_EQ(fieldAt(after, tenant::kBalanceField), "-100.00");
 }
 
 // A receipt whose tenant is gone (same key, another record id) is a fault
@@ -534,8 +540,8 @@ TEST(PostingPowerCut, EachReceiptWhollyOrNotAtAllAndNeverTwice) {
     makeBooks(kTwoReceipts);
     openBooks();
     states[0] = snapshot();
-    char record[kReceiptRecordSize];
-    ASSERT_EQ(gReceiptFiles.batch.first(kReceiptIndex, record, sizeof record), kf::kOk);
+    char record[receipt::kRecordSize];
+    ASSERT_EQ(gReceiptFiles.batch.first(receipt::kIndex, record, sizeof record), kf::kOk);
     FieldTable first;
     unpackReceipt(std::string_view(record, static_cast<size_t>(gReceiptFiles.batch.bytesRead())),
                   first);

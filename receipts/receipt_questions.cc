@@ -13,7 +13,11 @@
 #include "receipts/run_state.h"
 #include "records/numbers.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
 #include "startup/property_select.h"
+
+namespace receipt = layout::receipt;
+namespace tenant = layout::tenant;
 
 namespace {
 
@@ -46,7 +50,7 @@ bool showTenantIfOfProperty(kf::Status status, const std::vector<char>& record) 
   showTenantHeader(data);
   gReceipt.tenantShown = true;
   gReceipt.tenantId = tenants.currentRecordId();
-  gFields.set(kReceiptName, fieldAt(data, kTenantName));
+  gFields.set(receipt::kNameField, fieldAt(data, tenant::kNameField));
   return true;
 }
 
@@ -74,7 +78,7 @@ int askOneOf(std::string_view prompt, std::string_view keys) {
 
 void useReceiptProperty(std::string_view property) {
   gReceipt.property = std::string(property);
-  gFields.set(kReceiptProperty, property);
+  gFields.set(receipt::kPropertyField, property);
   if (gLedgerDefaults.itemsInUse) gReceipt.rates = ratesOfProperty(property);
   showReceiptProperty();
 }
@@ -100,7 +104,7 @@ bool chooseTenant() {
   kf::KeyedFile& tenants = gReceiptFiles.tenant;
   std::vector<char> record(kf::kMaxDataLength);
   const int size = static_cast<int>(record.size());
-  kf::Status s = kf::findAtOrAfter(tenants, kTenantIndex, tenantKey(gReceipt.property, name), 0,
+  kf::Status s = kf::findAtOrAfter(tenants, tenant::kIndex, tenantKey(gReceipt.property, name), 0,
                                    record.data(), size);
   // A move past the property's tenants is refused in that direction until a
   // move the other way has found one again; a name matching no tenant lies
@@ -118,8 +122,8 @@ bool chooseTenant() {
       showMessage(kNoMoreRecords);
       continue;
     }
-    s = key == 'N' ? tenants.next(kTenantIndex, record.data(), size)
-                   : tenants.previous(kTenantIndex, record.data(), size);
+    s = key == 'N' ? tenants.next(tenant::kIndex, record.data(), size)
+                   : tenants.previous(tenant::kIndex, record.data(), size);
     refused = showTenantIfOfProperty(s, record) ? 0 : key;
   }
 }
@@ -132,7 +136,8 @@ bool askCheckNumber(bool emptyGivesUp) {
       showError(kCheckNumberNeeded);
       continue;
     }
-    const std::string key = receiptKey(gReceipt.property, gFields.text(kReceiptName), number);
+    const std::string key =
+        receiptKey(gReceipt.property, gFields.text(receipt::kNameField), number);
     const bool duplicate = gReceipt.entryShown ? batchHasKey(gReceiptFiles.batch, key,
                                                              gReceipt.entryKey, gReceipt.entryId)
                                                : batchHasKey(gReceiptFiles.batch, key);
@@ -141,7 +146,7 @@ bool askCheckNumber(bool emptyGivesUp) {
       continue;
     }
     clearMessageLine();
-    gFields.set(kReceiptCheckNumber, number);
+    gFields.set(receipt::kCheckNumberField, number);
     showReceiptLine('A');
     return true;
   }
@@ -159,7 +164,7 @@ void askCheckAmountOrDue() {
       showError(kNoNegative);
       continue;
     }
-    gFields.set(kReceiptCheckAmount, amount);
+    gFields.set(receipt::kCheckAmountField, amount);
     showReceiptLine('B');
     clearMessageLine();
     return;
