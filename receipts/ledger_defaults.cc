@@ -61,6 +61,10 @@ bool readLedgerDefaults(kf::KeyedFile& file, LedgerDefaults* d) {
   return true;
 }
 
+bool readCashDefault(kf::KeyedFile& file, std::string* cash) {
+  return readSetting(file, ledger::kSettingIndex, ledger::kCashSetting, ledger::kSettingSize, cash);
+}
+
 bool findLedgerAccount(kf::KeyedFile& file, std::string_view account, std::string* name) {
   std::vector<char> record(kf::kMaxDataLength);
   if (file.find(ledger::kChartIndex, account, 0, record.data(), static_cast<int>(record.size())) !=

@@ -37,6 +37,10 @@ struct LedgerDefaults {
 // named item has an empty account. The item names are read in any case.
 bool readLedgerDefaults(kf::KeyedFile& ledger, LedgerDefaults* defaults);
 
+// The common cash account alone ("CASH"); false when it is not there
+// exactly.
+bool readCashDefault(kf::KeyedFile& ledger, std::string* cash);
+
 // The name of an account of the chart (ledger index 1, field 2); false when
 // the account is not there exactly.
 bool findLedgerAccount(kf::KeyedFile& ledger, std::string_view account, std::string* name);

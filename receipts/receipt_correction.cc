@@ -7,11 +7,13 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "keyedfile/unit_of_work.h"
+#include "receipts/entry_correction.h"
 #include "receipts/receipt_batch.h"
 #include "receipts/receipt_keys.h"
 #include "receipts/receipt_lines.h"
 #include "receipts/receipt_questions.h"
 #include "receipts/receipt_screen.h"
+#include "receipts/returned_check.h"
 #include "receipts/run_state.h"
 #include "records/tenant_layouts.h"
 #include "startup/run_end.h"
@@ -21,12 +23,6 @@ namespace tenant = layout::tenant;
 
 namespace {
 
-constexpr std::string_view kEntryQuestion =
-    "Enter <N>ext, <P>rev, <C>hange, <D>elete, or <Return> to quit: ";
-constexpr std::string_view kSaveQuestion = "Enter 'Y' to save your change or 'N' to quit: ";
-constexpr std::string_view kDeleteQuestion = "Enter 'Y' to delete entry or 'N' to quit: ";
-constexpr std::string_view kNotSaved = ">> Note! Changes not saved!!";
-constexpr std::string_view kNotDeleted = ">> Note! Entry not deleted!!";
 constexpr std::string_view kChangingRecord = "changing record";
 constexpr std::string_view kDeletingRecord = "deleting record";
 
@@ -89,31 +85,19 @@ void showEntryAgain() {
   }
 }
 
-// C on the entry shown; true when a change was saved.
-bool changeEntry() {
-  if (!changeReceiptLines()) return false;
-  if (askYesNo(kSaveQuestion) == 'Y') {
-    saveCorrection();
-    return true;
-  }
-  ringBell();
-  showError(kNotSaved);
-  showEntryAgain();
-  return false;
-}
+bool receiptShown() { return gReceipt.entryShown; }
 
-// D on the entry shown; true when it was deleted.
-bool deleteEntry() {
-  if (askYesNo(kDeleteQuestion) != 'Y') {
-    ringBell();
-    showError(kNotDeleted);
-    return false;
-  }
+bool confirmCorrection() { return askToKeepReceipt(kSaveChangeQuestion); }
+
+// D on the entry shown, once confirmed.
+void deleteShownReceipt() {
   const kf::Status s = batch().deleteEntry(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId);
   if (s != kf::kOk) reportFileError(kDeletingRecord, "", "", s);
-  clearReceiptEntry();
-  return true;
 }
+
+constexpr EntryCorrection kReceiptCorrection{
+    receiptShown,   moveInBatch,    changeReceiptLines, confirmCorrection,
+    saveCorrection, showEntryAgain, deleteShownReceipt, clearReceiptEntry};
 
 }  // namespace
 
@@ -152,21 +136,6 @@ bool correctReceiptBatch(std::string_view title) {
     } else {
       showMessage(kNoMoreRecords);
     }
-    for (;;) {
-      const int key = askOneOf(kEntryQuestion, "NPCD\r");
-      if (key == kReturnKey) {
-        clearReceiptEntry();
-        break;
-      }
-      if (key == 'N' || key == 'P') {
-        moveInBatch(key);
-      } else if (!gReceipt.entryShown) {
-        showMessage(kNoCurrentRecord);
-      } else if (key == 'C') {
-        changed = changeEntry() || changed;
-      } else {
-        changed = deleteEntry() || changed;
-      }
-    }
+    changed = correctShownEntries(kReceiptCorrection) || changed;
   }
 }

@@ -16,7 +16,6 @@ namespace receipt = layout::receipt;
 
 namespace {
 
-constexpr std::string_view kLetterQuestion = "Enter Letter to change or <Return> if done: ";
 constexpr std::string_view kNotBalanced = ">> Total receipts do not equal check amount!";
 constexpr std::string_view kAccountQuestion = "Enter Account #: ";
 constexpr std::string_view kOtherAmountQuestion = "Enter Amount for this account: ";
@@ -33,7 +32,7 @@ void enterOtherLine() {
     }
     std::string name;
     if (findLedgerAccount(gReceiptFiles.ledger, account, &name)) break;
-    showError("Account number " + account + " is not in system. Please re-enter.");
+    showError(accountNotInSystem(account));
   }
   clearMessageLine();
   showReceiptLine('J');

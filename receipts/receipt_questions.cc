@@ -33,6 +33,10 @@ constexpr std::string_view kDuplicateCheck = "Duplicate check numbers for same t
 constexpr std::string_view kCheckNumberNeeded = ">> A check number is required.";
 constexpr std::string_view kAmountDueHint = "Press <Return> for amount due in brackets.";
 constexpr std::string_view kNoNegative = ">> A receipt amount cannot be negative.";
+constexpr std::string_view kNoNegativeReturned =
+    ">> Amounts of a returned check are entered as received, not negative.";
+constexpr std::string_view kNotAdded = ">> Note! Entry not added!!";
+constexpr std::string_view kMoreQuestion = "Enter 'Y' to enter more or <Return> to end: ";
 constexpr int kAmountWidth = 10;
 constexpr int kAmountDecimals = 2;
 
@@ -61,6 +65,26 @@ std::string amountAnswer(const std::string& typed) {
 
 }  // namespace
 
+void noteEntryNotAdded() {
+  ringBell();
+  showError(kNotAdded);
+}
+
+bool askToEnterMore() { return askOneOf(kMoreQuestion, "Y\r") == 'Y'; }
+
+std::string accountNotInSystem(std::string_view account) {
+  return "Account number " + std::string(account) + " is not in system. Please re-enter.";
+}
+
+std::string askPropertyOrCurrent(std::string_view prompt) {
+  for (;;) {
+    std::string property;
+    if (askProperty(prompt, property) == 1) return property;
+    if (!gChain.currentProperty.empty()) return gChain.currentProperty;
+    showMessage(kNoCurrentProperty);
+  }
+}
+
 bool askTenantName(std::string& name) {
   return promptField(kNameQuestion, "", name, kNameWidth) > 0;
 }
@@ -83,20 +107,7 @@ void useReceiptProperty(std::string_view property) {
   showReceiptProperty();
 }
 
-void askReceiptProperty() {
-  for (;;) {
-    std::string property;
-    if (askProperty(kPropertyQuestion, property) == 1) {
-      useReceiptProperty(property);
-      return;
-    }
-    if (!gChain.currentProperty.empty()) {
-      useReceiptProperty(gChain.currentProperty);
-      return;
-    }
-    showMessage(kNoCurrentProperty);
-  }
-}
+void askReceiptProperty() { useReceiptProperty(askPropertyOrCurrent(kPropertyQuestion)); }
 
 bool chooseTenant() {
   std::string name;
@@ -171,13 +182,17 @@ void askCheckAmountOrDue() {
   }
 }
 
+std::string askAmount(std::string_view prompt, int width) {
+  std::string typed;
+  (void)promptAmount(prompt, typed, width, kAmountDecimals);
+  return amountAnswer(typed);
+}
+
 void askLineAmount(std::string_view prompt, int field) {
   for (;;) {
-    std::string typed;
-    (void)promptAmount(prompt, typed, kAmountWidth, kAmountDecimals);
-    const std::string amount = amountAnswer(typed);
+    const std::string amount = askAmount(prompt, kAmountWidth);
     if (textToAmount(amount) < 0) {
-      showError(kNoNegative);
+      showError(gBatchKind == BatchKind::kNsfChecks ? kNoNegativeReturned : kNoNegative);
       continue;
     }
     gFields.set(field, amount);

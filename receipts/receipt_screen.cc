@@ -119,7 +119,7 @@ int fieldOfLetter(char letter) {
   return receipt::kCheckNumberField + (letter - kFirstLineLetter);
 }
 
-bool screenShowsDues() { return gBatchKind == BatchKind::kTenantReceipts; }
+bool screenShowsDues() { return gBatchKind == BatchKind::kReceipts; }
 
 void drawReceiptScreen(std::string_view title) {
   showScreenTitle(title);

@@ -213,13 +213,14 @@ void printBatchList(ReportDevice device, const BatchListLayout& layout) {
     layout.header(device, ++page);
     lines = kHeaderLines;
   };
-  const bool completed = forEachBatchEntry([&](const BatchEntry& entry) {
-    if (checkReportPause() != 0) return false;
-    breakIfFull(kEntryRoom);
-    lines += layout.entry(device, entry);
-    totals.add(entry.fields);
-    return true;
-  });
+  const bool completed =
+      forEachBatchEntry(gReceiptFiles.batch, receipt::kFieldCount, [&](const BatchEntry& entry) {
+        if (checkReportPause() != 0) return false;
+        breakIfFull(kEntryRoom);
+        lines += layout.entry(device, entry);
+        totals.add(entry.fields);
+        return true;
+      });
   if (!completed) return;
   breakIfFull(kTotalsRoom);
   printTotals(device, totals);

@@ -139,7 +139,7 @@ inline constexpr int kFieldCount = 6;
 //
 // Amounts are two-decimal text or empty, which counts as 0.
 //
-// The batch mark is written only by these programs. A batch file with it
+// The batch mark (in "journal" too) is written only by these programs. A batch file with it
 // holds nothing but entries still to post (each receipt's entry goes in the
 // unit of work that posts it), and says whether they are receipts or
 // returned checks, which must never be taken for each other. A file without
@@ -173,6 +173,40 @@ inline constexpr const char* kReceiptsMark = "RECEIPTS";
 inline constexpr const char* kNsfMark = "NSF";
 inline constexpr int kMarkSize = 16;
 }  // namespace receipt
+
+// "journal", the batch of miscellaneous receipts (or of such checks
+// returned unpaid) being made; base name in layouts.h. Entries carry no
+// key: each is found by its entry number, the record id the file's counter
+// gave it, so index 1 holds them in the order they were entered.
+//
+//   index  key          record id          data
+//   1      "" (empty)   the entry number   the entry, below; read kRecordSize
+//   20     "BATCH"      0                  the batch mark, as in "receipt"
+//
+//   field  line  content
+//   1      -     the entry number as decimal text
+//   2      A     the account credited (debited for a returned check)
+//   3      B     check number, up to 10 characters
+//   4      C     amount
+//   5      D     from: the payer, up to 30 characters
+//   6      E     description, up to 30 characters
+//   7      F     property id
+namespace journal {
+inline constexpr int kIndex = 1;
+inline constexpr const char* kEntryKey = "";
+inline constexpr int kFieldCount = 7;
+inline constexpr int kRecordSize = kFieldCount * 80;
+
+inline constexpr int kEntryNumberField = 1;
+inline constexpr int kAccountField = 2;      // line A
+inline constexpr int kCheckNumberField = 3;  // line B
+inline constexpr int kAmountField = 4;       // line C
+inline constexpr int kFromField = 5;         // line D
+inline constexpr int kDescriptionField = 6;  // line E
+inline constexpr int kPropertyField = 7;     // line F
+
+inline constexpr int kMarkIndex = receipt::kMarkIndex;
+}  // namespace journal
 
 }  // namespace layout
 

@@ -30,7 +30,7 @@ void ReceiptScreenTest::writeBatch(const std::vector<BatchEntrySpec>& entries, b
   kf::KeyedFile batch;
   const std::string path = data_->file("receipta.fle");
   if (marked) {
-    ASSERT_EQ(makeFreshBatch(batch, path, nsf ? BatchKind::kNsfChecks : BatchKind::kTenantReceipts),
+    ASSERT_EQ(makeFreshBatch(batch, path, nsf ? BatchKind::kNsfChecks : BatchKind::kReceipts),
               kf::kOk);
   } else {
     ASSERT_EQ(batch.create(path), kf::kOk);

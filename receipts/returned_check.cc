@@ -1,0 +1,89 @@
+#include "receipts/returned_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "console/format.h"
+#include "console/input.h"
+#include "console/screen.h"
+#include "posting/posting_keys.h"
+#include "receipts/run_state.h"
+#include "receipts/wording.h"
+#include "records/keys.h"
+#include "records/layouts.h"
+#include "records/numbers.h"
+#include "records/records.h"
+#include "records/tenant_layouts.h"
+
+namespace receipt = layout::receipt;
+namespace tchecks = layout::tchecks;
+
+namespace {
+
+constexpr int kMoneyWidth = 16;
+constexpr std::string_view kAnyway = "Reverse it anyway? ";
+
+// The part of a history key that names the tenant: the key without the
+// date.
+std::string tenantPrefix(std::string_view property, std::string_view name, std::int32_t id) {
+  return padKeyText(property, layout::kPropertyKeyWidth) + tenantNameKey(name) +
+         zeroPadNumber(id, tchecks::kRecordIdWidth);
+}
+
+// The money form of an amount with its leading blanks dropped.
+std::string moneyOf(std::string_view amount) {
+  std::string field(kMoneyWidth, ' ');
+  formatMoneyField(field.data(), amount, kMoneyWidth, 2);
+  return field.substr(std::min(field.find_first_not_of(' '), field.size()));
+}
+
+// "tenant" or "member".
+std::string partyInText() {
+  std::string party(partyWord().party);
+  for (char& c : party) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return party;
+}
+
+}  // namespace
+
+ReceivedCheck findReceivedCheck(kf::KeyedFile& history, std::string_view property,
+                                std::string_view name, std::int32_t tenantId,
+                                std::string_view number, double amount) {
+  const std::string prefix = tenantPrefix(property, name, tenantId);
+  std::vector<char> record(kf::kMaxDataLength);
+  const int size = static_cast<int>(record.size());
+  const std::string cents = amountToText(amount, 2);
+  int received = 0;
+  int returned = 0;
+  kf::Status s = kf::findAtOrAfter(history, tchecks::kIndex, prefix, 0, record.data(), size);
+  for (; s == kf::kOk && history.currentKey().starts_with(prefix);
+       s = history.next(tchecks::kIndex, record.data(), size)) {
+    const std::string_view data(record.data(), static_cast<size_t>(history.bytesRead()));
+    if (fieldAt(data, tchecks::kCheckNumberField) != number) continue;
+    const std::string posted = amountToText(textToAmount(fieldAt(data, tchecks::kAmountField)), 2);
+    if (posted == cents) ++received;
+    if (posted == "-" + cents) ++returned;
+  }
+  if (received == 0) return ReceivedCheck::kNeverPosted;
+  return received > returned ? ReceivedCheck::kReceived : ReceivedCheck::kReturnedAlready;
+}
+
+bool askToKeepReceipt(std::string_view question) {
+  if (gBatchKind != BatchKind::kNsfChecks) return askYesNo(question) == 'Y';
+  const std::string_view number = gFields.text(receipt::kCheckNumberField);
+  const std::string_view amount = gFields.text(receipt::kCheckAmountField);
+  const std::int32_t tenantId = gReceipt.entryShown ? gReceipt.entryId : gReceipt.tenantId;
+  const ReceivedCheck found =
+      findReceivedCheck(gReceiptFiles.tchecks, gFields.text(receipt::kPropertyField),
+                        gFields.text(receipt::kNameField), tenantId, number, textToAmount(amount));
+  if (found == ReceivedCheck::kReceived) return askYesNo(question) == 'Y';
+  const std::string check = "check " + std::string(number) + " for " + moneyOf(amount);
+  showError(found == ReceivedCheck::kNeverPosted
+                ? ">> No receipt of " + check + " from this " + partyInText() + " was posted."
+                : ">> The receipt of " + check + " was reversed already.");
+  const bool keep = askYesNo(std::string(kAnyway) + std::string(question)) == 'Y';
+  clearMessageLine();
+  return keep;
+}
