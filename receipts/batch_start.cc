@@ -60,10 +60,9 @@ BatchStart startBatch(const BatchFile& batch, BatchKind kind) {
       !contents.marked) {
     return fresh(batch, kind);
   }
-  if (contents.count == 0) {
-    if (contents.kind == kind) return BatchStart::kEmpty;
-    return markBatch(file, kind) == kf::kOk ? BatchStart::kEmpty : fresh(batch, kind);
-  }
+  // Nothing waiting: a new file, so that a batch numbered by the file's
+  // counter starts from 1 again.
+  if (contents.count == 0) return fresh(batch, kind);
 
   showWaitingEntries(batch, contents);
   const bool sameKind = contents.kind == kind;

@@ -19,7 +19,7 @@ enum class BatchStart {
 
 // Opens the batch file for a batch of the kind. A file without the batch
 // mark (left by a program that keeps posted entries in it) is replaced by
-// a new one, as is a damaged one. A marked file with entries of this kind
+// a new one, as are a damaged one and one without entries. A marked file with entries of this kind
 // shows how many and their total and asks whether to go on with them or to
 // delete them (asked twice); with entries of the other kind it offers only
 // to delete them, or to go back to the menu with them kept. A file another
