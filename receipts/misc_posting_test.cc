@@ -13,7 +13,6 @@
 
 #include "keyedfile/keyed_file.h"
 #include "receipts/batch_file.h"
-#include "receipts/misc_batch.h"
 #include "receipts/posting_test_books.h"
 #include "records/tenant_layouts.h"
 
@@ -107,9 +106,7 @@ TEST(MiscPowerCut, EachEntryWhollyOrNotAtAllAndNeverTwice) {
     expectEachEntryWhollyOrNotAtAll(
         books,
         [] {
-          FieldTable first;
-          EXPECT_TRUE(readMiscEntry(1, first));
-          return tryPostMiscEntry(first, journal::kEntryKey, 1);
+          return postFirstEntry(gReceiptFiles.journal, journal::kFieldCount, tryPostMiscEntry);
         },
         tryPostMiscBatch);
   }

@@ -235,18 +235,7 @@ TEST(NsfPowerCut, EachCheckWhollyOrNotAtAllAndNeverTwice) {
                     {3, {{1, "BAKER, BOB"}, {2, "7"}, {3, "110.00"}, {6, "10.00"}, {7, "100.00"}}}};
   expectEachEntryWhollyOrNotAtAll(
       books,
-      [] {
-        FieldTable first;
-        std::vector<char> record(receipt::kRecordSize);
-        EXPECT_EQ(gReceiptFiles.batch.first(receipt::kIndex, record.data(),
-                                            static_cast<int>(record.size())),
-                  kf::kOk);
-        unpackReceipt(
-            std::string_view(record.data(), static_cast<size_t>(gReceiptFiles.batch.bytesRead())),
-            first);
-        const std::string key = gReceiptFiles.batch.currentKey();
-        return tryPostNsfCheck(first, key, gReceiptFiles.batch.currentRecordId());
-      },
+      [] { return postFirstEntry(gReceiptFiles.batch, receipt::kFieldCount, tryPostNsfCheck); },
       tryPostNsfBatch);
 }
 

@@ -218,6 +218,18 @@ void PostingOnDisk::TearDown() {
   scoped_.reset();
 }
 
+MaybeFault postFirstEntry(kf::KeyedFile& batch, int fieldCount,
+                          MaybeFault (*post)(const FieldTable& entry, std::string_view key,
+                                             std::int32_t recordId)) {
+  std::vector<char> record(kf::kMaxDataLength);
+  EXPECT_EQ(batch.first(1, record.data(), static_cast<int>(record.size())), kf::kOk);
+  FieldTable first;
+  unpackRecord(std::string_view(record.data(), static_cast<size_t>(batch.bytesRead())), fieldCount,
+               first);
+  const std::string key = batch.currentKey();
+  return post(first, key, batch.currentRecordId());
+}
+
 void expectEachEntryWhollyOrNotAtAll(const Books& books,
                                      const std::function<MaybeFault()>& postFirst,
                                      const std::function<MaybeFault()>& postAll) {

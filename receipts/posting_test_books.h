@@ -87,6 +87,11 @@ class PostingOnDisk : public ::testing::Test {
   std::unique_ptr<kf::ScopedDefaultEnv> scoped_;
 };
 
+// Posts the first entry of index 1 of the batch alone with `post`.
+MaybeFault postFirstEntry(kf::KeyedFile& batch, int fieldCount,
+                          MaybeFault (*post)(const FieldTable& entry, std::string_view key,
+                                             std::int32_t recordId));
+
 // A power cut at every I/O of posting the books' two-entry batch with
 // `postAll`, each cut followed by every kind of loss. Whatever the disk
 // kept, the files open sound afterwards, each entry is posted wholly or not

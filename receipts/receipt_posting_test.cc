@@ -323,15 +323,7 @@ TEST(PostingPowerCut, EachReceiptWhollyOrNotAtAllAndNeverTwice) {
   books.receipts = kTwoReceipts;
   expectEachEntryWhollyOrNotAtAll(
       books,
-      [] {
-        char record[receipt::kRecordSize];
-        EXPECT_EQ(gReceiptFiles.batch.first(receipt::kIndex, record, sizeof record), kf::kOk);
-        FieldTable first;
-        unpackReceipt(
-            std::string_view(record, static_cast<size_t>(gReceiptFiles.batch.bytesRead())), first);
-        const std::string key = gReceiptFiles.batch.currentKey();
-        return tryPostReceipt(first, key, gReceiptFiles.batch.currentRecordId());
-      },
+      [] { return postFirstEntry(gReceiptFiles.batch, receipt::kFieldCount, tryPostReceipt); },
       tryPostReceiptBatch);
 }
 

@@ -40,6 +40,15 @@ class MiscScreenTest : public ReceiptScreenTest {
     step(answer, kMoreQuestion);
     step(more, next);
   }
+  // From the list's device question: the list on the screen, no
+  // correction, the posting question answered, back to the menu.
+  void listAndPost(std::string_view post) {
+    step("S", kDeviceQuestion);
+    step(kReturn, kNumberQuestion);
+    step(kReturn, kPostQuestion);
+    step(post, kPressReturn);
+    step(kReturn, kMenuPrompt);
+  }
   std::vector<screentest::Entry> journal(int index = 1) const {
     return screentest::readIndex(file("journala.fle"), index);
   }
@@ -186,12 +195,8 @@ TEST_F(MiscScreenTest, AWaitingBatch) {
   step(kReturn, kAccountQuestion);
   enterEntry("4090", "601", "20", "VENDING CO", "VENDING");
   addEntry("Y", kReturn, kDeviceQuestion);
-  step("S", kDeviceQuestion);
-  step(kReturn, kNumberQuestion);
-  step(kReturn, kPostQuestion);
-  step("N", kPressReturn);
-  expectRow(kMessageRow, " Entries not posted at this time !!");
-  step(kReturn, kMenuPrompt);
+  listAndPost("N");
+  EXPECT_EQ(session_->timesWritten("Entries not posted at this time !!"), 1);
 
   // The batch is dealt with before the cash account is asked.
   step("D", "Enter <D>elete them or <Return> to go back:");
@@ -205,11 +210,7 @@ TEST_F(MiscScreenTest, AWaitingBatch) {
   expectRow(3, lineRow("  Entry Number...........", "2"));
   enterEntry("4090", "602", "5", "VENDING CO", "VENDING");
   addEntry("Y", kReturn, kDeviceQuestion);
-  step("S", kDeviceQuestion);
-  step(kReturn, kNumberQuestion);
-  step(kReturn, kPostQuestion);
-  step("Y", kPressReturn);
-  step(kReturn, kMenuPrompt);
+  listAndPost("Y");
   leave();
   EXPECT_EQ(transactions().size(), 4u) << "each entry posted once";
   EXPECT_EQ(account("4090")[1], "25.00");

@@ -44,6 +44,14 @@ class NsfScreenTest : public ReceiptScreenTest {
     step(letter, question);
     step(std::string(amount) + std::string(kReturn), kLetterQuestion);
   }
+  // From the correction's property question: no correction, the posting
+  // question answered, back to the menu.
+  void closeBatch(std::string_view post) {
+    step(kReturn, kNameQuestion);
+    step(kReturn, kPostQuestion);
+    step(post, kPressReturn);
+    step(kReturn, kMenuPrompt);
+  }
   // The history: key, amount and check number of every entry.
   std::vector<std::vector<std::string>> history() const {
     std::vector<std::vector<std::string>> all;
@@ -220,10 +228,7 @@ TEST_F(NsfScreenTest, ACheckNeverReceivedIsAskedAbout) {
   step("N", kEntryQuestion);
   expectRow(kMessageRow, " >> Note! Changes not saved!!");
   step(kReturn, kPropertyQuestion);
-  step(kReturn, kNameQuestion);
-  step(kReturn, kPostQuestion);
-  step("N", kPressReturn);
-  step(kReturn, kMenuPrompt);
+  closeBatch("N");
   leave();
 
   const std::vector<screentest::Entry> kept = batchEntries();
@@ -257,10 +262,7 @@ TEST_F(NsfScreenTest, WaitingBatches) {
   step(kReturn, kDeviceQuestion);
   step("S", kDeviceQuestion);
   step(kReturn, kPropertyQuestion);
-  step(kReturn, kNameQuestion);
-  step(kReturn, kPostQuestion);
-  step("Y", kPressReturn);
-  step(kReturn, kMenuPrompt);
+  closeBatch("Y");
   leave();
   EXPECT_EQ(changedFields(carlaBefore, tenant("MAPLE     CRUZ    C", 3)),
             (Fields{{20, "1"},
@@ -304,10 +306,7 @@ TEST_F(NsfScreenTest, MembersOfACondominium) {
       "Prop ID    Unit#    Check#    Member                           Amount"));
   EXPECT_EQ(session_->timesWritten("T E N A N T   N S F   C H E C K S"), 1);
   step(kReturn, kPropertyQuestion);
-  step(kReturn, kNameQuestion);
-  step(kReturn, kPostQuestion);
-  step("N", kPressReturn);
-  step(kReturn, kMenuPrompt);
+  closeBatch("N");
   leave();
 }
 
