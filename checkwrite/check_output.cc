@@ -12,3 +12,8 @@ bool PrinterCheckOutput::put(const CheckSections& check) {
 }
 
 bool PrinterCheckOutput::close() { return closePrinter(); }
+
+std::string PrinterCheckOutput::failure() const {
+  const std::string why = printerHandle.failure();
+  return why.empty() ? why : printerErrorMessage();
+}

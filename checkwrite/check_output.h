@@ -21,6 +21,9 @@ class CheckOutput {
   virtual bool close() = 0;
   // What the user is told when the run is done (the PDF's path), or empty.
   virtual std::string doneNote() const { return {}; }
+  // Why a put() or the close() failed, as the message line says it, or
+  // empty when the output does not know.
+  virtual std::string failure() const { return {}; }
 };
 
 // The printer ("PRN") on continuous forms: each check as its 42 lines.
@@ -29,6 +32,8 @@ class PrinterCheckOutput : public CheckOutput {
   bool open() override;
   bool put(const CheckSections& check) override;
   bool close() override;
+  // ">> Printer error: " and why the printer did not take the checks.
+  std::string failure() const override;
 };
 
 #endif  // CHECKWRITE_CHECK_OUTPUT_H_

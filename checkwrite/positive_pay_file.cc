@@ -1,5 +1,6 @@
 #include "checkwrite/positive_pay_file.h"
 
+#include "records/csv.h"
 #include "records/dates.h"
 #include "records/numbers.h"
 
@@ -126,17 +127,6 @@ bool summary(const PositivePaySettings& s, char kind, std::string_view date, std
 }
 
 }  // namespace
-
-std::string csvField(std::string_view value) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
-  std::string quoted = "\"";
-  for (char c : value) {
-    if (c == '"') quoted.push_back('"');
-    quoted.push_back(c);
-  }
-  quoted.push_back('"');
-  return quoted;
-}
 
 std::string positivePayDate(const PositivePaySettings& settings, std::string_view mmddyy) {
   if (!settings.fullYear || mmddyy.size() != 6) return std::string(mmddyy);

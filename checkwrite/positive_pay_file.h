@@ -35,7 +35,4 @@ bool positivePayText(const PositivePaySettings& settings, const std::vector<Issu
 // The date in the file's form: MMDDYY as it is, or YYYYMMDD.
 std::string positivePayDate(const PositivePaySettings& settings, std::string_view mmddyy);
 
-// One CSV field, quoted when it must be.
-std::string csvField(std::string_view value);
-
 #endif  // CHECKWRITE_POSITIVE_PAY_FILE_H_

@@ -132,14 +132,6 @@ TEST(PositivePayFile, AValueThatDoesNotFitIsRefused) {
   EXPECT_EQ(cut, "2000ACME\r\n2001SMIT\r\n1990CITY\r\n");
 }
 
-TEST(PositivePayFile, CsvQuotesOnlyWhatMustBe) {
-  EXPECT_EQ(csvField("PLAIN TEXT"), "PLAIN TEXT");
-  EXPECT_EQ(csvField("A,B"), "\"A,B\"");
-  EXPECT_EQ(csvField("SAY \"HI\""), "\"SAY \"\"HI\"\"\"");
-  EXPECT_EQ(csvField("TWO\r\nLINES"), "\"TWO\r\nLINES\"");
-  EXPECT_EQ(csvField(""), "");
-}
-
 TEST(PositivePaySettings, Refusals) {
   struct Case {
     Values settings;

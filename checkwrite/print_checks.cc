@@ -67,6 +67,22 @@ std::unique_ptr<CheckOutput> outputFor(const PdfPlacement& pdf, const std::strin
   return std::make_unique<PdfCheckOutput>(pdfPath, pdf);
 }
 
+// Checks that did not go out whole: `what` (what it means for the checks)
+// highlighted on the message line, or, when the output knows why, the
+// reason there (">> Printer error: ...") and `what` on the line below;
+// then a wait for Return.
+void showOutputFailure(const CheckOutput& output, std::string_view what) {
+  const std::string why = output.failure();
+  if (why.empty()) {
+    showError(what);
+  } else {
+    showError(why);
+    showCause(what);
+  }
+  waitForKey();
+  clearCauseLine();
+}
+
 bool openOutput(CheckOutput& output, const PdfPlacement& pdf, const std::string& pdfPath) {
   if (output.open()) return true;
   showError(pdf.directory.empty() ? std::string(kNoPrinter) : std::string(kNoPdf) + pdfPath);
@@ -89,10 +105,7 @@ bool offerTestChecks(CheckFormType form, const PdfPlacement& pdf) {
     putChar(static_cast<char>(key));
     if (key != 'T') {
       const bool whole = output->close();
-      if (!whole) {
-        showError(kNotWhole);
-        waitForKey();
-      }
+      if (!whole) showOutputFailure(*output, kNotWhole);
       return key == 'P';
     }
     printTestCheck(form, *output);
@@ -142,8 +155,7 @@ Pass printPass(CheckFormType form, bool select, const std::string& from, const s
         gFields.set(kCheckNumber, longToText(nextCheckNumber));
         if (!printCheckForm(form, output)) {
           pass.stopped = true;
-          showError(std::string(kStopped) + longToText(nextCheckNumber) + ".");
-          waitForKey();
+          showOutputFailure(output, std::string(kStopped) + longToText(nextCheckNumber) + ".");
           break;
         }
         pass.printed = true;
@@ -218,8 +230,7 @@ void printChecks() {
     pass = printPass(form, select, from, to, *output);
     const std::string note = output->doneNote();
     if (!output->close() && !pass.stopped) {
-      showError(kNotWhole);
-      waitForKey();
+      showOutputFailure(*output, kNotWhole);
     } else if (!note.empty()) {
       showMessage(note);
       waitForKey();

@@ -50,6 +50,10 @@ bool openPrinter() { return printerHandle.open(); }
 
 bool closePrinter() { return printerHandle.close(); }
 
+std::string printerErrorMessage() { return ">> Printer error: " + printerHandle.failure(); }
+
+void showPrinterError() { showError(printerErrorMessage()); }
+
 ReportDevice askReportDevice() {
   showPrompt(kDevicePrompt);
   for (;;) {

@@ -27,8 +27,15 @@ extern platform::PrinterDevice printerHandle;
 // Opens the printer device "PRN" into printerHandle for a job. False when
 // it cannot be opened (the caller tells the user).
 bool openPrinter();
-// Ends the printer job. False when the job did not reach the printer whole.
+// Ends the printer job. False when the job did not reach the printer whole:
+// a write failed or the printer command did not end with status 0. The job
+// then does not count as printed, and the caller tells the user with
+// showPrinterError.
 bool closePrinter();
+// ">> Printer error: " and why the job failed (printerHandle's failure);
+// showPrinterError shows it highlighted on the message line.
+std::string printerErrorMessage();
+void showPrinterError();
 
 // "Enter <S>creen, <P>rinter, <C>ontinuous, or <Return> to end: " on the
 // prompt line; keys (upper-cased) until S, P, C or Return. The letter is

@@ -96,6 +96,15 @@ void showMessage(std::string_view text) {
   platform::flushOutput();
 }
 
+void showCause(std::string_view text) {
+  constexpr std::size_t kLastRowWidth = 79;
+  clearCauseLine();
+  putText(text.substr(0, std::min(text.size(), kLastRowWidth)));
+  platform::flushOutput();
+}
+
+void clearCauseLine() { clearLineAt(kCauseRow); }
+
 void showError(std::string_view text) {
   clearMessageLine();
   setReverse();

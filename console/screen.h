@@ -4,7 +4,8 @@
 // header, row 2 the header items (the group field is the ten columns from
 // column 31), rows 3 to 19 the body (body line n, 1 to 17, is row n + 2),
 // row 21 the prompt line, row 22 the secondary line, row 23 the message
-// line. Every routine positions before it writes.
+// line, row 24 the cause line below it. Every routine positions before it
+// writes.
 #ifndef CONSOLE_SCREEN_H_
 #define CONSOLE_SCREEN_H_
 
@@ -14,6 +15,8 @@
 inline constexpr int kPromptRow = 21;
 inline constexpr int kSecondaryRow = 22;
 inline constexpr int kMessageRow = 23;
+// Below the message line: why a file could not be used, in plain words.
+inline constexpr int kCauseRow = 24;
 inline constexpr int kFirstBodyLine = 1;
 inline constexpr int kLastBodyLine = 17;
 
@@ -42,6 +45,10 @@ void showMessage(std::string_view text);
 // The cleared message line, then a blank, the text and a blank in reverse
 // video; on the screen when this returns.
 void showError(std::string_view text);
+// The cleared cause line (row 24), then the text, cut to 79 columns so the
+// last row never scrolls the screen; on the screen when this returns.
+void showCause(std::string_view text);
+void clearCauseLine();
 // Clears the prompt line and shows "Please wait..." on the message line.
 void showPleaseWait();
 

@@ -46,7 +46,7 @@ void eraseRange(char rule) {
     if (!isErasable(packed, rule, from, to)) continue;
     if (MaybeFault fault = tryEraseCheck(gChecksFile)) reportFault(*fault);
   }
-  if (s != kf::kNotFound) reportFileError(kLocatingCheck, "", "", s);
+  if (s != kf::kNotFound) reportFileError(kLocatingCheck, "", "", s, fileNameOf(gChecksFile));
   clearMessageLine();
 }
 
@@ -79,7 +79,9 @@ MaybeFault tryEraseCheck(kf::KeyedFile& checks) {
     return fault;
   }
   const kf::Status committed = unit.commit();
-  if (committed != kf::kOk) return FileFault{kDeletingCheck, "", "", committed};
+  if (committed != kf::kOk) {
+    return FileFault{kDeletingCheck, "", "", committed, fileNameOf(checks)};
+  }
   return std::nullopt;
 }
 

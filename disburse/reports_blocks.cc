@@ -70,7 +70,7 @@ FieldSpec date(std::string_view value) { return {'D', std::string(value), 0, 0};
 FieldSpec money(std::string_view value) {
   return {'$', std::string(value), kMoneyWidth, kMoneyDecimals};
 }
-FieldSpec money(double value) { return money(amountToText(value, kMoneyDecimals)); }
+FieldSpec money(Cents value) { return money(centsToText(value)); }
 
 std::string_view subtitleOf(ReportType type) {
   switch (type) {

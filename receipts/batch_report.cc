@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::string_view kRunOnce = "Report must be run at least once.";
 constexpr std::string_view kNoPrinter = ">> Printer could not be opened.";
-constexpr std::string_view kNotPrinted =
-    ">> The report did not reach the printer. Please run it again.";
 constexpr std::string_view kContinued = "REPORT CONTINUED ON NEXT PAGE";
 
 // One report to the device; false when it did not reach the printer.
@@ -34,7 +32,7 @@ bool produceOnce(ReportDevice device, void (*produce)(ReportDevice)) {
   }
   produce(device);
   if (!closePrinter()) {
-    showError(kNotPrinted);
+    showPrinterError();  // the cause; the report is still owed
     return false;
   }
   return true;

@@ -317,7 +317,7 @@ TEST_F(WaitingBatch, AFailedPrinterIsNoJournal) {
   const Case cases[] = {
       {"cannot be opened", "/nonexistent/printer/file", " >> Printer could not be opened."},
       {"job refused", "|cat > /nonexistent/printer/file",
-       " >> The report did not reach the printer. Please run it again."},
+       " >> Printer error: the printer command ended with status 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -250,15 +250,18 @@ TEST_F(PrintChecks, APrinterThatDoesNotOpen) {
 }
 
 // A printer that stops taking the checks (a full disk here): the pass
-// stops at the check that did not go out, which stays to be printed, and
-// the counter still offers its number.
+// stops at the check that did not go out, which stays to be printed, the
+// user is told why, and the counter still offers its number.
 TEST_F(PrintChecks, APrinterThatStopsTakingChecks) {
   printerDestination_ = "/dev/full";
   start(PAYDESK_PROGRAM, {}, kMainPrompt);
   choosePrintChecks();
   startPass();
   step(kReturn, kSelectQuestion);
-  step("N", ">> Checks could not go out; printing stopped at check 2000.", kMessageRow);
+  // The cause on the message line, what it meant for the checks below it.
+  step("N", ">> Checks could not go out; printing stopped at check 2000.", kMessageRow + 1);
+  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow),
+            " >> Printer error: writing to /dev/full failed: no space left on device");
   step(kReturn, kMainPrompt);
   leave();
   EXPECT_EQ(session_->timesWritten(kPostQuestion), 0);

@@ -1,7 +1,8 @@
 // fle load: adds the entries of a JSON file to a keyed file, creating it
 // when it does not exist. The JSON is read as a stream, so each entry is
-// added as soon as its object is complete; what was added before a problem
-// stays added.
+// added as soon as its object is complete; in a file that was there, what
+// was added before a problem stays added, and a file created for the load
+// is removed again.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -120,8 +121,14 @@ int runLoad(const std::string& path, const std::string& jsonPath, std::ostream& 
   if (status != kf::kOk) loader.fail("closing the file: " + describeStatus(status));
 
   if (!loader.problem().empty()) {
-    err << "fle: " << jsonPath << ": " << loader.problem() << "\n"
-        << "fle: " << path << ": " << loader.added() << " records added before the problem\n";
+    err << "fle: " << jsonPath << ": " << loader.problem() << "\n";
+    // A file made for this load goes again: a half-loaded file would pass
+    // for the whole one.
+    if (!exists && std::filesystem::remove(path, ignored)) {
+      err << "fle: " << path << ": not created\n";
+    } else {
+      err << "fle: " << path << ": " << loader.added() << " records added before the problem\n";
+    }
     return 1;
   }
   out << "fle: " << path << ": " << loader.added() << " records added\n";

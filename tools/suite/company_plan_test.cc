@@ -364,6 +364,12 @@ TEST(BadDescription, IsRefusedWithTheRecordAndTheField) {
        "group a: vendor 1 (ACEHW1): field \"id\": longer than 5 characters"},
       {maple + "/id", "\"MAPLETOWERS\"",
        "group a: property 1 (MAPLETOWERS): field \"id\": longer than 10 characters"},
+      {maple + "/name", "12345",
+       "group a: property 1 (MAPLE): field \"name\": not a text (write it in quotes: "
+       "\"12345\")"},
+      {group + "/settings/CASH", "1010",
+       "group a: field \"settings\": field \"CASH\": not a text (write it in quotes: "
+       "\"1010\")"},
       {maple + "/fee_terms", "\"seven percent\"",
        "group a: property 1 (MAPLE): field \"fee_terms\": not fee terms (a percentage such as "
        "6%, an amount such as $50.00, or both: 5% + $25)"},
