@@ -30,12 +30,18 @@ void addMiscEntry(std::int32_t entryNumber, const FieldTable& entry) {
 bool readMiscEntry(std::int32_t entryNumber, FieldTable& entry) {
   kf::KeyedFile& batch = gReceiptFiles.journal;
   std::vector<char> record(kf::kMaxDataLength);
-  if (batch.find(journal::kIndex, journal::kEntryKey, entryNumber, record.data(),
-                 static_cast<int>(record.size())) != kf::kOk) {
-    return false;
-  }
+  const kf::Status found = batch.find(journal::kIndex, journal::kEntryKey, entryNumber,
+                                      record.data(), static_cast<int>(record.size()));
+  endIfUnreadable(found);
+  if (found != kf::kOk) return false;
   unpackMiscEntry(std::string_view(record.data(), static_cast<size_t>(batch.bytesRead())), entry);
   return true;
+}
+
+void endIfUnreadable(kf::Status status) {
+  if (isFileError(status)) {
+    reportFileError("locating entry", "", "", status, fileNameOf(gReceiptFiles.journal));
+  }
 }
 
 void unpackMiscEntry(std::string_view record, FieldTable& entry) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "keyedfile/keyed_file.h"
 #include "receipts/batch_file.h"
 #include "records/records.h"
 
@@ -19,8 +20,13 @@ BatchFile miscBatchFile();
 void addMiscEntry(std::int32_t entryNumber, const FieldTable& entry);
 
 // The entry of that number into table entries 1 to 7; false when the batch
-// has none.
+// has none. A batch file that cannot be read ends the run ("locating
+// entry").
 bool readMiscEntry(std::int32_t entryNumber, FieldTable& entry);
+
+// Ends the run when the status of a read of the batch is a file that
+// cannot be read rather than an answer ("locating entry").
+void endIfUnreadable(kf::Status status);
 
 // Loads a batch entry that was just read into table entries 1 to 7.
 void unpackMiscEntry(std::string_view record, FieldTable& entry);

@@ -71,13 +71,13 @@ void printEntry(ReportDevice device, const FieldTable& e) {
                  FieldSpec{'$', std::string(e.text(journal::kAmountField)), kAmountWidth, 2}});
 }
 
-void printTotal(ReportDevice device, double total) {
+void printTotal(ReportDevice device, Cents total) {
   writeReportLine(device, kTotalRule);
   if (listsReturnedChecks()) {
-    writeTemplate(device, kNsfTotal, {FieldSpec{'$', amountToText(total, 2), kNsfTotalWidth, 2}});
+    writeTemplate(device, kNsfTotal, {FieldSpec{'$', centsToText(total), kNsfTotalWidth, 2}});
   } else {
     writeTemplate(device, kReceiptsTotal,
-                  {FieldSpec{'$', amountToText(total, 2), kReceiptsTotalWidth, 2}});
+                  {FieldSpec{'$', centsToText(total), kReceiptsTotalWidth, 2}});
   }
 }
 
@@ -89,7 +89,7 @@ void produceMiscList(ReportDevice device) {
   int page = 1;
   printHeader(device, page);
   int lines = kHeaderLines;
-  double total = 0;
+  Cents total = 0;
   const bool completed =
       forEachBatchEntry(gReceiptFiles.journal, journal::kFieldCount, [&](const BatchEntry& entry) {
         if (checkReportPause() != 0) return false;
@@ -100,7 +100,7 @@ void produceMiscList(ReportDevice device) {
         }
         printEntry(device, entry.fields);
         ++lines;
-        total += textToAmount(entry.fields.text(journal::kAmountField));
+        total = addToTotal(total, textToCents(entry.fields.text(journal::kAmountField)));
         return true;
       });
   if (!completed) return;

@@ -39,7 +39,8 @@ MaybeFault tryPostMiscEntry(const FieldTable& entry, std::string_view key, std::
       gReceiptFiles.journal, key, recordId, [&] { return postMiscSteps(entry); },
       FileFault{kAddingTransaction, kTransactionKeyName,
                 std::string(layout::trans::kReceiptsSource) + "+" +
-                    std::string(entry.text(journal::kCheckNumberField))});
+                    std::string(entry.text(journal::kCheckNumberField)),
+                kf::kOk, fileNameOf(gReceiptFiles.trans)});
 }
 
 MaybeFault tryPostMiscBatch() {

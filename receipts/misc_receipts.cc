@@ -89,6 +89,7 @@ void moveInBatch(int key) {
   const int size = static_cast<int>(record.size());
   const kf::Status s = key == 'N' ? batch().next(journal::kIndex, record.data(), size)
                                   : batch().previous(journal::kIndex, record.data(), size);
+  endIfUnreadable(s);
   if (s == kf::kOk) {
     showEntryReached(record);
   } else {

@@ -19,7 +19,7 @@
 #include "records/records.h"
 
 // The tenant record after the returned check (table entries 1 to 19, its
-// amounts entered positive) is reversed, on `date`:
+// amounts entered positive) is reversed, on `date`, into *after:
 //   balance += C + D + F + K..O (F moves the balance, not a due)
 //   returned checks + 1, written without decimals
 //   I  security deposit -= I, its date = date
@@ -31,8 +31,12 @@
 //   received to date -= C + D + K..O
 // Only non-empty lines count; the dues have no upper limit, so a rent line
 // that exceeded the rent due when it was posted raises the rent due by all
-// of it. Charges pending and every other field are kept.
-std::string tenantAfterNsf(std::string tenant, const FieldTable& check, std::string_view date);
+// of it. Charges pending and every other field are kept. Every sum is exact
+// in cents. Fault: "updating tenant record" (kAmountOutOfRange) when an
+// amount of the record or the check does not read exactly or a sum would
+// pass the largest amount; *after is then untouched.
+MaybeFault tryTenantAfterNsf(const std::string& tenant, const FieldTable& check,
+                             std::string_view date, std::string* after);
 
 // Posts the returned check of a batch entry (key and record id as filed,
 // fields in `entry`) and removes the entry, as one unit of work. Reads the

@@ -86,7 +86,39 @@ TEST(TenantAfterNsf, TheWorkedReversals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string before = recordOf(c.tenant);
-    EXPECT_EQ(changedFields(before, tenantAfterNsf(before, checkOf(c.check), kToday)), c.changed);
+    std::string after;
+    ASSERT_EQ(tryTenantAfterNsf(before, checkOf(c.check), kToday, &after), std::nullopt);
+    EXPECT_EQ(changedFields(before, after), c.changed);
+  }
+}
+
+// An amount of the tenant record that does not read exactly, or a sum
+// that would pass the largest amount, is a fault with the record untouched.
+TEST(TenantAfterNsf, AnAmountOutOfRangeIsAFault) {
+  struct Case {
+    const char* what;
+    Fields tenant;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a balance of more digits than an amount holds",
+       {{2, "ADAMS, AMY"}, {31, "123456789012345678.00"}},
+       "tenant ADAMS, AMY: 123456789012345678.0... is more than an amount holds"},
+      {"the total received past the largest amount",
+       {{2, "ADAMS, AMY"}, {31, "0.00"}, {44, "-9999999999999.99"}},
+       "tenant ADAMS, AMY would pass the largest amount, 9999999999999.99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string after = "untouched";
+    const MaybeFault fault = tryTenantAfterNsf(
+        recordOf(c.tenant), checkOf({{1, "ADAMS, AMY"}, {3, "1.00"}, {4, "1.00"}}), kToday,
+        &after);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->step, "updating tenant record");
+    EXPECT_EQ(fault->status, kAmountOutOfRange);
+    EXPECT_EQ(fault->detail, c.detail);
+    EXPECT_EQ(after, "untouched");
   }
 }
 
@@ -135,7 +167,8 @@ TEST(TenantAfterNsf, AReceiptAndItsReversal) {
     const ReceiptDues owed = computeDues(before, false, {});
     FieldTable receipt = receiptOf(c.lines);
     const std::string paid = tenantAfterReceipt(before, receipt, owed, kToday);
-    const std::string after = tenantAfterNsf(paid, receipt, kToday);
+    std::string after;
+    ASSERT_EQ(tryTenantAfterNsf(paid, receipt, kToday, &after), std::nullopt);
     EXPECT_EQ(changedFields(before, after), c.changed);
     EXPECT_DOUBLE_EQ(computeDues(after, false, {}).amountDue, owed.amountDue);
   }
@@ -263,21 +296,23 @@ TEST(ReceivedCheck, WhatTheHistorySays) {
     const char* what;
     std::int32_t id;
     const char* number;
-    double amount;
+    Cents amount;
     ReceivedCheck found;
   } cases[] = {
-      {"posted", 1, "101", 300, ReceivedCheck::kReceived},
-      {"another amount", 1, "101", 299.99, ReceivedCheck::kNeverPosted},
-      {"another number", 1, "1010", 300, ReceivedCheck::kNeverPosted},
-      {"reversed already", 1, "102", 285, ReceivedCheck::kReturnedAlready},
-      {"two receipts of one number, one reversed", 1, "103", 100, ReceivedCheck::kReceived},
-      {"another tenant's check", 1, "104", 50, ReceivedCheck::kNeverPosted},
-      {"the other tenant's own", 2, "104", 50, ReceivedCheck::kReceived},
+      {"posted", 1, "101", 30000, ReceivedCheck::kReceived},
+      {"another amount", 1, "101", 29999, ReceivedCheck::kNeverPosted},
+      {"another number", 1, "1010", 30000, ReceivedCheck::kNeverPosted},
+      {"reversed already", 1, "102", 28500, ReceivedCheck::kReturnedAlready},
+      {"two receipts of one number, one reversed", 1, "103", 10000, ReceivedCheck::kReceived},
+      {"another tenant's check", 1, "104", 5000, ReceivedCheck::kNeverPosted},
+      {"the other tenant's own", 2, "104", 5000, ReceivedCheck::kReceived},
   };
   for (const auto& c : cases) {
     const char* name = c.id == 1 ? "ADAMS, AMY" : "ADAMS, ANN";
-    EXPECT_EQ(findReceivedCheck(history, kProperty, name, c.id, c.number, c.amount), c.found)
-        << c.what;
+    ReceivedCheck found = ReceivedCheck::kReceived;
+    ASSERT_EQ(tryFindReceivedCheck(history, kProperty, name, c.id, c.number, c.amount, &found),
+              std::nullopt);
+    EXPECT_EQ(found, c.found) << c.what;
   }
 }
 

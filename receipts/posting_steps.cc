@@ -81,7 +81,9 @@ MaybeFault tryReadEntryTenant(const FieldTable& entry, std::int32_t recordId, st
   const kf::Status found =
       tenants.find(tenant::kIndex, tenantKey(entry.text(receipt::kPropertyField), name), recordId,
                    buffer.data(), static_cast<int>(buffer.size()));
-  if (found != kf::kOk) return FileFault{kFindingTenant, kTenantKeyName, std::string(name), found};
+  if (found != kf::kOk) {
+    return FileFault{kFindingTenant, kTenantKeyName, std::string(name), found, fileNameOf(tenants)};
+  }
   record->assign(buffer.data(), static_cast<size_t>(tenants.bytesRead()));
   return std::nullopt;
 }
@@ -91,7 +93,7 @@ MaybeFault tryRewriteTenant(const FieldTable& entry, const std::string& record) 
                                                                 static_cast<int>(record.size()));
   if (updated == kf::kOk) return std::nullopt;
   return FileFault{kUpdatingTenant, kTenantKeyName, std::string(entry.text(receipt::kNameField)),
-                   updated};
+                   updated, fileNameOf(gReceiptFiles.tenant)};
 }
 
 double amountField(std::string_view record, int field) {
@@ -111,7 +113,7 @@ MaybeFault tryPostEntryAsUnit(kf::KeyedFile& batch, std::string_view key, std::i
   kf::UnitOfWork unit;
   if (MaybeFault fault = steps()) return fault;  // the unit's end takes its changes back
   const kf::Status removed = batch.deleteEntry(receipt::kIndex, key, recordId);
-  if (removed != kf::kOk) return FileFault{kDeletingEntry, "", "", removed};
+  if (removed != kf::kOk) return FileFault{kDeletingEntry, "", "", removed, fileNameOf(batch)};
   return commitUnit(unit, std::move(commitFault));
 }
 

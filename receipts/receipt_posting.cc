@@ -115,7 +115,8 @@ std::string tenantAfterReceipt(std::string tenant, const FieldTable& receipt,
 MaybeFault tryPostReceipt(const FieldTable& entry, std::string_view key, std::int32_t recordId) {
   return tryPostEntryAsUnit(
       gReceiptFiles.batch, key, recordId, [&] { return postReceiptSteps(entry, recordId); },
-      FileFault{kUpdatingTenant, kTenantKeyName, std::string(entry.text(receipt::kNameField))});
+      FileFault{kUpdatingTenant, kTenantKeyName, std::string(entry.text(receipt::kNameField)),
+                kf::kOk, fileNameOf(gReceiptFiles.tenant)});
 }
 
 MaybeFault tryPostReceiptBatch() {

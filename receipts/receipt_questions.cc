@@ -60,7 +60,8 @@ bool showTenantIfOfProperty(kf::Status status, const std::vector<char>& record) 
 
 // An amount answer as the record keeps it: two-decimal text, or empty.
 std::string amountAnswer(const std::string& typed) {
-  return typed.empty() ? std::string() : amountToText(textToAmount(typed), kAmountDecimals);
+  // The fields hold too few digits for an amount out of range.
+  return typed.empty() ? std::string() : centsToText(textToCents(typed));
 }
 
 }  // namespace

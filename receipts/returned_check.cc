@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "records/numbers.h"
 #include "records/records.h"
 #include "records/tenant_layouts.h"
+#include "startup/run_end.h"
 
 namespace receipt = layout::receipt;
 namespace tchecks = layout::tchecks;
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int kMoneyWidth = 16;
 constexpr std::string_view kAnyway = "Reverse it anyway? ";
+constexpr std::string_view kLocatingCheck = "locating tenant check";
+constexpr std::string_view kCheckKeyName = "Tenant+chkno";
 
 // The part of a history key that names the tenant: the key without the
 // date.
@@ -48,26 +52,33 @@ std::string partyInText() {
 
 }  // namespace
 
-ReceivedCheck findReceivedCheck(kf::KeyedFile& history, std::string_view property,
+MaybeFault tryFindReceivedCheck(kf::KeyedFile& history, std::string_view property,
                                 std::string_view name, std::int32_t tenantId,
-                                std::string_view number, double amount) {
+                                std::string_view number, Cents amount, ReceivedCheck* found) {
   const std::string prefix = tenantPrefix(property, name, tenantId);
   std::vector<char> record(kf::kMaxDataLength);
   const int size = static_cast<int>(record.size());
-  const std::string cents = amountToText(amount, 2);
   int received = 0;
   int returned = 0;
-  kf::Status s = kf::findAtOrAfter(history, tchecks::kIndex, prefix, 0, record.data(), size);
-  for (; s == kf::kOk && history.currentKey().starts_with(prefix);
+  kf::Status s = history.find(tchecks::kIndex, prefix, 0, record.data(), size);
+  for (; s >= kf::kOk && history.currentKey().starts_with(prefix);
        s = history.next(tchecks::kIndex, record.data(), size)) {
     const std::string_view data(record.data(), static_cast<size_t>(history.bytesRead()));
     if (fieldAt(data, tchecks::kCheckNumberField) != number) continue;
-    const std::string posted = amountToText(textToAmount(fieldAt(data, tchecks::kAmountField)), 2);
-    if (posted == cents) ++received;
-    if (posted == "-" + cents) ++returned;
+    const std::optional<Cents> posted = readCents(fieldAt(data, tchecks::kAmountField));
+    if (posted == amount) ++received;
+    if (posted == -amount) ++returned;
   }
-  if (received == 0) return ReceivedCheck::kNeverPosted;
-  return received > returned ? ReceivedCheck::kReceived : ReceivedCheck::kReturnedAlready;
+  if (isFileError(s)) {
+    return FileFault{kLocatingCheck, kCheckKeyName, std::string(name) + "+" + std::string(number),
+                     s, fileNameOf(history)};
+  }
+  if (received == 0) {
+    *found = ReceivedCheck::kNeverPosted;
+  } else {
+    *found = received > returned ? ReceivedCheck::kReceived : ReceivedCheck::kReturnedAlready;
+  }
+  return std::nullopt;
 }
 
 bool askToKeepReceipt(std::string_view question) {
@@ -75,9 +86,12 @@ bool askToKeepReceipt(std::string_view question) {
   const std::string_view number = gFields.text(receipt::kCheckNumberField);
   const std::string_view amount = gFields.text(receipt::kCheckAmountField);
   const std::int32_t tenantId = gReceipt.entryShown ? gReceipt.entryId : gReceipt.tenantId;
-  const ReceivedCheck found =
-      findReceivedCheck(gReceiptFiles.tchecks, gFields.text(receipt::kPropertyField),
-                        gFields.text(receipt::kNameField), tenantId, number, textToAmount(amount));
+  ReceivedCheck found = ReceivedCheck::kNeverPosted;
+  if (MaybeFault fault = tryFindReceivedCheck(
+          gReceiptFiles.tchecks, gFields.text(receipt::kPropertyField),
+          gFields.text(receipt::kNameField), tenantId, number, textToCents(amount), &found)) {
+    reportFault(*fault);
+  }
   if (found == ReceivedCheck::kReceived) return askYesNo(question) == 'Y';
   const std::string check = "check " + std::string(number) + " for " + moneyOf(amount);
   showError(found == ReceivedCheck::kNeverPosted

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "keyedfile/keyed_file.h"
+#include "records/file_fault.h"
+#include "records/numbers.h"
 
 enum class ReceivedCheck {
   kReceived,         // a receipt of the check is posted and not yet reversed
@@ -19,11 +21,12 @@ enum class ReceivedCheck {
 };
 
 // What the history says of check `number` for `amount` from the tenant
-// (property, name as stored, record id). Amounts match to the cent. A
-// history that cannot be read counts as holding nothing.
-ReceivedCheck findReceivedCheck(kf::KeyedFile& tchecks, std::string_view property,
+// (property, name as stored, record id), into *found. Amounts match to the
+// cent; an entry whose amount does not read exactly matches none. Fault:
+// "locating tenant check" when the history cannot be read.
+MaybeFault tryFindReceivedCheck(kf::KeyedFile& tchecks, std::string_view property,
                                 std::string_view name, std::int32_t tenantId,
-                                std::string_view number, double amount);
+                                std::string_view number, Cents amount, ReceivedCheck* found);
 
 // The question before the receipt being worked on goes into the batch, or
 // its change is saved (`question` is the add or the save question); true
