@@ -1,6 +1,5 @@
 #include "receipts/batch_start.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -13,25 +12,18 @@
 
 namespace {
 
-constexpr int kMoneyWidth = 14;
 constexpr std::string_view kGoOnOrDelete = "Enter <C>ontinue with them or <D>elete them: ";
 constexpr std::string_view kDeleteOrBack = "Enter <D>elete them or <Return> to go back: ";
 constexpr std::string_view kConfirmDelete =
     "They cannot be recovered. Enter 'Y' to delete them or 'N' to keep them: ";
 
-// The money form of an amount with its leading blanks dropped.
-std::string moneyOf(double amount) {
-  std::string field(kMoneyWidth, ' ');
-  formatMoneyField(field.data(), amountToText(amount, 2), kMoneyWidth, 2);
-  return field.substr(std::min(field.find_first_not_of(' '), field.size()));
-}
-
 // "Receipts not yet posted from an earlier batch: 2, total $1,250.00".
 void showWaitingEntries(const BatchFile& batch, const BatchContents& contents) {
   const std::string_view entries =
       contents.kind == BatchKind::kNsfChecks ? batch.nsfWord : batch.receiptsWord;
-  showMessage(std::string(entries) + " not yet posted from an earlier batch: " +
-              longToText(contents.count) + ", total " + moneyOf(contents.total));
+  showMessage(std::string(entries) +
+              " not yet posted from an earlier batch: " + longToText(contents.count) + ", total " +
+              moneyInText(amountToText(contents.total, 2)));
 }
 
 // The file refused: named on the message line, then a wait for a key.

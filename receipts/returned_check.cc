@@ -1,6 +1,5 @@
 #include "receipts/returned_check.h"
 
-#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string>
@@ -24,7 +23,6 @@ namespace tchecks = layout::tchecks;
 
 namespace {
 
-constexpr int kMoneyWidth = 16;
 constexpr std::string_view kAnyway = "Reverse it anyway? ";
 constexpr std::string_view kLocatingCheck = "locating tenant check";
 constexpr std::string_view kCheckKeyName = "Tenant+chkno";
@@ -34,13 +32,6 @@ constexpr std::string_view kCheckKeyName = "Tenant+chkno";
 std::string tenantPrefix(std::string_view property, std::string_view name, std::int32_t id) {
   return padKeyText(property, layout::kPropertyKeyWidth) + tenantNameKey(name) +
          zeroPadNumber(id, tchecks::kRecordIdWidth);
-}
-
-// The money form of an amount with its leading blanks dropped.
-std::string moneyOf(std::string_view amount) {
-  std::string field(kMoneyWidth, ' ');
-  formatMoneyField(field.data(), amount, kMoneyWidth, 2);
-  return field.substr(std::min(field.find_first_not_of(' '), field.size()));
 }
 
 // "tenant" or "member".
@@ -93,7 +84,7 @@ bool askToKeepReceipt(std::string_view question) {
     reportFault(*fault);
   }
   if (found == ReceivedCheck::kReceived) return askYesNo(question) == 'Y';
-  const std::string check = "check " + std::string(number) + " for " + moneyOf(amount);
+  const std::string check = "check " + std::string(number) + " for " + moneyInText(amount);
   showError(found == ReceivedCheck::kNeverPosted
                 ? ">> No receipt of " + check + " from this " + partyInText() + " was posted."
                 : ">> The receipt of " + check + " was reversed already.");
