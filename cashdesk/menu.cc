@@ -6,6 +6,8 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "receipts/misc_receipts.h"
+#include "receipts/nsf_checks.h"
 #include "receipts/tenant_receipts.h"
 #include "receipts/wording.h"
 #include "records/run_state.h"
@@ -21,16 +23,15 @@ struct MenuChoice {
   std::string_view text;
   // When set, the text comes from the wording of the run instead.
   std::string_view ReceiptWording::*worded;
-  void (*run)();  // nullptr: not built yet, the choice comes back to the menu
+  void (*run)();
 };
 
 // Choice n has the letter 'A' + n and stands on body line n + 1.
 const MenuChoice kChoices[] = {
     {"", &ReceiptWording::enterReceiptsItem, enterTenantReceipts},
-    {"", &ReceiptWording::enterNsfItem, nullptr},        // not built yet: enterNsfChecks
-    {"Enter Miscellaneous Receipts", nullptr, nullptr},  // not built yet: enterMiscReceipts
-    {"NSF Checks - Miscellaneous Receipts", nullptr,
-     nullptr},  // not built yet: enterNsfMiscReceipts
+    {"", &ReceiptWording::enterNsfItem, enterNsfChecks},
+    {"Enter Miscellaneous Receipts", nullptr, enterMiscReceipts},
+    {"NSF Checks - Miscellaneous Receipts", nullptr, enterNsfMiscReceipts},
     {"Set Current Property", nullptr, runSetCurrentProperty},
     {"Set Current Date", nullptr, setCurrentDate},
 };
@@ -64,7 +65,7 @@ void runReceiptsMenu() {
   for (;;) {
     const int answer = showItemsAndAsk();
     if (answer == kReturnKey) return;
-    if (answer >= 'A' && answer <= kLastLetter && kChoices[answer - 'A'].run != nullptr) {
+    if (answer >= 'A' && answer <= kLastLetter) {
       kChoices[answer - 'A'].run();
     }
     redrawAfterChoice();

@@ -1,5 +1,6 @@
 #include "console/format.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -71,6 +72,13 @@ void formatNumberField(char* out, std::string_view text, int width, int decimals
 
 void formatMoneyField(char* out, std::string_view text, int width, int decimals) {
   formatFigure(out, text.empty() ? std::string_view("0") : text, width, decimals, '$');
+}
+
+std::string moneyInText(std::string_view amount) {
+  constexpr int kWidth = 24;  // room for the largest amount with its commas
+  std::string field(kWidth, ' ');
+  formatMoneyField(field.data(), amount, kWidth, 2);
+  return field.substr(std::min(field.find_first_not_of(' '), field.size()));
 }
 
 void formatDateField(char* out, std::string_view date) {

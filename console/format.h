@@ -25,6 +25,9 @@ void formatFigure(char* out, std::string_view text, int width, int decimals, cha
 void formatNumberField(char* out, std::string_view text, int width, int decimals);
 // formatFigure with style '$'; an empty text counts as "0".
 void formatMoneyField(char* out, std::string_view text, int width, int decimals);
+// The money form of an amount text with 2 decimals and its leading blanks
+// dropped ("$1,250.00"), as a message names a sum.
+std::string moneyInText(std::string_view amount);
 // 8 characters MM/DD/YY from an MMDDYY text; 8 blanks unless it has exactly 6.
 void formatDateField(char* out, std::string_view date);
 // The telephone form of a digit text, chosen by its length; returns the

@@ -1,12 +1,17 @@
 #include "receipts/batch_report.h"
 
+#include <vector>
+
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "receipts/receipt_batch.h"
 #include "receipts/run_state.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
 #include "startup/header.h"
+
+namespace receipt = layout::receipt;
 
 namespace {
 
@@ -86,13 +91,15 @@ void endReport(ReportDevice device) {
   }
 }
 
-bool forEachBatchEntry(const std::function<bool(const BatchEntry&)>& visit) {
-  kf::KeyedFile& batch = gReceiptFiles.batch;
-  char record[kReceiptRecordSize];
+bool forEachBatchEntry(kf::KeyedFile& batch, int fieldCount,
+                       const std::function<bool(const BatchEntry&)>& visit) {
+  std::vector<char> record(kf::kMaxDataLength);
+  const int size = static_cast<int>(record.size());
   BatchEntry entry;
-  kf::Status s = kf::findAtOrAfter(batch, kReceiptIndex, "", 0, record, sizeof record);
-  for (; s == kf::kOk; s = batch.next(kReceiptIndex, record, sizeof record)) {
-    unpackReceipt(std::string_view(record, static_cast<size_t>(batch.bytesRead())), entry.fields);
+  kf::Status s = kf::findAtOrAfter(batch, receipt::kIndex, "", 0, record.data(), size);
+  for (; s == kf::kOk; s = batch.next(receipt::kIndex, record.data(), size)) {
+    unpackRecord(std::string_view(record.data(), static_cast<size_t>(batch.bytesRead())),
+                 fieldCount, entry.fields);
     entry.recordId = batch.currentRecordId();
     if (!visit(entry)) return false;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/report.h"
+#include "keyedfile/keyed_file.h"
 #include "records/records.h"
 
 inline constexpr int kPageLines = 56;
@@ -43,15 +44,17 @@ void printPageFooter(ReportDevice device);
 // on the screen.
 void endReport(ReportDevice device);
 
-// A batch entry reached by the walk: its fields 1 to 19 and record id.
+// A batch entry reached by the walk: its fields and record id.
 struct BatchEntry {
   FieldTable fields;
   std::int32_t recordId = 0;
 };
 
-// Calls `visit` for each batch entry in key order, from the first at or
-// after the empty key, until it returns false or the batch ends. Returns
-// false when the walk was stopped.
-bool forEachBatchEntry(const std::function<bool(const BatchEntry&)>& visit);
+// Calls `visit` for each entry of index 1 of the batch file (its fields 1
+// to fieldCount) in key order, from the first at or after the empty key,
+// until it returns false or the batch ends. Returns false when the walk was
+// stopped.
+bool forEachBatchEntry(kf::KeyedFile& batch, int fieldCount,
+                       const std::function<bool(const BatchEntry&)>& visit);
 
 #endif  // RECEIPTS_BATCH_REPORT_H_

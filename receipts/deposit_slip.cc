@@ -5,9 +5,12 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "receipts/batch_report.h"
-#include "receipts/file_layouts.h"
+#include "receipts/run_state.h"
 #include "records/numbers.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
+
+namespace receipt = layout::receipt;
 
 namespace {
 
@@ -32,24 +35,25 @@ void produceDepositSlip(ReportDevice device) {
   int lines = kHeaderLines;
   int count = 0;
   double total = 0;
-  const bool completed = forEachBatchEntry([&](const BatchEntry& entry) {
-    if (checkReportPause() != 0) return false;
-    if (device != kScreenDevice && lines + 1 > kPageLines) {
-      printPageFooter(device);
-      printSlipHeader(device, ++page);
-      lines = kHeaderLines;
-    }
-    const FieldTable& r = entry.fields;
-    writeTemplate(
-        device, kCheckTemplate,
-        {FieldSpec{'D', gChain.currentDate}, FieldSpec{'A', std::string(r.text(kReceiptName))},
-         FieldSpec{'A', std::string(r.text(kReceiptCheckNumber))},
-         FieldSpec{'$', std::string(r.text(kReceiptCheckAmount)), 10, 2}});
-    ++lines;
-    ++count;
-    total += textToAmount(r.text(kReceiptCheckAmount));
-    return true;
-  });
+  const bool completed =
+      forEachBatchEntry(gReceiptFiles.batch, receipt::kFieldCount, [&](const BatchEntry& entry) {
+        if (checkReportPause() != 0) return false;
+        if (device != kScreenDevice && lines + 1 > kPageLines) {
+          printPageFooter(device);
+          printSlipHeader(device, ++page);
+          lines = kHeaderLines;
+        }
+        const FieldTable& r = entry.fields;
+        writeTemplate(device, kCheckTemplate,
+                      {FieldSpec{'D', gChain.currentDate},
+                       FieldSpec{'A', std::string(r.text(receipt::kNameField))},
+                       FieldSpec{'A', std::string(r.text(receipt::kCheckNumberField))},
+                       FieldSpec{'$', std::string(r.text(receipt::kCheckAmountField)), 10, 2}});
+        ++lines;
+        ++count;
+        total += textToAmount(r.text(receipt::kCheckAmountField));
+        return true;
+      });
   if (!completed) return;
   if (device != kScreenDevice && lines > kLastLineBeforeTotals) {
     printPageFooter(device);

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "records/numbers.h"
+#include "records/tenant_layouts.h"
+
+namespace property = layout::property;
+namespace receipt = layout::receipt;
+namespace tenant = layout::tenant;
 
 namespace {
 
@@ -25,36 +30,36 @@ void setAmount(FieldTable& receipt, int field, double amount) {
 
 PropertyRates propertyRates(std::string_view propertyRecord) {
   PropertyRates rates;
-  for (int i = 0; i < kItemCount; ++i) {
-    rates.rate[i] = amountAt(propertyRecord, kPropertyFirstItemRate + i);
+  for (int i = 0; i < layout::kChargeItemCount; ++i) {
+    rates.rate[i] = amountAt(propertyRecord, property::kFirstItemRateField + i);
   }
-  rates.shareBasis = amountAt(propertyRecord, kPropertyShareBasis);
+  rates.shareBasis = amountAt(propertyRecord, property::kShareBasisField);
   return rates;
 }
 
 ReceiptDues computeDues(std::string_view tenant, bool itemsInUse, const PropertyRates& rates) {
   ReceiptDues d;
-  const double base = amountAt(tenant, kTenantBaseRent);
-  const double fees = amountAt(tenant, kTenantOtherFees);
-  d.balance = amountAt(tenant, kTenantBalance);
-  d.late = amountAt(tenant, kTenantLateFee);
-  d.rentDue = amountAt(tenant, kTenantRentDue);
-  d.feesDue = amountAt(tenant, kTenantFeesDue);
+  const double base = amountAt(tenant, tenant::kBaseRentField);
+  const double fees = amountAt(tenant, tenant::kOtherFeesField);
+  d.balance = amountAt(tenant, tenant::kBalanceField);
+  d.late = amountAt(tenant, tenant::kLateFeeDueField);
+  d.rentDue = amountAt(tenant, tenant::kRentDueField);
+  d.feesDue = amountAt(tenant, tenant::kOtherFeesDueField);
   if (itemsInUse) {
-    const double share = amountAt(tenant, kTenantShare);
-    for (int i = 0; i < kItemCount; ++i) {
-      d.itemDue[i] = amountAt(tenant, kTenantFirstItemDue + i);
-      d.itemCharge[i] = itemCharge(fieldAt(tenant, kTenantFirstItemCharge + i), share,
+    const double share = amountAt(tenant, tenant::kShareField);
+    for (int i = 0; i < layout::kChargeItemCount; ++i) {
+      d.itemDue[i] = amountAt(tenant, tenant::kFirstItemDueField + i);
+      d.itemCharge[i] = itemCharge(fieldAt(tenant, tenant::kFirstItemChargeField + i), share,
                                    rates.rate[i], rates.shareBasis);
       d.itemsTotal += d.itemCharge[i];
     }
   }
   d.itemsTotalText = amountToText(d.itemsTotal, 2);
-  if (fieldAt(tenant, kTenantChargesPending).starts_with('N')) {
+  if (fieldAt(tenant, tenant::kChargesPendingField).starts_with(tenant::kChargesPending)) {
     d.amountDue = fees + base + d.late + d.balance + d.itemsTotal;
     d.rentDue += base;
     d.feesDue += fees;
-    for (int i = 0; i < kItemCount; ++i) d.itemDue[i] += d.itemCharge[i];
+    for (int i = 0; i < layout::kChargeItemCount; ++i) d.itemDue[i] += d.itemCharge[i];
   } else {
     d.amountDue = d.late + d.balance;
   }
@@ -66,7 +71,7 @@ double zeroWithinCent(double amount) {
 }
 
 void defaultBreakdown(FieldTable& receipt, const ReceiptDues& dues) {
-  double amount = lineAmount(receipt, kReceiptCheckAmount);
+  double amount = lineAmount(receipt, receipt::kCheckAmountField);
   double credit = dues.balance < 0 ? -dues.balance : 0;
   const auto spend = [&](double due, int field) {
     double paid = 0;
@@ -80,13 +85,15 @@ void defaultBreakdown(FieldTable& receipt, const ReceiptDues& dues) {
     }
     setAmount(receipt, field, paid);
   };
-  spend(dues.rentDue, kReceiptRent);
-  spend(dues.feesDue, kReceiptOtherFees);
+  spend(dues.rentDue, receipt::kRentField);
+  spend(dues.feesDue, receipt::kOtherFeesField);
   // Without items in use every item due is 0, so the item lines get 0.00.
-  for (int i = 0; i < kItemCount; ++i) spend(dues.itemDue[i], kReceiptFirstItem + i);
-  setAmount(receipt, kReceiptLateFee,
+  for (int i = 0; i < layout::kChargeItemCount; ++i) {
+    spend(dues.itemDue[i], receipt::kFirstItemField + i);
+  }
+  setAmount(receipt, receipt::kLateFeeField,
             dues.late > credit ? std::min(dues.late - credit, amount) : 0);
-  for (int field = kReceiptAdvanceRent; field <= kReceiptOtherAmount; ++field) {
+  for (int field = receipt::kAdvanceRentField; field <= receipt::kOtherAmountField; ++field) {
     receipt.set(field, "");
   }
 }
@@ -97,16 +104,18 @@ double lineAmount(const FieldTable& receipt, int field) {
 
 double receiptDifference(const FieldTable& receipt) {
   double lines = 0;
-  for (int field = kReceiptRent; field <= kReceiptSecurity; ++field) {
+  for (int field = receipt::kRentField; field <= receipt::kSecurityField; ++field) {
     lines += lineAmount(receipt, field);
   }
-  lines += lineAmount(receipt, kReceiptOtherAmount);
-  for (int i = 0; i < kItemCount; ++i) lines += lineAmount(receipt, kReceiptFirstItem + i);
-  return zeroWithinCent(lineAmount(receipt, kReceiptCheckAmount) - lines);
+  lines += lineAmount(receipt, receipt::kOtherAmountField);
+  for (int i = 0; i < layout::kChargeItemCount; ++i) {
+    lines += lineAmount(receipt, receipt::kFirstItemField + i);
+  }
+  return zeroWithinCent(lineAmount(receipt, receipt::kCheckAmountField) - lines);
 }
 
 double paymentShortfall(const ReceiptDues& dues, const FieldTable& receipt) {
-  return zeroWithinCent(dues.amountDue - lineAmount(receipt, kReceiptCheckAmount));
+  return zeroWithinCent(dues.amountDue - lineAmount(receipt, receipt::kCheckAmountField));
 }
 
 std::string amountDueText(const ReceiptDues& dues) {

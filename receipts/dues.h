@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "receipts/file_layouts.h"
+#include "records/layouts.h"
 #include "records/records.h"
 
 // The item rates of a property (fields 33 to 37) and its total share basis
 // (field 19), which items charged as a rate or a share are computed from.
 struct PropertyRates {
-  double rate[kItemCount] = {};
+  double rate[layout::kChargeItemCount] = {};
   double shareBasis = 0;
 };
 
@@ -28,12 +28,12 @@ struct ReceiptDues {
   double amountDue = 0;
   double rentDue = 0;
   double feesDue = 0;
-  double itemDue[kItemCount] = {};
+  double itemDue[layout::kChargeItemCount] = {};
   double late = 0;
   double balance = 0;
   double itemsTotal = 0;       // the period's item charges, shown on the screen
   std::string itemsTotalText;  // itemsTotal as two-decimal text
-  double itemCharge[kItemCount] = {};
+  double itemCharge[layout::kChargeItemCount] = {};
 };
 
 // The dues of a tenant record. Items count only when itemsInUse; their

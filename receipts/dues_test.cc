@@ -15,6 +15,10 @@
 #include "receipts/receipt_keys.h"
 #include "receipts/receipts_test_support.h"
 #include "records/numbers.h"
+#include "records/tenant_layouts.h"
+
+namespace ledger = layout::ledger;
+namespace receipt = layout::receipt;
 
 namespace receiptstest {
 namespace {
@@ -144,7 +148,9 @@ TEST(ComputeDues, PendingChargesAndItems) {
     EXPECT_DOUBLE_EQ(d.late, c.late);
     EXPECT_DOUBLE_EQ(d.balance, c.balance);
     EXPECT_DOUBLE_EQ(d.itemsTotal, c.itemsTotal);
-    for (int i = 0; i < kItemCount; ++i) EXPECT_DOUBLE_EQ(d.itemDue[i], c.itemDue[i]) << i;
+    for (int i = 0; i < layout::kChargeItemCount; ++i) {
+      EXPECT_DOUBLE_EQ(d.itemDue[i], c.itemDue[i]) << i;
+    }
   }
 }
 
@@ -224,14 +230,16 @@ TEST(DefaultBreakdown, CreditFirstThenTheCheckInOrder) {
     SCOPED_TRACE(c.what);
     const ReceiptDues dues = computeDues(recordOf(c.tenant), true, maple());
     FieldTable r;
-    r.set(kReceiptCheckAmount, c.check);
-    for (int field = kReceiptAdvanceRent; field <= kReceiptOtherAmount; ++field) r.set(field, "9");
+    r.set(receipt::kCheckAmountField, c.check);
+    for (int field = receipt::kAdvanceRentField; field <= receipt::kOtherAmountField; ++field) {
+      r.set(field, "9");
+    }
     defaultBreakdown(r, dues);
     const int fields[] = {4, 5, 6, 15, 16, 17, 18, 19};
     for (size_t i = 0; i < std::size(fields); ++i) {
       EXPECT_EQ(r.text(fields[i]), c.lines[i]) << "field " << fields[i];
     }
-    for (int field = kReceiptAdvanceRent; field <= kReceiptOtherAmount; ++field) {
+    for (int field = receipt::kAdvanceRentField; field <= receipt::kOtherAmountField; ++field) {
       EXPECT_EQ(r.text(field), "") << "field " << field << " is emptied";
     }
     EXPECT_DOUBLE_EQ(receiptDifference(r), c.unassigned);
@@ -373,8 +381,10 @@ TEST(LedgerDefaults, EveryDefaultAndTheNamedItemsAccounts) {
     kf::FaultEnv env;
     kf::KeyedFile ledger(&env);
     ASSERT_EQ(ledger.create("/d/ledgera.fle"), kf::kOk);
-    for (const auto& [key, account] : c.settings) store(ledger, kLedgerSettingsIndex, key, account);
-    for (const auto& [key, name] : c.names) store(ledger, kLedgerItemNameIndex, key, name);
+    for (const auto& [key, account] : c.settings) {
+      store(ledger, ledger::kSettingIndex, key, account);
+    }
+    for (const auto& [key, name] : c.names) store(ledger, ledger::kItemNameIndex, key, name);
     LedgerDefaults d;
     EXPECT_EQ(readLedgerDefaults(ledger, &d), c.found);
     EXPECT_EQ(d.itemsInUse, c.itemsInUse);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "keyedfile/keyed_file.h"
-#include "receipts/file_layouts.h"
+#include "records/layouts.h"
 
 // A charge item: its name (index 12) and the account it is posted to
 // (index 11, "MULTI1" to "MULTI5"). An item without a name is not offered.
@@ -18,14 +18,14 @@ struct MultiItem {
 };
 
 struct LedgerDefaults {
-  std::string cash;             // "CASH", the common cash account
-  std::string rent;             // "RENT", lines C and F
-  std::string fee;              // "FEE", line D
-  std::string late;             // "LATE", line E
-  std::string last;             // "LAST", line G
-  std::string clean;            // "CLEAN", line H
-  std::string sec;              // "SEC", line I
-  MultiItem items[kItemCount];  // lines K to O
+  std::string cash;                           // "CASH", the common cash account
+  std::string rent;                           // "RENT", lines C and F
+  std::string fee;                            // "FEE", line D
+  std::string late;                           // "LATE", line E
+  std::string last;                           // "LAST", line G
+  std::string clean;                          // "CLEAN", line H
+  std::string sec;                            // "SEC", line I
+  MultiItem items[layout::kChargeItemCount];  // lines K to O
   // At least one item has a name: lines K to O are on the screen, and the
   // property's item rates are read whenever a property is chosen.
   bool itemsInUse = false;
@@ -36,6 +36,10 @@ struct LedgerDefaults {
 // exactly, or items are in use and a "MULTI" setting is not there, or a
 // named item has an empty account. The item names are read in any case.
 bool readLedgerDefaults(kf::KeyedFile& ledger, LedgerDefaults* defaults);
+
+// The common cash account alone ("CASH"); false when it is not there
+// exactly.
+bool readCashDefault(kf::KeyedFile& ledger, std::string* cash);
 
 // The name of an account of the chart (ledger index 1, field 2); false when
 // the account is not there exactly.

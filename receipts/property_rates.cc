@@ -4,10 +4,13 @@
 
 #include "keyedfile/keyed_file.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
+
+namespace property = layout::property;
 
 PropertyRates ratesOfProperty(std::string_view property) {
   std::vector<char> record(kf::kMaxDataLength);
-  if (gPropertyFile.find(kPropertyIndex, property, 0, record.data(),
+  if (gPropertyFile.find(property::kIndex, property, 0, record.data(),
                          static_cast<int>(record.size())) != kf::kOk) {
     return PropertyRates{};
   }

@@ -7,22 +7,22 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "keyedfile/unit_of_work.h"
+#include "receipts/entry_correction.h"
 #include "receipts/receipt_batch.h"
 #include "receipts/receipt_keys.h"
 #include "receipts/receipt_lines.h"
 #include "receipts/receipt_questions.h"
 #include "receipts/receipt_screen.h"
+#include "receipts/returned_check.h"
 #include "receipts/run_state.h"
+#include "records/tenant_layouts.h"
 #include "startup/run_end.h"
+
+namespace receipt = layout::receipt;
+namespace tenant = layout::tenant;
 
 namespace {
 
-constexpr std::string_view kEntryQuestion =
-    "Enter <N>ext, <P>rev, <C>hange, <D>elete, or <Return> to quit: ";
-constexpr std::string_view kSaveQuestion = "Enter 'Y' to save your change or 'N' to quit: ";
-constexpr std::string_view kDeleteQuestion = "Enter 'Y' to delete entry or 'N' to quit: ";
-constexpr std::string_view kNotSaved = ">> Note! Changes not saved!!";
-constexpr std::string_view kNotDeleted = ">> Note! Entry not deleted!!";
 constexpr std::string_view kChangingRecord = "changing record";
 constexpr std::string_view kDeletingRecord = "deleting record";
 
@@ -37,11 +37,11 @@ void showTheEntryReached(const char* record) {
 void moveInBatch(int key) {
   if (gReceipt.entryShown) {
     // The duplicate test of line A may have moved the batch's position.
-    (void)batch().find(kReceiptIndex, gReceipt.entryKey, gReceipt.entryId, nullptr, 0);
+    (void)batch().find(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId, nullptr, 0);
   }
-  char record[kReceiptRecordSize];
-  const kf::Status s = key == 'N' ? batch().next(kReceiptIndex, record, sizeof record)
-                                  : batch().previous(kReceiptIndex, record, sizeof record);
+  char record[receipt::kRecordSize];
+  const kf::Status s = key == 'N' ? batch().next(receipt::kIndex, record, sizeof record)
+                                  : batch().previous(receipt::kIndex, record, sizeof record);
   if (s == kf::kOk) {
     showTheEntryReached(record);
   } else {
@@ -60,11 +60,12 @@ void saveCorrection() {
   const std::string key = keyOfReceipt(gFields);
   kf::Status s = kf::kOk;
   if (key == gReceipt.entryKey) {
-    s = batch().replace(kReceiptIndex, key, gReceipt.entryId, record.data(), length);
+    s = batch().replace(receipt::kIndex, key, gReceipt.entryId, record.data(), length);
   } else {
     kf::UnitOfWork unit;
-    s = batch().deleteEntry(kReceiptIndex, gReceipt.entryKey, gReceipt.entryId);
-    if (s == kf::kOk) s = batch().add(kReceiptIndex, key, gReceipt.entryId, record.data(), length);
+    s = batch().deleteEntry(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId);
+    if (s == kf::kOk)
+      s = batch().add(receipt::kIndex, key, gReceipt.entryId, record.data(), length);
     if (s == kf::kOk) {
       s = unit.commit();
     } else {
@@ -77,48 +78,36 @@ void saveCorrection() {
 
 // The entry shown read again and shown as it is filed.
 void showEntryAgain() {
-  char record[kReceiptRecordSize];
-  if (batch().find(kReceiptIndex, gReceipt.entryKey, gReceipt.entryId, record, sizeof record) ==
+  char record[receipt::kRecordSize];
+  if (batch().find(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId, record, sizeof record) ==
       kf::kOk) {
     showTheEntryReached(record);
   }
 }
 
-// C on the entry shown; true when a change was saved.
-bool changeEntry() {
-  if (!changeReceiptLines()) return false;
-  if (askYesNo(kSaveQuestion) == 'Y') {
-    saveCorrection();
-    return true;
-  }
-  ringBell();
-  showError(kNotSaved);
-  showEntryAgain();
-  return false;
+bool receiptShown() { return gReceipt.entryShown; }
+
+bool confirmCorrection() { return askToKeepReceipt(kSaveChangeQuestion); }
+
+// D on the entry shown, once confirmed.
+void deleteShownReceipt() {
+  const kf::Status s = batch().deleteEntry(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId);
+  if (s != kf::kOk) reportFileError(kDeletingRecord, "", "", s);
 }
 
-// D on the entry shown; true when it was deleted.
-bool deleteEntry() {
-  if (askYesNo(kDeleteQuestion) != 'Y') {
-    ringBell();
-    showError(kNotDeleted);
-    return false;
-  }
-  const kf::Status s = batch().deleteEntry(kReceiptIndex, gReceipt.entryKey, gReceipt.entryId);
-  if (s != kf::kOk) reportFileError(kDeletingRecord, "", "", s);
-  clearReceiptEntry();
-  return true;
-}
+constexpr EntryCorrection kReceiptCorrection{
+    receiptShown,   moveInBatch,    changeReceiptLines, confirmCorrection,
+    saveCorrection, showEntryAgain, deleteShownReceipt, clearReceiptEntry};
 
 }  // namespace
 
 void redisplayReceipt(std::string_view record, std::string_view key, std::int32_t recordId) {
   unpackReceipt(record, gFields);
-  useReceiptProperty(gFields.text(kReceiptProperty));
+  useReceiptProperty(gFields.text(receipt::kPropertyField));
   kf::KeyedFile& tenants = gReceiptFiles.tenant;
   std::vector<char> tenant(kf::kMaxDataLength);
-  if (tenants.find(kTenantIndex, tenantKey(gReceipt.property, gFields.text(kReceiptName)), recordId,
-                   tenant.data(), static_cast<int>(tenant.size())) == kf::kOk) {
+  if (tenants.find(tenant::kIndex, tenantKey(gReceipt.property, gFields.text(receipt::kNameField)),
+                   recordId, tenant.data(), static_cast<int>(tenant.size())) == kf::kOk) {
     showTenantHeader(std::string_view(tenant.data(), static_cast<size_t>(tenants.bytesRead())));
     gReceipt.tenantShown = true;
     gReceipt.tenantId = recordId;
@@ -140,28 +129,13 @@ bool correctReceiptBatch(std::string_view title) {
     askReceiptProperty();
     std::string name;
     if (!askTenantName(name)) return changed;
-    char record[kReceiptRecordSize];
-    if (kf::findAtOrAfter(batch(), kReceiptIndex, receiptKey(gReceipt.property, name, ""), 0,
+    char record[receipt::kRecordSize];
+    if (kf::findAtOrAfter(batch(), receipt::kIndex, receiptKey(gReceipt.property, name, ""), 0,
                           record, sizeof record) == kf::kOk) {
       showTheEntryReached(record);
     } else {
       showMessage(kNoMoreRecords);
     }
-    for (;;) {
-      const int key = askOneOf(kEntryQuestion, "NPCD\r");
-      if (key == kReturnKey) {
-        clearReceiptEntry();
-        break;
-      }
-      if (key == 'N' || key == 'P') {
-        moveInBatch(key);
-      } else if (!gReceipt.entryShown) {
-        showMessage(kNoCurrentRecord);
-      } else if (key == 'C') {
-        changed = changeEntry() || changed;
-      } else {
-        changed = deleteEntry() || changed;
-      }
-    }
+    changed = correctShownEntries(kReceiptCorrection) || changed;
   }
 }

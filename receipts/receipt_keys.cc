@@ -2,17 +2,12 @@
 
 #include "posting/posting_keys.h"
 #include "records/keys.h"
-
-namespace {
-
-constexpr int kPropertyWidth = 10;
-
-}  // namespace
+#include "records/layouts.h"
 
 std::string nameKey(std::string_view name) { return tenantNameKey(name); }
 
 std::string tenantKey(std::string_view property, std::string_view name) {
-  return padKeyText(property, kPropertyWidth) + nameKey(name);
+  return padKeyText(property, layout::kPropertyKeyWidth) + nameKey(name);
 }
 
 std::string receiptKey(std::string_view property, std::string_view name,
@@ -21,8 +16,10 @@ std::string receiptKey(std::string_view property, std::string_view name,
 }
 
 bool keyIsOfProperty(std::string_view key, std::string_view property) {
-  if (property.size() > kPropertyWidth) property = property.substr(0, kPropertyWidth);
+  if (property.size() > layout::kPropertyKeyWidth) {
+    property = property.substr(0, layout::kPropertyKeyWidth);
+  }
   if (!key.starts_with(property)) return false;
   const size_t end = property.size();
-  return end == key.size() || end == kPropertyWidth || key[end] == ' ';
+  return end == key.size() || end == layout::kPropertyKeyWidth || key[end] == ' ';
 }

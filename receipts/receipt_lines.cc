@@ -10,10 +10,12 @@
 #include "receipts/run_state.h"
 #include "receipts/wording.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
+
+namespace receipt = layout::receipt;
 
 namespace {
 
-constexpr std::string_view kLetterQuestion = "Enter Letter to change or <Return> if done: ";
 constexpr std::string_view kNotBalanced = ">> Total receipts do not equal check amount!";
 constexpr std::string_view kAccountQuestion = "Enter Account #: ";
 constexpr std::string_view kOtherAmountQuestion = "Enter Amount for this account: ";
@@ -23,18 +25,18 @@ void enterOtherLine() {
   for (;;) {
     std::string account;
     (void)promptField(kAccountQuestion, "", account, gChain.ledgerDigits);
-    gFields.set(kReceiptOtherAccount, account);
+    gFields.set(receipt::kOtherAccountField, account);
     if (account.empty()) {
-      gFields.set(kReceiptOtherAmount, "");
+      gFields.set(receipt::kOtherAmountField, "");
       return;
     }
     std::string name;
     if (findLedgerAccount(gReceiptFiles.ledger, account, &name)) break;
-    showError("Account number " + account + " is not in system. Please re-enter.");
+    showError(accountNotInSystem(account));
   }
   clearMessageLine();
   showReceiptLine('J');
-  askLineAmount(kOtherAmountQuestion, kReceiptOtherAmount);
+  askLineAmount(kOtherAmountQuestion, receipt::kOtherAmountField);
 }
 
 // The question of an amount line.

@@ -4,6 +4,11 @@
 #ifndef RECEIPTS_RECEIPT_LINES_H_
 #define RECEIPTS_RECEIPT_LINES_H_
 
+#include <string_view>
+
+// The question of every letter-change loop of the receipts.
+inline constexpr std::string_view kLetterQuestion = "Enter Letter to change or <Return> if done: ";
+
 // Asks for the line of the letter again and shows it (the letters of the
 // entry screen, receipt_screen.h). A letter of an unnamed item does
 // nothing. Line A refuses an empty check number and a number the batch

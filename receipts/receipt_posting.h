@@ -1,19 +1,8 @@
 // Posting a batch of tenant receipts: for each receipt the cash account is
-// debited, the tenant check history written, the tenant's dues, balance,
-// deposits and totals brought up to date, and each breakdown line's account
-// credited, every posting with its transaction (source "CR").
-//
-// Which account each line is posted to, and when:
-//   B  cash side   receiptCashAccount   always, as the debit
-//   C  rent        "RENT"               non-empty and not 0
-//   D  other fees  "FEE"                non-empty and not 0
-//   E  late fee    "LATE"               non-empty and not 0
-//   F  advance     "RENT"               non-empty (so 0.00 posts 0.00)
-//   G  last month  "LAST"               non-empty
-//   H  cleaning    "CLEAN"              non-empty
-//   I  security    "SEC"                non-empty
-//   J  other       its own account      its amount non-empty
-//   K-O items      "MULTI1".."MULTI5"   non-empty and not 0
+// debited with the check amount (line B), the tenant check history written,
+// the tenant's dues, balance, deposits and totals brought up to date, and
+// each breakdown line's account credited (the account table of
+// posting_steps.h), every posting with its transaction (source "CR").
 //
 // Each receipt is one unit of work together with the removal of its batch
 // entry: the files get all of a receipt or none of it, so after a run that
@@ -59,11 +48,5 @@ MaybeFault tryPostReceiptBatch();
 
 // tryPostReceiptBatch; a fault ends the run through the fatal report.
 void postReceiptBatch();
-
-// The posting question: under the title (none when empty) "Do you want to
-// post the entries ? (Y/N) "; Y posts with `post` between "Posting. Do not
-// interrupt !!" and a wait for a key, N says "Entries not posted at this
-// time !!" and waits.
-void askToPost(std::string_view title, void (*post)());
 
 #endif  // RECEIPTS_RECEIPT_POSTING_H_

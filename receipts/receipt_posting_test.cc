@@ -11,22 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "keyedfile/env.h"
-#include "keyedfile/fault_env.h"
 #include "keyedfile/keyed_file.h"
-#include "keyedfile/pager.h"
-#include "posting/posting_keys.h"
+#include "receipts/posting_test_books.h"
 #include "receipts/receipt_batch.h"
 #include "receipts/receipt_keys.h"
 #include "receipts/receipts_test_support.h"
 #include "receipts/run_state.h"
-#include "records/run_state.h"
+#include "records/tenant_layouts.h"
+
+namespace receipt = layout::receipt;
+namespace tenant = layout::tenant;
 
 namespace receiptstest {
 namespace {
-
-constexpr char kToday[] = "122226";
-constexpr char kOpened[] = "010126";
 
 // ---------------------------------------------------------------------------
 // One receipt on the tenant record.
@@ -160,208 +157,6 @@ TEST(TenantAfterReceipt, TheWorkedExamples) {
 // ---------------------------------------------------------------------------
 // Batches on files.
 
-constexpr char kProperty[] = "MAPLE";
-
-struct TenantSpec {
-  std::int32_t id;
-  Fields fields;  // field 2 is the name
-};
-
-struct EntrySpec {
-  std::int32_t tenantId;
-  Fields fields;  // over receiptOf; field 1 the name, 13 the property
-};
-
-// Every account of the ledger: number and class letter's first digit.
-const char* const kAccounts[] = {"1010", "2050", "2060", "2070", "4010",
-                                 "4020", "4030", "4040", "4050", "4090"};
-
-std::string path(const char* base) { return kf::dataFilePath("/d", base, 'a'); }
-
-void add(kf::KeyedFile& f, int index, const std::string& key, std::int32_t id,
-         const std::string& data) {
-  ASSERT_EQ(f.add(index, key, id, data.data(), static_cast<int>(data.size())), kf::kOk) << key;
-}
-
-// Two tenants of MAPLE under one name key (ADAMS, AMY and ADAMS, ANN), and
-// BAKER, BOB with a credit and a late fee due.
-std::vector<TenantSpec> tenants() {
-  return {
-      {1,
-       {{1, "101"},
-        {2, "ADAMS, AMY"},
-        {26, "500.00"},
-        {27, "25.00"},
-        {31, "0.00"},
-        {41, "N"},
-        {43, "0.00"},
-        {30, "900.00"},
-        {44, "1000.00"},
-        {52, "40"},
-        {53, "1/1"},
-        {57, "1000"}}},
-      {2, {{1, "102"}, {2, "ADAMS, ANN"}, {26, "700.00"}, {31, "0.00"}, {41, "Y"}}},
-      {3,
-       {{1, "103"},
-        {2, "BAKER, BOB"},
-        {31, "-100.00"},
-        {43, "10.00"},
-        {41, "Y"},
-        {44, "0.00"},
-        {22, "0.00"}}},
-  };
-}
-
-// The group's files on the default environment: the property with its
-// item rates, the ledger with every account of MAPLE, the tenants, empty
-// transaction and history files, and the marked batch with the entries.
-void makeBooks(const std::vector<EntrySpec>& entries) {
-  kf::KeyedFile property;
-  ASSERT_EQ(property.create(path("proprty")), kf::kOk);
-  Fields maple = {{1, kProperty}, {2, "MAPLE COURT"}, {19, "6000"}, {33, "40.00"}, {34, "120.00"}};
-  add(property, kPropertyIndex, kProperty, 0, recordOf(maple, 37));
-
-  kf::KeyedFile ledger;
-  ASSERT_EQ(ledger.create(path("ledger")), kf::kOk);
-  add(ledger, 10, "", 1, packTexts({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"}));
-  for (const char* account : kAccounts) {
-    add(ledger, kLedgerAccountIndex, account, 0, packTexts({account, "ACCOUNT"}));
-    Fields record;
-    for (int i = 1; i <= 28; ++i) record[i] = "0.00";
-    if (std::string_view(account) == "1010") record[1] = record[2] = "5000.00";
-    record[29] = kOpened;
-    add(ledger, 2, accountKey(kProperty, account), 0, recordOf(record, 29));
-  }
-
-  kf::KeyedFile tenant;
-  ASSERT_EQ(tenant.create(path("tenant")), kf::kOk);
-  for (const TenantSpec& t : tenants()) {
-    add(tenant, kTenantIndex, tenantKey(kProperty, t.fields.at(2)), t.id, recordOf(t.fields));
-  }
-  for (const char* base : {"trans", "tchecks"}) {
-    kf::KeyedFile empty;
-    ASSERT_EQ(empty.create(path(base)), kf::kOk);
-  }
-  kf::KeyedFile batch;
-  ASSERT_EQ(makeFreshBatch(batch, path("receipt"), BatchKind::kTenantReceipts), kf::kOk);
-  for (const EntrySpec& e : entries) {
-    FieldTable r = receiptOf(e.fields);
-    r.set(kReceiptProperty, kProperty);
-    add(batch, kReceiptIndex, keyOfReceipt(r), e.tenantId, packReceipt(r));
-  }
-}
-
-void setRunState() {
-  gChain.dataDrive = "/d";
-  gChain.groupLetter = 'a';
-  gChain.currentDate = kToday;
-  LedgerDefaults& d = gLedgerDefaults;
-  d = LedgerDefaults{};
-  d.cash = "1010";
-  d.rent = "4010";
-  d.fee = "4020";
-  d.late = "4030";
-  d.last = "2050";
-  d.clean = "2060";
-  d.sec = "2070";
-  d.items[0] = {"Parking", "4040"};
-  d.items[1] = {"Storage", "4050"};
-  d.itemsInUse = true;
-  receiptCashAccount = "1010";
-}
-
-struct OwnFile {
-  kf::KeyedFile* file;
-  const char* base;
-};
-const OwnFile kOwnFiles[] = {
-    {&gPropertyFile, "proprty"},         {&gReceiptFiles.ledger, "ledger"},
-    {&gReceiptFiles.trans, "trans"},     {&gReceiptFiles.tenant, "tenant"},
-    {&gReceiptFiles.tchecks, "tchecks"}, {&gReceiptFiles.batch, "receipt"},
-};
-
-void openBooks() {
-  for (const OwnFile& f : kOwnFiles) ASSERT_EQ(f.file->open(path(f.base)), kf::kOk) << f.base;
-}
-
-void closeBooks() {
-  for (const OwnFile& f : kOwnFiles) f.file->close();
-}
-
-// Everything the files hold, one text per entry, file by file.
-using Snapshot = std::vector<std::string>;
-
-Snapshot snapshot() {
-  Snapshot all;
-  std::vector<char> buffer(kf::kMaxDataLength);
-  for (const OwnFile& f : kOwnFiles) {
-    for (int index = 1; index <= kf::kMaxIndex; ++index) {
-      kf::Status s = f.file->first(index, buffer.data(), static_cast<int>(buffer.size()));
-      for (; s == kf::kOk;
-           s = f.file->next(index, buffer.data(), static_cast<int>(buffer.size()))) {
-        all.push_back(std::string(f.base) + " " + std::to_string(index) + " [" +
-                      f.file->currentKey() + "] " + std::to_string(f.file->currentRecordId()) +
-                      " " + std::string(buffer.data(), static_cast<size_t>(f.file->bytesRead())));
-      }
-      EXPECT_EQ(s, kf::kNotFound) << f.base << " index " << index;
-    }
-  }
-  return all;
-}
-
-// The entries of one file and index, as snapshot() shows them.
-std::vector<std::vector<std::string>> fieldsOfIndex(kf::KeyedFile& file, int index, int count) {
-  std::vector<std::vector<std::string>> records;
-  std::vector<char> buffer(kf::kMaxDataLength);
-  kf::Status s = file.first(index, buffer.data(), static_cast<int>(buffer.size()));
-  for (; s == kf::kOk; s = file.next(index, buffer.data(), static_cast<int>(buffer.size()))) {
-    const std::string_view data(buffer.data(), static_cast<size_t>(file.bytesRead()));
-    std::vector<std::string> fields = {file.currentKey()};
-    for (int i = 1; i <= count; ++i) fields.emplace_back(fieldAt(data, i));
-    records.push_back(fields);
-  }
-  return records;
-}
-
-std::string tenantRecord(std::int32_t id) {
-  for (const TenantSpec& t : tenants()) {
-    if (t.id != id) continue;
-    std::vector<char> buffer(kf::kMaxDataLength);
-    const kf::Status s =
-        gReceiptFiles.tenant.find(kTenantIndex, tenantKey(kProperty, t.fields.at(2)), id,
-                                  buffer.data(), static_cast<int>(buffer.size()));
-    EXPECT_EQ(s, kf::kOk);
-    return std::string(buffer.data(), static_cast<size_t>(gReceiptFiles.tenant.bytesRead()));
-  }
-  return {};
-}
-
-// Fields 1, 2 and 29 of an account of MAPLE.
-std::vector<std::string> account(const char* number) {
-  char buffer[512];
-  EXPECT_EQ(gReceiptFiles.ledger.find(2, accountKey(kProperty, number), 0, buffer, sizeof buffer),
-            kf::kOk);
-  const std::string_view data(buffer, static_cast<size_t>(gReceiptFiles.ledger.bytesRead()));
-  return {std::string(fieldAt(data, 1)), std::string(fieldAt(data, 2)),
-          std::string(fieldAt(data, 29))};
-}
-
-class PostingOnDisk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setRunState();
-    scoped_ = std::make_unique<kf::ScopedDefaultEnv>(env_.get());
-  }
-  void TearDown() override {
-    closeBooks();
-    kf::dropAllFiles(env_.get());
-    scoped_.reset();
-  }
-
-  std::unique_ptr<kf::FaultEnv> env_ = std::make_unique<kf::FaultEnv>();
-  std::unique_ptr<kf::ScopedDefaultEnv> scoped_;
-};
-
 // Two receipts of ADAMS, AMY: the second sees the tenant as the first left
 // it. ADAMS, ANN, under the same key, is not touched.
 const std::vector<EntrySpec> kTwoReceipts = {
@@ -431,7 +226,7 @@ TEST_F(PostingOnDisk, TwoReceiptsOfOneTenant) {
   }
 
   BatchContents left;
-  ASSERT_EQ(inspectBatch(gReceiptFiles.batch, &left), kf::kOk);
+  ASSERT_EQ(inspectBatch(gReceiptFiles.batch, receipt::kCheckAmountField, &left), kf::kOk);
   EXPECT_TRUE(left.marked);
   EXPECT_EQ(left.count, 0) << "a posted receipt leaves the batch";
 }
@@ -489,7 +284,7 @@ TEST_F(PostingOnDisk, ALongTenantRecordKeepsItsTail) {
   {
     kf::KeyedFile tenant;
     ASSERT_EQ(tenant.open(path("tenant")), kf::kOk);
-    ASSERT_EQ(tenant.replace(kTenantIndex, tenantKey(kProperty, "ADAMS, ANN"), 2, longAnn.data(),
+    ASSERT_EQ(tenant.replace(tenant::kIndex, tenantKey(kProperty, "ADAMS, ANN"), 2, longAnn.data(),
                              static_cast<int>(longAnn.size())),
               kf::kOk);
   }
@@ -498,7 +293,7 @@ TEST_F(PostingOnDisk, ALongTenantRecordKeepsItsTail) {
   const std::string after = tenantRecord(2);
   EXPECT_EQ(countFields(after), countFields(longAnn));
   EXPECT_EQ(after.substr(after.size() - 71), longAnn.substr(longAnn.size() - 71));
-  EXPECT_EQ(fieldAt(after, kTenantBalance), "-100.00");
+  EXPECT_EQ(fieldAt(after, tenant::kBalanceField), "-100.00");
 }
 
 // A receipt whose tenant is gone (same key, another record id) is a fault
@@ -515,89 +310,21 @@ TEST_F(PostingOnDisk, ATenantNotFoundExactlyStopsTheBatch) {
   EXPECT_EQ(fault->keyValue, "ADAMS, AMY");
   EXPECT_EQ(fieldsOfIndex(gReceiptFiles.trans, 1, 0).size(), 2u) << "the first receipt's two";
   BatchContents left;
-  ASSERT_EQ(inspectBatch(gReceiptFiles.batch, &left), kf::kOk);
+  ASSERT_EQ(inspectBatch(gReceiptFiles.batch, receipt::kCheckAmountField, &left), kf::kOk);
   EXPECT_EQ(left.count, 1);
   EXPECT_EQ(left.total, 50);
 }
 
-// A power cut at every I/O of posting two receipts. Whatever the disk kept,
-// the files open sound afterwards, each receipt is posted wholly or not at
-// all (in batch order), the batch holds exactly the receipts not posted,
-// and posting what is left gives the same files as a run never cut.
+// A power cut at every I/O of posting two receipts: each receipt wholly
+// posted or not at all, and never twice after continuing.
 TEST(PostingPowerCut, EachReceiptWhollyOrNotAtAllAndNeverTwice) {
   setRunState();
-  // The files before, after the first receipt and after both.
-  Snapshot states[3];
-  auto reference = std::make_unique<kf::FaultEnv>();
-  {
-    kf::ScopedDefaultEnv scoped(reference.get());
-    makeBooks(kTwoReceipts);
-    openBooks();
-    states[0] = snapshot();
-    char record[kReceiptRecordSize];
-    ASSERT_EQ(gReceiptFiles.batch.first(kReceiptIndex, record, sizeof record), kf::kOk);
-    FieldTable first;
-    unpackReceipt(std::string_view(record, static_cast<size_t>(gReceiptFiles.batch.bytesRead())),
-                  first);
-    const std::string key = gReceiptFiles.batch.currentKey();
-    ASSERT_EQ(tryPostReceipt(first, key, gReceiptFiles.batch.currentRecordId()), std::nullopt);
-    states[1] = snapshot();
-    ASSERT_EQ(tryPostReceiptBatch(), std::nullopt);
-    states[2] = snapshot();
-    closeBooks();
-    kf::dropAllFiles(reference.get());
-  }
-  ASSERT_NE(states[0], states[1]);
-
-  using Loss = kf::FaultEnv::PowerLoss;
-  const struct {
-    Loss loss;
-    std::uint32_t seed;
-  } losses[] = {{Loss::kDropUnflushed, 0}, {Loss::kKeepAll, 0}, {Loss::kTear, 1}, {Loss::kTear, 2}};
-  int cuts = 0;
-  int seen[3] = {};
-  for (long n = 1;; ++n) {
-    auto env = std::make_unique<kf::FaultEnv>();
-    bool cut = false;
-    {
-      kf::ScopedDefaultEnv scoped(env.get());
-      makeBooks(kTwoReceipts);
-      openBooks();
-      env->cutPowerAt(n);
-      const MaybeFault fault = tryPostReceiptBatch();
-      cut = env->powerIsCut();
-      if (!cut) {
-        EXPECT_EQ(fault, std::nullopt);
-      }
-      env->cutPowerAt(1);
-      closeBooks();
-      kf::dropAllFiles(env.get());
-    }
-    if (!cut) break;
-    ++cuts;
-    for (const auto& l : losses) {
-      SCOPED_TRACE("power cut at I/O " + std::to_string(n) + ", loss " +
-                   std::to_string(static_cast<int>(l.loss)) + " seed " + std::to_string(l.seed));
-      auto after = env->afterPowerLoss(l.loss, l.seed);
-      kf::ScopedDefaultEnv scoped(after.get());
-      openBooks();
-      const Snapshot found = snapshot();
-      int state = -1;
-      for (int s = 0; s < 3; ++s) {
-        if (found == states[s]) state = s;
-      }
-      EXPECT_NE(state, -1) << "a receipt was posted in part";
-      if (state >= 0) ++seen[state];
-      EXPECT_EQ(tryPostReceiptBatch(), std::nullopt);
-      EXPECT_EQ(snapshot(), states[2]) << "posting what is left posts each receipt once";
-      closeBooks();
-      kf::dropAllFiles(after.get());
-    }
-  }
-  EXPECT_GT(cuts, 4);
-  EXPECT_GT(seen[0], 0);
-  EXPECT_GT(seen[1], 0) << "some cut falls between the two receipts";
-  EXPECT_GT(seen[2], 0);
+  Books books;
+  books.receipts = kTwoReceipts;
+  expectEachEntryWhollyOrNotAtAll(
+      books,
+      [] { return postFirstEntry(gReceiptFiles.batch, receipt::kFieldCount, tryPostReceipt); },
+      tryPostReceiptBatch);
 }
 
 }  // namespace

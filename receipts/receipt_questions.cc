@@ -13,7 +13,11 @@
 #include "receipts/run_state.h"
 #include "records/numbers.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
 #include "startup/property_select.h"
+
+namespace receipt = layout::receipt;
+namespace tenant = layout::tenant;
 
 namespace {
 
@@ -29,6 +33,10 @@ constexpr std::string_view kDuplicateCheck = "Duplicate check numbers for same t
 constexpr std::string_view kCheckNumberNeeded = ">> A check number is required.";
 constexpr std::string_view kAmountDueHint = "Press <Return> for amount due in brackets.";
 constexpr std::string_view kNoNegative = ">> A receipt amount cannot be negative.";
+constexpr std::string_view kNoNegativeReturned =
+    ">> Amounts of a returned check are entered as received, not negative.";
+constexpr std::string_view kNotAdded = ">> Note! Entry not added!!";
+constexpr std::string_view kMoreQuestion = "Enter 'Y' to enter more or <Return> to end: ";
 constexpr int kAmountWidth = 10;
 constexpr int kAmountDecimals = 2;
 
@@ -46,16 +54,37 @@ bool showTenantIfOfProperty(kf::Status status, const std::vector<char>& record) 
   showTenantHeader(data);
   gReceipt.tenantShown = true;
   gReceipt.tenantId = tenants.currentRecordId();
-  gFields.set(kReceiptName, fieldAt(data, kTenantName));
+  gFields.set(receipt::kNameField, fieldAt(data, tenant::kNameField));
   return true;
 }
 
 // An amount answer as the record keeps it: two-decimal text, or empty.
 std::string amountAnswer(const std::string& typed) {
-  return typed.empty() ? std::string() : amountToText(textToAmount(typed), kAmountDecimals);
+  // The fields hold too few digits for an amount out of range.
+  return typed.empty() ? std::string() : centsToText(textToCents(typed));
 }
 
 }  // namespace
+
+void noteEntryNotAdded() {
+  ringBell();
+  showError(kNotAdded);
+}
+
+bool askToEnterMore() { return askOneOf(kMoreQuestion, "Y\r") == 'Y'; }
+
+std::string accountNotInSystem(std::string_view account) {
+  return "Account number " + std::string(account) + " is not in system. Please re-enter.";
+}
+
+std::string askPropertyOrCurrent(std::string_view prompt) {
+  for (;;) {
+    std::string property;
+    if (askProperty(prompt, property) == 1) return property;
+    if (!gChain.currentProperty.empty()) return gChain.currentProperty;
+    showMessage(kNoCurrentProperty);
+  }
+}
 
 bool askTenantName(std::string& name) {
   return promptField(kNameQuestion, "", name, kNameWidth) > 0;
@@ -74,25 +103,12 @@ int askOneOf(std::string_view prompt, std::string_view keys) {
 
 void useReceiptProperty(std::string_view property) {
   gReceipt.property = std::string(property);
-  gFields.set(kReceiptProperty, property);
+  gFields.set(receipt::kPropertyField, property);
   if (gLedgerDefaults.itemsInUse) gReceipt.rates = ratesOfProperty(property);
   showReceiptProperty();
 }
 
-void askReceiptProperty() {
-  for (;;) {
-    std::string property;
-    if (askProperty(kPropertyQuestion, property) == 1) {
-      useReceiptProperty(property);
-      return;
-    }
-    if (!gChain.currentProperty.empty()) {
-      useReceiptProperty(gChain.currentProperty);
-      return;
-    }
-    showMessage(kNoCurrentProperty);
-  }
-}
+void askReceiptProperty() { useReceiptProperty(askPropertyOrCurrent(kPropertyQuestion)); }
 
 bool chooseTenant() {
   std::string name;
@@ -100,7 +116,7 @@ bool chooseTenant() {
   kf::KeyedFile& tenants = gReceiptFiles.tenant;
   std::vector<char> record(kf::kMaxDataLength);
   const int size = static_cast<int>(record.size());
-  kf::Status s = kf::findAtOrAfter(tenants, kTenantIndex, tenantKey(gReceipt.property, name), 0,
+  kf::Status s = kf::findAtOrAfter(tenants, tenant::kIndex, tenantKey(gReceipt.property, name), 0,
                                    record.data(), size);
   // A move past the property's tenants is refused in that direction until a
   // move the other way has found one again; a name matching no tenant lies
@@ -118,8 +134,8 @@ bool chooseTenant() {
       showMessage(kNoMoreRecords);
       continue;
     }
-    s = key == 'N' ? tenants.next(kTenantIndex, record.data(), size)
-                   : tenants.previous(kTenantIndex, record.data(), size);
+    s = key == 'N' ? tenants.next(tenant::kIndex, record.data(), size)
+                   : tenants.previous(tenant::kIndex, record.data(), size);
     refused = showTenantIfOfProperty(s, record) ? 0 : key;
   }
 }
@@ -132,7 +148,8 @@ bool askCheckNumber(bool emptyGivesUp) {
       showError(kCheckNumberNeeded);
       continue;
     }
-    const std::string key = receiptKey(gReceipt.property, gFields.text(kReceiptName), number);
+    const std::string key =
+        receiptKey(gReceipt.property, gFields.text(receipt::kNameField), number);
     const bool duplicate = gReceipt.entryShown ? batchHasKey(gReceiptFiles.batch, key,
                                                              gReceipt.entryKey, gReceipt.entryId)
                                                : batchHasKey(gReceiptFiles.batch, key);
@@ -141,7 +158,7 @@ bool askCheckNumber(bool emptyGivesUp) {
       continue;
     }
     clearMessageLine();
-    gFields.set(kReceiptCheckNumber, number);
+    gFields.set(receipt::kCheckNumberField, number);
     showReceiptLine('A');
     return true;
   }
@@ -159,20 +176,24 @@ void askCheckAmountOrDue() {
       showError(kNoNegative);
       continue;
     }
-    gFields.set(kReceiptCheckAmount, amount);
+    gFields.set(receipt::kCheckAmountField, amount);
     showReceiptLine('B');
     clearMessageLine();
     return;
   }
 }
 
+std::string askAmount(std::string_view prompt, int width) {
+  std::string typed;
+  (void)promptAmount(prompt, typed, width, kAmountDecimals);
+  return amountAnswer(typed);
+}
+
 void askLineAmount(std::string_view prompt, int field) {
   for (;;) {
-    std::string typed;
-    (void)promptAmount(prompt, typed, kAmountWidth, kAmountDecimals);
-    const std::string amount = amountAnswer(typed);
+    const std::string amount = askAmount(prompt, kAmountWidth);
     if (textToAmount(amount) < 0) {
-      showError(kNoNegative);
+      showError(gBatchKind == BatchKind::kNsfChecks ? kNoNegativeReturned : kNoNegative);
       continue;
     }
     gFields.set(field, amount);

@@ -14,6 +14,21 @@
 inline constexpr std::string_view kNoMoreRecords = ">> No more records.";
 inline constexpr std::string_view kNoCurrentRecord = ">> No current record.";
 
+// The questions and the note around adding an entry to a batch.
+inline constexpr std::string_view kAddEntryQuestion = "Enter 'Y' to add entry or 'N' to quit: ";
+// The answer N: ">> Note! Entry not added!!" with the bell.
+void noteEntryNotAdded();
+// "Enter 'Y' to enter more or <Return> to end: "; true for Y.
+bool askToEnterMore();
+
+// "Account number <account> is not in system. Please re-enter."
+std::string accountNotInSystem(std::string_view account);
+
+// The prompt until a known property is entered, or Return takes the
+// current one; without a current property Return is refused (">> No
+// current property. Please re-enter."). Returns the property id.
+std::string askPropertyOrCurrent(std::string_view prompt);
+
 // "Enter Name or <Return> to end: " (20 characters); false for an empty
 // answer.
 bool askTenantName(std::string& name);
@@ -49,9 +64,14 @@ bool askCheckNumber(bool emptyGivesUp);
 // the amount due in brackets. A negative amount is refused.
 void askCheckAmountOrDue();
 
+// An amount question of `width` characters with 2 decimals: the answer as
+// two-decimal text, or empty for an empty answer.
+std::string askAmount(std::string_view prompt, int width);
+
 // An amount question for a line: the answer (two-decimal text, or empty
-// for an empty answer) into the entry; a negative amount is refused, since
-// a refund is no receipt.
+// for an empty answer) into the entry. A negative amount is refused: a
+// refund is no receipt, and a returned check is entered as it was received
+// (its posting turns the signs).
 void askLineAmount(std::string_view prompt, int field);
 
 #endif  // RECEIPTS_RECEIPT_QUESTIONS_H_

@@ -10,6 +10,10 @@
 #include "receipts/wording.h"
 #include "records/numbers.h"
 #include "records/records.h"
+#include "records/tenant_layouts.h"
+
+namespace receipt = layout::receipt;
+namespace tenant = layout::tenant;
 
 namespace {
 
@@ -73,7 +77,7 @@ std::string dotted(std::string text) {
 
 // The label of line J: the account and its name when it names one.
 std::string otherLineLabel() {
-  const std::string_view account = gFields.text(kReceiptOtherAccount);
+  const std::string_view account = gFields.text(receipt::kOtherAccountField);
   if (account.empty()) return std::string(kOtherLabel);
   std::string name;
   (void)findLedgerAccount(gReceiptFiles.ledger, account, &name);
@@ -94,7 +98,7 @@ void showLineLabels() {
     showBodyLine(label, bodyLineOfLetter(letter));
   }
   if (!gLedgerDefaults.itemsInUse) return;
-  for (int i = 0; i < kItemCount; ++i) {
+  for (int i = 0; i < layout::kChargeItemCount; ++i) {
     const MultiItem& item = gLedgerDefaults.items[i];
     if (!item.named()) continue;
     const char letter = static_cast<char>('K' + i);
@@ -110,12 +114,12 @@ char lastLineLetter() { return gLedgerDefaults.itemsInUse ? kLastItemLetter : kL
 int itemOfLetter(char letter) { return letter - 'K'; }
 
 int fieldOfLetter(char letter) {
-  if (letter == 'J') return kReceiptOtherAmount;
-  if (letter > kLastPlainLetter) return kReceiptFirstItem + itemOfLetter(letter);
-  return kReceiptCheckNumber + (letter - kFirstLineLetter);
+  if (letter == 'J') return receipt::kOtherAmountField;
+  if (letter > kLastPlainLetter) return receipt::kFirstItemField + itemOfLetter(letter);
+  return receipt::kCheckNumberField + (letter - kFirstLineLetter);
 }
 
-bool screenShowsDues() { return gBatchKind == BatchKind::kTenantReceipts; }
+bool screenShowsDues() { return gBatchKind == BatchKind::kReceipts; }
 
 void drawReceiptScreen(std::string_view title) {
   showScreenTitle(title);
@@ -143,17 +147,17 @@ void showTenantHeader(std::string_view tenant) {
   ReceiptDues& dues = gReceipt.dues;
   dues = computeDues(tenant, gLedgerDefaults.itemsInUse, gReceipt.rates);
   showReceiptProperty();
-  showText(kNameValue, nameFirstLast(fieldAt(tenant, kTenantName)));
-  showText(kUnitValue, fieldAt(tenant, kTenantUnit));
-  showAmount(kBaseValue, fieldAt(tenant, kTenantBaseRent));
-  showAmount(kFeesValue, fieldAt(tenant, kTenantOtherFees));
-  showAmount(kBalanceValue, fieldAt(tenant, kTenantBalance));
+  showText(kNameValue, nameFirstLast(fieldAt(tenant, tenant::kNameField)));
+  showText(kUnitValue, fieldAt(tenant, tenant::kUnitField));
+  showAmount(kBaseValue, fieldAt(tenant, tenant::kBaseRentField));
+  showAmount(kFeesValue, fieldAt(tenant, tenant::kOtherFeesField));
+  showAmount(kBalanceValue, fieldAt(tenant, tenant::kBalanceField));
   if (gLedgerDefaults.itemsInUse) showAmount(kItemsValue, dues.itemsTotalText);
   blank(kLateLabel);
   blank(kLateValue);
   if (screenShowsDues() && dues.late != 0) {
     putAt("Late Fee:", kLateLabel.column, kLateLabel.row);
-    showAmount(kLateValue, fieldAt(tenant, kTenantLateFee));
+    showAmount(kLateValue, fieldAt(tenant, tenant::kLateFeeDueField));
   }
   if (screenShowsDues()) showAmount(kAmountDueValue, amountToText(dues.amountDue, 2));
 }
@@ -174,7 +178,7 @@ void showReceiptLine(char letter) {
   const int line = bodyLineOfLetter(letter);
   if (letter == 'J') showBodyLine(otherLineLabel(), line);
   if (letter == kFirstLineLetter) {
-    showValue(gFields.text(kReceiptCheckNumber), line);
+    showValue(gFields.text(receipt::kCheckNumberField), line);
   } else {
     showMoneyValue(gFields.text(fieldOfLetter(letter)), line);
   }
@@ -202,8 +206,10 @@ void showPaymentLine() {
 
 void clearReceiptEntry() {
   clearTenantHeader();
-  for (int field = kReceiptName; field <= kReceiptOtherAmount; ++field) gFields.set(field, "");
-  for (int i = 0; i < kItemCount; ++i) gFields.set(kReceiptFirstItem + i, "");
+  for (int field = receipt::kNameField; field <= receipt::kOtherAmountField; ++field) {
+    gFields.set(field, "");
+  }
+  for (int i = 0; i < layout::kChargeItemCount; ++i) gFields.set(receipt::kFirstItemField + i, "");
   for (char letter = kFirstLineLetter; letter <= lastLineLetter(); ++letter) {
     if (letter > kLastPlainLetter && !gLedgerDefaults.items[itemOfLetter(letter)].named()) continue;
     if (letter == 'J') showBodyLine(kOtherLabel, bodyLineOfLetter(letter));

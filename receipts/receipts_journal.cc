@@ -12,6 +12,10 @@
 #include "receipts/run_state.h"
 #include "receipts/wording.h"
 #include "records/numbers.h"
+#include "records/tenant_layouts.h"
+
+namespace receipt = layout::receipt;
+namespace tenant = layout::tenant;
 
 namespace {
 
@@ -60,13 +64,13 @@ std::vector<Item> breakdownItems(const FieldTable& r) {
     int field;
     std::string_view label;
   } lines[] = {
-      {kReceiptRent, w.reportLabelC},
-      {kReceiptOtherFees, kOtherFeesLabel},
-      {kReceiptLateFee, kLateFeeLabel},
-      {kReceiptAdvanceRent, w.reportLabelF},
-      {kReceiptLastMonth, w.reportLabelG},
-      {kReceiptCleaning, kCleaningDepositLabel},
-      {kReceiptSecurity, kSecurityDepositLabel},
+      {receipt::kRentField, w.reportLabelC},
+      {receipt::kOtherFeesField, kOtherFeesLabel},
+      {receipt::kLateFeeField, kLateFeeLabel},
+      {receipt::kAdvanceRentField, w.reportLabelF},
+      {receipt::kLastMonthField, w.reportLabelG},
+      {receipt::kCleaningField, kCleaningDepositLabel},
+      {receipt::kSecurityField, kSecurityDepositLabel},
   };
   std::vector<Item> items;
   for (const auto& line : lines) {
@@ -74,15 +78,15 @@ std::vector<Item> breakdownItems(const FieldTable& r) {
       items.push_back({std::string(line.label), std::string(r.text(line.field))});
     }
   }
-  if (!r.text(kReceiptOtherAmount).empty()) {
-    const std::string_view account = r.text(kReceiptOtherAccount);
+  if (!r.text(receipt::kOtherAmountField).empty()) {
+    const std::string_view account = r.text(receipt::kOtherAccountField);
     std::string name;
     (void)findLedgerAccount(gReceiptFiles.ledger, account, &name);
-    items.push_back(
-        {"J - " + std::string(account) + " - " + name, std::string(r.text(kReceiptOtherAmount))});
+    items.push_back({"J - " + std::string(account) + " - " + name,
+                     std::string(r.text(receipt::kOtherAmountField))});
   }
-  for (int i = 0; i < kItemCount; ++i) {
-    const int field = kReceiptFirstItem + i;
+  for (int i = 0; i < layout::kChargeItemCount; ++i) {
+    const int field = receipt::kFirstItemField + i;
     if (lineAmount(r, field) != 0) {
       items.push_back({gLedgerDefaults.items[i].name, std::string(r.text(field))});
     }
@@ -97,21 +101,22 @@ void printJournalHeader(ReportDevice device, int page) {
 int printJournalEntry(ReportDevice device, const BatchEntry& entry) {
   const FieldTable& r = entry.fields;
   const std::string tenant = tenantOfEntry(entry);
-  const std::string_view property = r.text(kReceiptProperty);
+  const std::string_view property = r.text(receipt::kPropertyField);
   const ReceiptDues dues =
       computeDues(tenant, gLedgerDefaults.itemsInUse, ratesOfProperty(property));
   const double shortfall = paymentShortfall(dues, r);
   double balance = shortfall;
-  for (int field : {kReceiptAdvanceRent, kReceiptLastMonth, kReceiptCleaning, kReceiptSecurity,
-                    kReceiptOtherAmount}) {
+  for (int field : {receipt::kAdvanceRentField, receipt::kLastMonthField, receipt::kCleaningField,
+                    receipt::kSecurityField, receipt::kOtherAmountField}) {
     balance += lineAmount(r, field);
   }
-  writeTemplate(
-      device, kEntryTemplate,
-      {text(property), text(fieldAt(tenant, kTenantUnit)), text(r.text(kReceiptCheckNumber)),
-       text(nameFirstLast(fieldAt(tenant, kTenantName))),
-       amountTextField(amountDueText(dues), kItemWidth),
-       amountTextField(r.text(kReceiptCheckAmount), kItemWidth), amountField(balance, kItemWidth)});
+  writeTemplate(device, kEntryTemplate,
+                {text(property), text(fieldAt(tenant, tenant::kUnitField)),
+                 text(r.text(receipt::kCheckNumberField)),
+                 text(nameFirstLast(fieldAt(tenant, tenant::kNameField))),
+                 amountTextField(amountDueText(dues), kItemWidth),
+                 amountTextField(r.text(receipt::kCheckAmountField), kItemWidth),
+                 amountField(balance, kItemWidth)});
   writeReportLine(device, shortfall > kCentThreshold ? kUnderpaymentMark : "");
   const int itemLines = printBreakdownItems(device, r);
   writeReportLine(device, ruleLine('-'));
@@ -124,17 +129,21 @@ void printTotals(ReportDevice device, const JournalTotals& t) {
   writeReportLine(device, "");
   writeReportLine(device, "");
   writeReportLine(device, ruleLine('='));
-  writeTemplate(device, w.totalsLine1, {total(kReceiptRent), total(kReceiptOtherFees)});
-  writeTemplate(device, w.totalsLine2, {total(kReceiptLateFee), total(kReceiptAdvanceRent)});
-  writeTemplate(device, w.totalsLine3, {total(kReceiptLastMonth), total(kReceiptCleaning)});
-  writeTemplate(device, kSecurityTotals, {total(kReceiptSecurity), total(kReceiptOtherAmount)});
+  writeTemplate(device, w.totalsLine1,
+                {total(receipt::kRentField), total(receipt::kOtherFeesField)});
+  writeTemplate(device, w.totalsLine2,
+                {total(receipt::kLateFeeField), total(receipt::kAdvanceRentField)});
+  writeTemplate(device, w.totalsLine3,
+                {total(receipt::kLastMonthField), total(receipt::kCleaningField)});
+  writeTemplate(device, kSecurityTotals,
+                {total(receipt::kSecurityField), total(receipt::kOtherAmountField)});
   if (gLedgerDefaults.itemsInUse) {
     std::vector<FieldSpec> fields;
-    for (int i = 0; i < kItemCount; ++i) {
+    for (int i = 0; i < layout::kChargeItemCount; ++i) {
       const MultiItem& item = gLedgerDefaults.items[i];
       if (item.named()) {
         fields.push_back(text("Total " + item.name));
-        fields.push_back(total(kReceiptFirstItem + i));
+        fields.push_back(total(receipt::kFirstItemField + i));
       } else {
         fields.push_back(text(""));
         fields.push_back(text(""));
@@ -145,7 +154,7 @@ void printTotals(ReportDevice device, const JournalTotals& t) {
     writeTemplate(device, kLastItemTotalTemplate, {fields[8], fields[9]});
   }
   writeReportLine(device, kTotalReceipts);
-  writeTemplate(device, kTotalReceiptsTemplate, {total(kReceiptCheckAmount)});
+  writeTemplate(device, kTotalReceiptsTemplate, {total(receipt::kCheckAmountField)});
   writeReportLine(device, ruleLine('='));
 }
 
@@ -154,12 +163,12 @@ constexpr BatchListLayout kJournalLayout{printJournalHeader, printJournalEntry};
 }  // namespace
 
 void JournalTotals::add(const FieldTable& r) {
-  for (int field = kReceiptCheckAmount; field <= kReceiptSecurity; ++field) {
+  for (int field = receipt::kCheckAmountField; field <= receipt::kSecurityField; ++field) {
     byField[field] += lineAmount(r, field);
   }
-  byField[kReceiptOtherAmount] += lineAmount(r, kReceiptOtherAmount);
-  for (int i = 0; i < kItemCount; ++i) {
-    byField[kReceiptFirstItem + i] += lineAmount(r, kReceiptFirstItem + i);
+  byField[receipt::kOtherAmountField] += lineAmount(r, receipt::kOtherAmountField);
+  for (int i = 0; i < layout::kChargeItemCount; ++i) {
+    byField[receipt::kFirstItemField + i] += lineAmount(r, receipt::kFirstItemField + i);
   }
 }
 
@@ -183,7 +192,8 @@ std::string tenantOfEntry(const BatchEntry& entry) {
   kf::KeyedFile& tenants = gReceiptFiles.tenant;
   std::vector<char> record(kf::kMaxDataLength);
   const FieldTable& r = entry.fields;
-  if (tenants.find(kTenantIndex, tenantKey(r.text(kReceiptProperty), r.text(kReceiptName)),
+  if (tenants.find(tenant::kIndex,
+                   tenantKey(r.text(receipt::kPropertyField), r.text(receipt::kNameField)),
                    entry.recordId, record.data(), static_cast<int>(record.size())) != kf::kOk) {
     return {};
   }
@@ -203,13 +213,14 @@ void printBatchList(ReportDevice device, const BatchListLayout& layout) {
     layout.header(device, ++page);
     lines = kHeaderLines;
   };
-  const bool completed = forEachBatchEntry([&](const BatchEntry& entry) {
-    if (checkReportPause() != 0) return false;
-    breakIfFull(kEntryRoom);
-    lines += layout.entry(device, entry);
-    totals.add(entry.fields);
-    return true;
-  });
+  const bool completed =
+      forEachBatchEntry(gReceiptFiles.batch, receipt::kFieldCount, [&](const BatchEntry& entry) {
+        if (checkReportPause() != 0) return false;
+        breakIfFull(kEntryRoom);
+        lines += layout.entry(device, entry);
+        totals.add(entry.fields);
+        return true;
+      });
   if (!completed) return;
   breakIfFull(kTotalsRoom);
   printTotals(device, totals);

@@ -14,12 +14,12 @@
 
 #include "console/report.h"
 #include "receipts/batch_report.h"
-#include "receipts/file_layouts.h"
+#include "records/tenant_layouts.h"
 
 // The 14 totals of a list: C to I, the J amount, the check amounts and the
 // items, summed over the entries printed.
 struct JournalTotals {
-  double byField[kReceiptFieldCount + 1] = {};  // indexed by receipt field
+  double byField[layout::receipt::kFieldCount + 1] = {};  // indexed by receipt field
   void add(const FieldTable& receipt);
 };
 

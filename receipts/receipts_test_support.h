@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "receipts/file_layouts.h"
 #include "records/records.h"
+#include "records/tenant_layouts.h"
 
 namespace receiptstest {
 
@@ -30,8 +30,12 @@ inline std::string recordOf(const Fields& fields, int count = 57) {
 // "0.00" unless given, everything else as given.
 inline FieldTable receiptOf(const Fields& fields) {
   FieldTable r;
-  for (int field : {kReceiptRent, kReceiptOtherFees, kReceiptLateFee}) r.set(field, "0.00");
-  for (int i = 0; i < kItemCount; ++i) r.set(kReceiptFirstItem + i, "0.00");
+  for (int field : {layout::receipt::kRentField, layout::receipt::kOtherFeesField,
+                    layout::receipt::kLateFeeField})
+    r.set(field, "0.00");
+  for (int i = 0; i < layout::kChargeItemCount; ++i) {
+    r.set(layout::receipt::kFirstItemField + i, "0.00");
+  }
   for (const auto& [field, text] : fields) r.set(field, text);
   return r;
 }

@@ -3,5 +3,5 @@
 ReceiptFiles gReceiptFiles;
 LedgerDefaults gLedgerDefaults;
 std::string receiptCashAccount;
-BatchKind gBatchKind = BatchKind::kTenantReceipts;
+BatchKind gBatchKind = BatchKind::kReceipts;
 ReceiptInWork gReceipt;

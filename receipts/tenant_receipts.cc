@@ -7,6 +7,8 @@
 #include "console/terminal.h"
 #include "receipts/batch_start.h"
 #include "receipts/deposit_slip.h"
+#include "receipts/posting_steps.h"
+#include "receipts/receipt_batch.h"
 #include "receipts/receipt_correction.h"
 #include "receipts/receipt_files.h"
 #include "receipts/receipt_lines.h"
@@ -21,37 +23,12 @@ namespace {
 constexpr std::string_view kEntryTitle = "ENTER CASH RECEIPTS";
 constexpr std::string_view kCorrectionTitle = "CHANGE/DELETE CASH RECEIPTS";
 constexpr std::string_view kPostingTitle = "POST RECEIPTS";
-constexpr std::string_view kAddQuestion = "Enter 'Y' to add entry or 'N' to quit: ";
-constexpr std::string_view kNotAdded = ">> Note! Entry not added!!";
-constexpr std::string_view kMoreQuestion = "Enter 'Y' to enter more or <Return> to end: ";
 constexpr std::string_view kSlipQuestion = "Do you want to print a deposit slip? (Y/N) ";
 
-// Receipts entered one after the other until the user ends; true when the
-// batch holds any.
-bool enterReceipts(bool holdsEntries) {
-  drawReceiptScreen(kEntryTitle);
-  clearReceiptEntry();
-  do {
-    clearMessageLine();
-    if (enterOneReceipt()) {
-      (void)changeReceiptLines();
-      if (askYesNo(kAddQuestion) == 'Y') {
-        addReceiptToBatch();
-        holdsEntries = true;
-      } else {
-        ringBell();
-        showError(kNotAdded);
-      }
-    }
-    clearReceiptEntry();
-  } while (askOneOf(kMoreQuestion, "Y\r") == 'Y');
-  return holdsEntries;
-}
-
 void runReceiptBatch() {
-  const BatchStart start = startBatch(BatchKind::kTenantReceipts);
+  const BatchStart start = startBatch(receiptBatchFile(), BatchKind::kReceipts);
   if (start == BatchStart::kNotStarted) return;
-  if (!enterReceipts(start == BatchStart::kContinued)) return;
+  if (!enterBatchChecks(kEntryTitle, enterOneReceipt, start == BatchStart::kContinued)) return;
   printReceiptsJournal();
   if (correctReceiptBatch(kCorrectionTitle)) printReceiptsJournal();
   if (askYesNo(kSlipQuestion) == 'Y') printDepositSlip();
@@ -70,12 +47,4 @@ bool enterOneReceipt() {
   return true;
 }
 
-void enterTenantReceipts() {
-  gBatchKind = BatchKind::kTenantReceipts;
-  gReceipt = ReceiptInWork{};
-  gFields.clear();
-  if (!openReceiptFiles()) return;
-  askReceiptCashAccount();
-  runReceiptBatch();
-  closeReceiptFiles();
-}
+void enterTenantReceipts() { runTenantFunction(BatchKind::kReceipts, runReceiptBatch); }

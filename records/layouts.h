@@ -3,8 +3,8 @@
 // files. The files are written and read by the suite's other programs too,
 // so every index, key and field number here is binding. The module files
 // follow in vendor_layouts.h (vendors, owners, vendor check history) and
-// tenant_layouts.h (tenants, tenant check history); the checks file is
-// described with its record in disburse/check_record.h.
+// tenant_layouts.h (tenants, tenant check history, the receipt batches);
+// the checks file is described with its record in disburse/check_record.h.
 //
 // Records, keys and entries, for every file:
 //   - A record is a row of text fields, each followed by a zero byte,
@@ -39,8 +39,10 @@
 //   "owner"    owners                                    vendor_layouts.h
 //   "tenant"   tenants (members of a condominium)        tenant_layouts.h
 //   "tchecks"  tenant check history                      tenant_layouts.h
-//   "receipt"  the batch of tenant receipts being made   with the receipts
-//   "journal"  miscellaneous receipts                    with the receipts
+//   "receipt"  the batch of tenant receipts or returned  tenant_layouts.h
+//              checks being made
+//   "journal"  the batch of miscellaneous receipts or    tenant_layouts.h
+//              returned checks being made
 #ifndef RECORDS_LAYOUTS_H_
 #define RECORDS_LAYOUTS_H_
 

@@ -108,6 +108,106 @@ inline constexpr int kSpareField = 6;
 inline constexpr int kFieldCount = 6;
 }  // namespace tchecks
 
+// "receipt", the batch of tenant receipts or of returned (NSF) tenant checks
+// being made; the suite's other programs write it too, and keep every entry
+// in it after posting. Base name in layouts.h.
+//
+//   index  key                        record id      data
+//   1      receipt key: the tenant    the tenant's   the entry, below; read
+//          key (19) followed by the   record id      kRecordSize, 80 bytes
+//          check number as typed                     for each field
+//   20     "BATCH"                    0              the batch mark: "RECEIPTS"
+//                                                    or "NSF" and its
+//                                                    terminator; read kMarkSize
+//
+//   field  line  content
+//   1      -     tenant name as the tenant record holds it
+//   2      A     check number, up to 10 characters
+//   3      B     check amount
+//   4      C     rent (base fee)
+//   5      D     other fees
+//   6      E     late fee
+//   7      F     advance rent (advance fees)
+//   8      G     last month's rent (fees)
+//   9      H     cleaning deposit
+//   10     I     security deposit
+//   11     J     other: account number
+//   12     J     other: amount
+//   13     -     property id
+//   14     -     unused, stored empty
+//   15-19  K-O   the amounts of charge items 1 to 5
+//
+// Amounts are two-decimal text or empty, which counts as 0.
+//
+// The batch mark (in "journal" too) is written only by these programs. A batch file with it
+// holds nothing but entries still to post (each receipt's entry goes in the
+// unit of work that posts it), and says whether they are receipts or
+// returned checks, which must never be taken for each other. A file without
+// it was left by a program that keeps posted entries, so its entries are
+// never posted again.
+namespace receipt {
+inline constexpr int kIndex = 1;
+inline constexpr int kFieldCount = 19;
+inline constexpr int kRecordSize = kFieldCount * 80;
+
+inline constexpr int kNameField = 1;
+inline constexpr int kCheckNumberField = 2;    // line A
+inline constexpr int kCheckAmountField = 3;    // line B
+inline constexpr int kRentField = 4;           // line C
+inline constexpr int kOtherFeesField = 5;      // line D
+inline constexpr int kLateFeeField = 6;        // line E
+inline constexpr int kAdvanceRentField = 7;    // line F
+inline constexpr int kLastMonthField = 8;      // line G
+inline constexpr int kCleaningField = 9;       // line H
+inline constexpr int kSecurityField = 10;      // line I
+inline constexpr int kOtherAccountField = 11;  // line J, the account
+inline constexpr int kOtherAmountField = 12;   // line J, the amount
+inline constexpr int kPropertyField = 13;
+inline constexpr int kUnusedField = 14;
+inline constexpr int kFirstItemField = 15;  // lines K to O: item i (from 1) is field 14 + i
+static_assert(kFirstItemField + kChargeItemCount - 1 == kFieldCount);
+
+inline constexpr int kMarkIndex = 20;
+inline constexpr const char* kMarkKey = "BATCH";
+inline constexpr const char* kReceiptsMark = "RECEIPTS";
+inline constexpr const char* kNsfMark = "NSF";
+inline constexpr int kMarkSize = 16;
+}  // namespace receipt
+
+// "journal", the batch of miscellaneous receipts (or of such checks
+// returned unpaid) being made; base name in layouts.h. Entries carry no
+// key: each is found by its entry number, the record id the file's counter
+// gave it, so index 1 holds them in the order they were entered.
+//
+//   index  key          record id          data
+//   1      "" (empty)   the entry number   the entry, below; read kRecordSize
+//   20     "BATCH"      0                  the batch mark, as in "receipt"
+//
+//   field  line  content
+//   1      -     the entry number as decimal text
+//   2      A     the account credited (debited for a returned check)
+//   3      B     check number, up to 10 characters
+//   4      C     amount
+//   5      D     from: the payer, up to 30 characters
+//   6      E     description, up to 30 characters
+//   7      F     property id
+namespace journal {
+inline constexpr int kIndex = 1;
+inline constexpr const char* kEntryKey = "";
+inline constexpr int kFieldCount = 7;
+inline constexpr int kRecordSize = kFieldCount * 80;
+
+inline constexpr int kEntryNumberField = 1;
+inline constexpr int kAccountField = 2;      // line A
+inline constexpr int kCheckNumberField = 3;  // line B
+inline constexpr int kAmountField = 4;       // line C
+inline constexpr int kFromField = 5;         // line D
+inline constexpr int kDescriptionField = 6;  // line E
+inline constexpr int kPropertyField = 7;     // line F
+
+inline constexpr int kMarkIndex = receipt::kMarkIndex;
+}  // namespace journal
+
 }  // namespace layout
 
 #endif  // RECORDS_TENANT_LAYOUTS_H_

@@ -4,6 +4,9 @@
 #include "posting/posting_keys.h"
 #include "receipts/receipt_batch.h"
 #include "records/records.h"
+#include "records/tenant_layouts.h"
+
+namespace receipt = layout::receipt;
 
 namespace receiptscreen {
 
@@ -27,7 +30,7 @@ void ReceiptScreenTest::writeBatch(const std::vector<BatchEntrySpec>& entries, b
   kf::KeyedFile batch;
   const std::string path = data_->file("receipta.fle");
   if (marked) {
-    ASSERT_EQ(makeFreshBatch(batch, path, nsf ? BatchKind::kNsfChecks : BatchKind::kTenantReceipts),
+    ASSERT_EQ(makeFreshBatch(batch, path, nsf ? BatchKind::kNsfChecks : BatchKind::kReceipts),
               kf::kOk);
   } else {
     ASSERT_EQ(batch.create(path), kf::kOk);
@@ -36,7 +39,7 @@ void ReceiptScreenTest::writeBatch(const std::vector<BatchEntrySpec>& entries, b
     FieldTable r;
     for (const auto& [field, text] : e.fields) r.set(field, text);
     const std::string record = packReceipt(r);
-    ASSERT_EQ(batch.add(kReceiptIndex, keyOfReceipt(r), e.tenantId, record.data(),
+    ASSERT_EQ(batch.add(receipt::kIndex, keyOfReceipt(r), e.tenantId, record.data(),
                         static_cast<int>(record.size())),
               kf::kOk);
   }

@@ -60,7 +60,8 @@ TEST_F(Menus, CashdeskOffersSixChoicesInTenantWords) {
   EXPECT_EQ(session_.screen().reversedText(0), " CASH RECEIPTS ");
   expectItems({"Enter Tenant Receipts", "Enter Tenant NSF", "Enter Miscellaneous Receipts",
                "NSF Checks - Miscellaneous Receipts", "Set Current Property", "Set Current Date"});
-  expectRefusedThenChoiceBack("GL", "C", "<A>  Enter Tenant Receipts", "F",
+  // Every choice of cashdesk is built: none comes straight back.
+  expectRefusedThenChoiceBack("GL", "", "<A>  Enter Tenant Receipts", "F",
                               std::string(kCashdeskMenuPrompt));
   session_.send(screentest::keys::kReturn);
   expectEnd(kCashdeskStatus);
