@@ -134,6 +134,13 @@ Status KeyedFile::close() {
 
 bool KeyedFile::isOpen() const { return pager_ != nullptr; }
 
+int KeyedFile::nodeCount() const { return pager_ ? Tree(pager_.get()).nodeCount() : 0; }
+
+Status KeyedFile::usage(FileUsage* out) const {
+  if (!pager_) return kNotOpen;
+  return Tree(pager_.get()).measure(out);
+}
+
 Status KeyedFile::setWriteMode(int mode) {
   if (!pager_) return kNotOpen;
   // Every mode writes through at once, so the mode changes nothing else.
@@ -295,6 +302,7 @@ Status KeyedFile::writeRecord(WriteKind kind, int index, std::string_view key,
   const EntryKey entry{index, key, recordId, 0};
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   const Status s = runOperation(pager_.get(), [&](Tree tree) {
+    bool arrival = true;
     if (kind == WriteKind::kAdd) {
       RecordRef found;
       const Status f = tree.recordAtOrAfter(entry, &found);
@@ -303,11 +311,15 @@ Status KeyedFile::writeRecord(WriteKind kind, int index, std::string_view key,
       }
       if (f != kOk && f != kNotFound) return f;
     } else {
+      // The new data takes the old record's place; each of its chunks is
+      // no longer than the old one there, unless the record grows, so a
+      // change that does not grow the record splits nothing.
       const Status e = tree.eraseRecord(entry);
       if (e == kNotFound && kind == WriteKind::kReplace) return e;
       if (e != kOk && e != kNotFound) return e;
+      arrival = e == kNotFound;
     }
-    return tree.insertRecord(entry, bytes, length);
+    return tree.insertRecord(entry, bytes, length, arrival);
   });
   if (s != kOk) return s;
   positions_[index].set(Position::State::kOn, key, recordId);

@@ -1,6 +1,7 @@
 // KeyedFile on real files: the layout it writes, byte for byte, and the
 // statuses and positions of its operations.
 #include "keyedfile/keyed_file.h"
+#include "keyedfile/unit_of_work.h"
 
 #include <gtest/gtest.h>
 
@@ -449,21 +450,49 @@ TEST_F(KeyedFileTest, SplitsKeepTheFormatAndRaiseTheHeight) {
   EXPECT_EQ(count, i);
 }
 
-TEST_F(KeyedFileTest, AFileThatWouldPassTheNodeLimitIsRefusedUnchanged) {
-  // A file of 32,767 nodes whose spare nodes are used up to the last one:
-  // the next insertion needs one more spare node than the format allows.
-  std::vector<std::uint8_t> bytes = fileAtTheNodeLimit(1);
+TEST_F(KeyedFileTest, AtTheNodeLimitChangesThatFitSucceedAndASplitIsRefusedUnchanged) {
+  // A file of 32,767 nodes, every one taken into use: no spare node is left
+  // and none can be added.
+  fileAtTheNodeLimit(0);
   ASSERT_EQ(file_.open(path_), kOk);
-  EXPECT_EQ(file_.add(1, "K", 0, "x", 1), kFileFull);
-  EXPECT_EQ(file_.first(1, buffer_, sizeof buffer_), -1);
+  const std::string data(200, 'd');
+  for (const char* key : {"K1", "K2", "K3", "K4"}) {
+    ASSERT_EQ(file_.add(1, key, 0, data.data(), 200), kOk) << key;
+  }
+  const std::string same(200, 's');
+  EXPECT_EQ(file_.replace(1, "K2", 0, same.data(), 200), kOk);
+  EXPECT_EQ(file_.store(1, "K3", 0, "short", 5), kOk);
+  ASSERT_EQ(file_.find(1, "K4", 0, buffer_, sizeof buffer_), 0);
+  EXPECT_EQ(file_.updateCurrent(1, same.data(), 200), kOk);
+  EXPECT_EQ(file_.newRecordId(), kOk);
+  EXPECT_EQ(file_.deleteEntry(1, "K1", 0), kOk);
+  EXPECT_EQ(file_.add(1, "K1", 0, data.data(), 200), kOk);
+  EXPECT_EQ(file_.nodeCount(), kNodeLimit);
   ASSERT_EQ(file_.close(), kOk);
-  EXPECT_EQ(readBytes(path_), bytes);
+  expectSound();
+  const std::vector<std::uint8_t> full = readBytes(path_);
 
-  // With two spare nodes left, a height-1 tree needs none and the add works.
-  put16(&bytes[kHdrNextNode], kMaxNodes - 2);
-  writeBytes(path_, bytes);
+  // The leaf (645 bytes used) has no room for a record of 400 bytes or for
+  // one grown to 600, and the file no node for a split: refused, the file
+  // as before.
   ASSERT_EQ(file_.open(path_), kOk);
-  EXPECT_EQ(file_.add(1, "K", 0, "x", 1), kOk);
+  const std::string big(400, 'b');
+  EXPECT_EQ(file_.add(1, "K5", 0, big.data(), 400), kFileFull);
+  const std::string longer(600, 'l');
+  EXPECT_EQ(file_.replace(1, "K2", 0, longer.data(), 600), kFileFull);
+  EXPECT_EQ(file_.find(1, "K2", 0, buffer_, sizeof buffer_), 0);
+  EXPECT_EQ(std::string(buffer_, file_.bytesRead()), same);
+  {
+    // A document of three entries of which the last needs a split: the
+    // caller gives the unit up, and nothing of it is left.
+    UnitOfWork unit;
+    EXPECT_EQ(file_.store(1, "K3", 0, "x", 1), kOk);
+    EXPECT_EQ(file_.add(2, "A", 0, nullptr, 0), kOk);
+    EXPECT_EQ(file_.add(2, "B", 0, big.data(), 400), kFileFull);
+    unit.rollback();
+  }
+  ASSERT_EQ(file_.close(), kOk);
+  EXPECT_EQ(readBytes(path_), full);
 }
 
 TEST_F(KeyedFileTest, ARecordRefusedHalfWayLeavesTheReadsAsBefore) {

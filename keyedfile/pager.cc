@@ -113,6 +113,7 @@ class PagerImpl : public Pager {
   Status commit() override;
   void rollback() override;
   std::uint64_t version() const override { return version_; }
+  std::unique_ptr<FileMemo>& fileMemo() override { return fileMemo_; }
 
  private:
   bool changed() const { return headerChanged_ || appended_ > 0 || !changed_.empty(); }
@@ -128,6 +129,7 @@ class PagerImpl : public Pager {
   FileId id_;
   std::string name_;
   std::weak_ptr<Pager> handle_;
+  std::unique_ptr<FileMemo> fileMemo_;
 
   // Committed state.
   std::uint8_t header_[kHeaderSize] = {};

@@ -22,6 +22,7 @@
 
 #include "keyedfile/node.h"
 #include "keyedfile/pager.h"
+#include "keyedfile/split_rule.h"
 
 namespace kf {
 
@@ -99,17 +100,32 @@ class Tree {
   [[nodiscard]] Status recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out) const;
 
   // Adds the record's chunk entries; the record must not exist yet.
-  // kFileFull when the file would need more than kMaxNodes nodes.
-  [[nodiscard]] Status insertRecord(const EntryKey& key, const std::uint8_t* data, int length);
+  // `arrival`: the record is new to the file (an add), and where it lands
+  // teaches the split rule (split_rule.h); else it takes the place of one
+  // just erased. Spare nodes are made only when a node must split, so an
+  // entry that fits its leaf goes in even at the node limit; kFileFull
+  // when a split would need more than kMaxNodes nodes.
+  [[nodiscard]] Status insertRecord(const EntryKey& key, const std::uint8_t* data, int length,
+                                    bool arrival);
   // Removes every chunk entry of the record; kNotFound when it is absent.
   [[nodiscard]] Status eraseRecord(const EntryKey& key);
   // Sets the header's next record id.
   void setNextRecordId(std::int32_t id);
 
+  // Walks every inner node from the root and every leaf along the chain
+  // from the leftmost one; kDamaged when the tree is broken on the way.
+  [[nodiscard]] Status measure(FileUsage* out) const;
+
  private:
   struct PathStep {
     int node;
     int slot;  // the entry whose child was followed, -1 for the leftmost child
+  };
+  // How the chunk entries of one record are placed.
+  struct Placement {
+    ArrivalMemory* memory = nullptr;  // set when the record arrives
+    Direction direction = Direction::kNone;  // the split rule's, from the first chunk
+    std::uint64_t record = 0;                // the record's identity
   };
 
   // Node n in `view`, parsed; kDamaged unless it has the expected level.
@@ -139,14 +155,17 @@ class Tree {
   [[nodiscard]] Status allocateNode(int* n);
   [[nodiscard]] Status copyNode(int n, Block* out) const;
   [[nodiscard]] Status putNode(int n, const Block& block);
-  [[nodiscard]] Status insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes);
-  // Splits the overfull leaf into it and a new right neighbour; `separator`
-  // gets the parent entry for the new leaf.
+  [[nodiscard]] Status insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes,
+                                   Placement* place);
+  // Splits the overfull leaf at entry `split` of `packed` into it and a new
+  // right neighbour `*right`; `separator` gets the parent entry for it.
   [[nodiscard]] Status splitLeaf(int leaf, const NodeView& view, const PackedEntries& packed,
-                                 bool appending, std::uint8_t* separator, int* separatorBytes);
-  // Splits the overfull inner node; its middle entry moves up as `separator`.
+                                 int split, int* right, std::uint8_t* separator,
+                                 int* separatorBytes);
+  // Splits the overfull inner node; its entry `middle` moves up as
+  // `separator`.
   [[nodiscard]] Status splitInner(int node, const NodeView& view, const PackedEntries& packed,
-                                  std::uint8_t* separator, int* separatorBytes);
+                                  int middle, std::uint8_t* separator, int* separatorBytes);
   void setHeader16(int offset, int value);
 
   Pager* pager_;
