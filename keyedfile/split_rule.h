@@ -11,17 +11,27 @@
 // properties and accounts interleaving). A leaf split in the middle there
 // is never filled again.
 //
-// So the tree remembers, for each leaf, the last few records that arrived
-// in it (ArrivalMemory, kept by the process for as long as it has the file
+// So the tree remembers, for each leaf, the last records that arrived in
+// it (ArrivalMemory, kept by the process for as long as it has the file
 // open and never written into the file). A record arrives in order when the
-// entry right before its place is one of those records (ascending), or the
-// entry right after it (descending). Once the last kMinStreak arrivals in a
-// leaf came in order in the same direction, an overfull leaf splits at the
-// insertion point: ascending, everything before the new record stays
-// behind, full, and the new record starts the new leaf where its successors
-// will go; descending, the mirror image. Random arrivals keep the split in
+// entry right before its place is one of them (ascending), or the entry
+// right after it (descending). Once kMinStreak arrivals in a row came in
+// order in the same direction, an overfull leaf splits at the insertion
+// point. Ascending, the new record stays as the last entry of its leaf,
+// where its successors will go, and the entries after it move to the new
+// leaf: the run then fills its leaf to the end, and each time it overflows
+// again the full leaf stays behind and the run goes on in a new one.
+// Descending is the mirror image. When the last entry of the leaf is the
+// new one, it starts the new leaf alone. Anything else keeps the split in
 // the middle. A record that lands at the very end of the file, or at its
 // very start, counts as in order at once, as no record can come between.
+//
+// The memory is short (kRecall records) and the streak long so that random
+// arrivals, which land next to a recent one now and then, keep splitting
+// in the middle: with records of about 100 bytes a leaf holds eight, and a
+// longer memory or a shorter streak let chance runs split leaves unevenly.
+// Runs shorter than a leaf gain nothing from the rule: every leaf holding
+// the ends of several runs keeps taking records, whatever the split.
 //
 // Inner nodes follow the direction of the leaf split that reached them.
 // Only arrivals teach the memory: a record rewritten in place of another
@@ -41,10 +51,10 @@ namespace kf {
 enum class Direction : std::uint8_t { kNone, kAscending, kDescending };
 
 // How many records of each leaf the memory keeps.
-inline constexpr int kRecall = 4;
+inline constexpr int kRecall = 2;
 // How many arrivals in a row must follow one another before a split
 // follows them.
-inline constexpr int kMinStreak = 3;
+inline constexpr int kMinStreak = 6;
 
 // The identity of the record an entry belongs to: a hash of its index, key
 // and record id (0 is never given out, so it can mean "none").

@@ -1,7 +1,7 @@
 // The engine benchmark: KeyedFile against SQLite and LMDB on the same work
 // and the same disk, with the raw cost of a durable 1 KiB write beside them.
 //
-//   engine_bench [--dir=PATH] [--keep] [benchmark flags]
+//   engine_bench [--dir=PATH] [--keep] [--fill-only] [benchmark flags]
 //
 // PATH (default: engine-bench-data under the current directory) is made
 // afresh and removed at the end unless --keep is given. Each benchmark runs
@@ -17,7 +17,9 @@
 //   warm_find             random finds by primary key in 100,000 records,
 //                         after one pass over every key
 //   ordered_scan          every one of the 100,000 records in key order
-// After the runs the ratios against the targets are printed.
+// After the runs the ratios against the targets are printed, then the leaf
+// fill after 100,000 insertions in each arrival pattern (fill.cc); with
+// --fill-only, only those.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "keyedfile/bench/fill.h"
 #include "keyedfile/bench/store.h"
 
 namespace bench {
@@ -290,6 +293,7 @@ void registerAll() {
 int main(int argc, char** argv) {
   std::filesystem::path dir = std::filesystem::current_path() / "engine-bench-data";
   bool keep = false;
+  bool fillOnly = false;
   // Repetitions, interleaved at random, so that a slow spell of the disk
   // does not fall on one engine alone; flags given later override these.
   static char kRepetitions[] = "--benchmark_repetitions=3";
@@ -302,6 +306,8 @@ int main(int argc, char** argv) {
       dir = arg.substr(6);
     } else if (arg == "--keep") {
       keep = true;
+    } else if (arg == "--fill-only") {
+      fillOnly = true;
     } else {
       rest.push_back(argv[i]);
     }
@@ -315,15 +321,18 @@ int main(int argc, char** argv) {
   bench::gDir = dir;
   std::cout << "data directory: " << dir.string() << "\n";
 
-  int restCount = static_cast<int>(rest.size());
-  benchmark::Initialize(&restCount, rest.data());
-  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
-  bench::registerAll();
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  bench::printRatios(reporter);
-  benchmark::Shutdown();
-  bench::closeStores();
+  if (!fillOnly) {
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+    bench::registerAll();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::printRatios(reporter);
+    benchmark::Shutdown();
+    bench::closeStores();
+  }
+  bench::printFill(dir);
   if (!keep) std::filesystem::remove_all(dir, ec);
   return 0;
 }
