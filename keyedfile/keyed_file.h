@@ -60,6 +60,9 @@ inline constexpr Status kNoUnit = -35;        // the unit of work is not open (u
 inline constexpr Status kRolledBack = -36;    // a unit inside the unit of work rolled it back
 inline constexpr Status kLogConflict = -37;   // a commit log left beside the file does not fit
                                               // its files and is kept (recovery.h)
+inline constexpr Status kTooManyNodes = -38;  // the header counts more nodes than the format can
+                                              // address (a program that took node numbers as
+                                              // unsigned wrote past 32,767)
 
 // Limits of the format.
 inline constexpr int kMaxIndex = 20;
@@ -113,8 +116,8 @@ class KeyedFile {
   KeyedFile& operator=(const KeyedFile&) = delete;
 
   // Opens an existing keyed file, recovering an interrupted run first.
-  // Returns 0, kCannotOpen, kInUse, kLogConflict, kBadSignature, kShortRead
-  // or an I/O status. Sets write mode 3. Every index starts without a
+  // Returns 0, kCannotOpen, kInUse, kLogConflict, kBadSignature,
+  // kTooManyNodes, kShortRead or an I/O status. Sets write mode 3. Every index starts without a
   // current position.
   [[nodiscard]] Status open(const std::string& path);
   // Creates a new empty keyed file (4096 bytes) and opens it. kExists if the

@@ -495,6 +495,33 @@ TEST_F(KeyedFileTest, AtTheNodeLimitChangesThatFitSucceedAndASplitIsRefusedUncha
   EXPECT_EQ(readBytes(path_), full);
 }
 
+TEST_F(KeyedFileTest, AFileCountingMoreNodesThanNodeNumbersAddressIsRefusedWithItsOwnStatus) {
+  // As another program leaves a file when it takes node numbers as
+  // unsigned and goes on past 32,767: the header's numbers read as more
+  // than the format can address, whether or not the file is that long.
+  const std::string path = dir_.file("wide.fle");
+  ASSERT_NO_FATAL_FAILURE(testing::makeTwoLevelFile(path));
+  const std::vector<std::uint8_t> sound = readBytes(path);
+  const struct {
+    int offset;
+    int value;
+  } cases[] = {{kHdrNodeCount, 40000}, {kHdrNextNode, 32768}, {kHdrRoot, 65000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    std::vector<std::uint8_t> bytes = sound;
+    put16(&bytes[static_cast<std::size_t>(c.offset)], static_cast<std::uint16_t>(c.value));
+    writeBytes(path, bytes);
+    KeyedFile wide;
+    EXPECT_EQ(wide.open(path), kTooManyNodes);
+    EXPECT_FALSE(wide.isOpen());
+    const VerifyReport report = verifyFile(path);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].text.find("more nodes than the format can address"),
+              std::string::npos)
+        << report.problems[0].text;
+  }
+}
+
 TEST_F(KeyedFileTest, ARecordRefusedHalfWayLeavesTheReadsAsBefore) {
   // A full leaf in a file two nodes short of the limit: the first chunk of a
   // three-chunk record splits the root and takes the last two nodes, the

@@ -51,6 +51,10 @@ Status Tree::checkHeader() const {
       return kBadSignature;
     }
   }
+  // Read as unsigned, as a program that wrote past the limit would.
+  for (int at : {kHdrRoot, kHdrNextNode, kHdrNodeCount}) {
+    if (get16(h + at) > kMaxNodes) return kTooManyNodes;
+  }
   const int inFile = pager_->nodesInFile();
   if (nodeCount() > inFile || root() >= inFile) return kShortRead;
   return kOk;

@@ -70,8 +70,9 @@ class Tree {
   std::int32_t nextRecordId() const;
 
   // Checks an opened file's header against the file: the signature
-  // (kBadSignature) and a node count or root beyond the file's end
-  // (kShortRead).
+  // (kBadSignature), a root, next node or node count past what node
+  // numbers can address (kTooManyNodes), and a node count or root beyond
+  // the file's end (kShortRead).
   [[nodiscard]] Status checkHeader() const;
 
   // The first record at or after `target` (chunk number ignored) anywhere in

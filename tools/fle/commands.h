@@ -13,10 +13,12 @@ inline constexpr int kSound = 0;
 inline constexpr int kDamaged = 1;
 inline constexpr int kUnreadable = 2;
 
-// Structure check: every problem with its node number, and the commit logs
-// beside the file that hold changes for it. kSound; kDamaged, also for a
-// sound file that a kept commit log refuses (recovery.h); or kUnreadable
-// when the file cannot be read as a keyed file at all.
+// Structure check: every problem with its node number, every warning (what
+// departs from the layout without making the file less usable, as stray
+// bytes in a spare node), and the commit logs beside the file that hold
+// changes for it. kSound, warnings or not; kDamaged, also for a sound file
+// that a kept commit log refuses (recovery.h); or kUnreadable when the file
+// cannot be read as a keyed file at all.
 int runCheck(const std::string& path, std::ostream& out, std::ostream& err);
 // Every entry in order, one line each: index, key, record id and the data
 // as its zero-terminated fields, non-printable bytes escaped. 0 or 1.

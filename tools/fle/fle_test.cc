@@ -221,6 +221,47 @@ TEST_F(FleTest, CheckTellsSoundDamagedAndUnreadable) {
   EXPECT_EQ(fle({"check", path("absent.fle")}).status, fle::kUnreadable);
 }
 
+TEST_F(FleTest, CheckWarnsOfStrayBytesInASpareNodeAndCallsTheFileSound) {
+  std::string file = copySample(kSamples / "suite" / "tenanta.fle");
+  std::string bytes = readFile(file);
+  const auto* header = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const int spare = kf::get16(header + kf::kHdrNodeCount) - 1;
+  ASSERT_LT(kf::get16(header + kf::kHdrNextNode), spare + 1) << "the sample has no spare node";
+  bytes[static_cast<std::size_t>(kf::kBlockSize) * (spare + 1) + 100] = 'x';
+  writeFile(file, bytes);
+  Result check = fle({"check", file});
+  EXPECT_EQ(check.status, fle::kSound) << check.out << check.err;
+  EXPECT_NE(check.out.find("node " + std::to_string(spare) + ": warning: spare node"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find(file + ": sound, 1 warnings\n"), std::string::npos) << check.out;
+}
+
+TEST_F(FleTest, CheckAndStatTellAFileCountingMoreNodesThanTheFormatAddresses) {
+  // What a program that takes node numbers as unsigned leaves past 32,767
+  // nodes: the node count and next node of the header beyond the limit,
+  // and node numbers that read as negative ones.
+  std::string file = copySample(kSamples / "deleted.fle");
+  std::string bytes = readFile(file);
+  auto* header = reinterpret_cast<std::uint8_t*>(bytes.data());
+  kf::put16(header + kf::kHdrNodeCount, 40000);
+  kf::put16(header + kf::kHdrNextNode, 39990);
+  writeFile(file, bytes);
+  fs::resize_file(file, static_cast<std::uintmax_t>(kf::kBlockSize) * 40001);
+  Result check = fle({"check", file});
+  EXPECT_EQ(check.status, fle::kDamaged);
+  EXPECT_EQ(check.out,
+            "file: the header counts more nodes than the format can address (node count 40000, "
+            "next node 39990, root " +
+                std::to_string(kf::get16(header + kf::kHdrRoot)) + "; at most 32,767)\n" + file +
+                ": damaged, 1 problems\n");
+  Result stat = fle({"stat", file});
+  EXPECT_EQ(stat.status, 1);
+  EXPECT_NE(stat.err.find("status -38 (the file counts more nodes than the format can address)"),
+            std::string::npos)
+      << stat.err;
+}
+
 // A program that posts one unit over a.fle and b.fle and dies before it
 // closes them leaves its commit log beside them. fle check tells of it;
 // once another file is put at b.fle's name, the log is kept, and check and
