@@ -113,6 +113,7 @@ class PagerImpl : public Pager {
   Status commit() override;
   void rollback() override;
   std::uint64_t version() const override { return version_; }
+  bool holdsUnfolded() const override { return changed() || hasStaged() || inLog() || hasUnfolded(); }
   std::unique_ptr<FileMemo>& fileMemo() override { return fileMemo_; }
 
  private:

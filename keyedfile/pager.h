@@ -102,6 +102,12 @@ class Pager {
   // earlier operations staged).
   virtual void rollback() = 0;
 
+  // Whether the process holds changes of the file that the file itself may
+  // lack: an operation or a unit in progress, or committed changes not yet
+  // folded into it, or records of it in the current generation of the
+  // directory's commit log.
+  virtual bool holdsUnfolded() const = 0;
+
   // The memo of the file, empty until a user of the pager fills it. A
   // rollback leaves it as it is: it never holds what the file holds.
   virtual std::unique_ptr<FileMemo>& fileMemo() = 0;

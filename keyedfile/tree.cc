@@ -1,6 +1,7 @@
 #include "keyedfile/tree.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace kf {
@@ -9,18 +10,8 @@ static_assert(kNodeLimit == kMaxNodes && kNodeCapacity == kNodeEntrySpace);
 
 namespace {
 
-// A chunk number has 7 bits, so a record has at most 128 chunk entries.
-constexpr int kMaxChunks = kChunkNumberMask + 1;
 // The unit in which the processor fetches memory.
 constexpr int kCacheLine = 64;
-
-// The parent entry for `child`, under the place of the entry at `entry`.
-int encodeSeparator(const std::uint8_t* entry, int child, std::uint8_t* out) {
-  const EntryView e = decodeEntry(entry);
-  std::uint8_t number[kChildBytes];
-  writeNodeNumber(number, child);
-  return encodeEntry(e.key, e.chunkByte, number, kChildBytes, out);
-}
 
 NodeHeader headerOf(const NodeView& view) {
   return NodeHeader{view.level(), view.leftChild(), view.nextLeaf(), view.prevLeaf()};
@@ -308,6 +299,24 @@ Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copie
   return kDamaged;
 }
 
+Status Tree::walkLeaves(const std::function<Status(int, const NodeView&)>& visit) const {
+  Cursor at;
+  Status s = descend(SearchKey(EntryKey{0, {}, INT32_MIN, 0}), nullptr, &at);
+  if (s != kOk) return s;
+  // A sound chain visits each node at most once.
+  const int limit = nodeCount();
+  for (int steps = 0;; ++steps) {
+    if (steps >= limit) return kDamaged;
+    s = visit(at.leaf, at.view);
+    if (s != kOk) return s;
+    const int next = at.view.nextLeaf();
+    if (next == kNoNode) return kOk;
+    s = loadLeaf(next, &at.view);
+    if (s != kOk) return s;
+    at.leaf = next;
+  }
+}
+
 Status Tree::measure(FileUsage* out) const {
   *out = FileUsage{};
   out->nodeCount = nodeCount();
@@ -317,26 +326,18 @@ Status Tree::measure(FileUsage* out) const {
   // The inner levels, one after the other; each node has the level its
   // depth gives it, so the walk ends after `height` levels.
   std::vector<int> level{root()};
-  int leftmost = root();
   for (int depth = 0; depth + 1 < out->height; ++depth) {
     std::vector<int> below;
     for (int n : level) {
       NodeView view;
       const Status s = loadNode(n, out->height - 1 - depth, &view);
       if (s != kOk) return s;
-      ++out->innerNodes;
-      if (out->innerNodes > out->nodeCount) return kDamaged;
+      if (++out->innerNodes > out->nodeCount) return kDamaged;
       for (int i = -1; i < view.count(); ++i) below.push_back(view.child(i));
     }
-    leftmost = below.front();
     level = std::move(below);
   }
-  // A sound chain visits each node at most once.
-  NodeView view;
-  for (int n = leftmost; n != kNoNode; n = view.nextLeaf()) {
-    if (out->leaves >= out->nodeCount) return kDamaged;
-    const Status s = loadLeaf(n, &view);
-    if (s != kOk) return s;
+  return walkLeaves([out](int, const NodeView& view) {
     ++out->leaves;
     if (view.count() == 0) ++out->emptyLeaves;
     const int used = view.usedBytes();
@@ -349,8 +350,8 @@ Status Tree::measure(FileUsage* out) const {
       counted.bytes += e.rawLength;
       counted.leaves += static_cast<double>(e.rawLength) / used;
     }
-  }
-  return kOk;
+    return kOk;
+  });
 }
 
 // ---- Changing ----
@@ -430,26 +431,15 @@ Status Tree::allocateNode(int* n) {
 
 Status Tree::insertRecord(const EntryKey& key, const std::uint8_t* data, int length,
                           bool arrival) {
-  const int perChunk = maxChunkData(static_cast<int>(key.key.size()));
-  const int chunks = length == 0 ? 1 : (length + perChunk - 1) / perChunk;
-  if (chunks > kMaxChunks) return kBadArgument;
   Placement place;
   if (arrival) {
     place.memory = &ArrivalMemory::of(pager_);
     place.record = recordIdentity(key);
   }
-  std::uint8_t entry[kMaxEntryBytes];
-  for (int i = 0; i < chunks; ++i) {
-    const int offset = i * perChunk;
-    const int bytes = std::min(perChunk, length - offset);
-    EntryKey chunkKey = key;
-    chunkKey.chunk = i;
-    const std::uint8_t chunkByte = static_cast<std::uint8_t>(i | (i == chunks - 1 ? kLastChunk : 0));
-    const int entryBytes = encodeEntry(chunkKey, chunkByte, bytes > 0 ? data + offset : nullptr, bytes, entry);
-    const Status s = insertEntry(chunkKey, entry, entryBytes, &place);
-    if (s != kOk) return s;
-  }
-  return kOk;
+  return forEachChunk(key, data, length,
+                      [this, &place](const EntryKey& chunkKey, const std::uint8_t* entry, int bytes) {
+                        return insertEntry(chunkKey, entry, bytes, &place);
+                      });
 }
 
 Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes,

@@ -17,6 +17,7 @@
 #define KEYEDFILE_TREE_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,11 @@ class Tree {
   // Walks every inner node from the root and every leaf along the chain
   // from the leftmost one; kDamaged when the tree is broken on the way.
   [[nodiscard]] Status measure(FileUsage* out) const;
+  // Calls visit(leaf, view) for every leaf along the chain, from the one a
+  // descent to the start of the tree reaches; stops at the first status
+  // other than 0 and returns it. kDamaged when the chain holds more leaves
+  // than the file has nodes.
+  [[nodiscard]] Status walkLeaves(const std::function<Status(int, const NodeView&)>& visit) const;
 
  private:
   struct PathStep {

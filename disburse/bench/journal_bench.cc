@@ -1,7 +1,8 @@
 // The disbursement journal at size: listing every check to a printer file,
 // an accounts payable posting run over the whole checks file, and cash in
 // bank, on a journal of 50,000 checks of 1 to 9 lines over 200 properties
-// (JOURNAL_CHECKS in the environment sets another number of checks). The
+// (JOURNAL_CHECKS in the environment sets another number of checks, and
+// JOURNAL_POST_EVERY=N makes one check in N one to post, ten by default). The
 // functions are driven directly, the console going to a sink that drops
 // everything and the key the posting run waits for coming from a pipe.
 //
@@ -72,6 +73,7 @@ Journal& journal() {
     fs::create_directories(made.pristine);
     JournalShape shape;
     if (const char* n = std::getenv("JOURNAL_CHECKS")) shape.checks = std::atoi(n);
+    if (const char* n = std::getenv("JOURNAL_POST_EVERY")) shape.toPostEvery = std::atoi(n);
     made.why = makeJournal(made.pristine, shape, &made.made);
     if (::pipe(made.keys) != 0) made.why = "no pipe";
     return made;
