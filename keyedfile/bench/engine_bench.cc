@@ -17,6 +17,10 @@
 //   warm_find             random finds by primary key in 100,000 records,
 //                         after one pass over every key
 //   ordered_scan          every one of the 100,000 records in key order
+//   bulk_load             100,000 records with their secondary entries into
+//                         a new store, durable at the end: KeyedFile builds
+//                         the file whole, SQLite and LMDB add them in one
+//                         transaction
 // After the runs the ratios against the targets are printed, then the leaf
 // fill after 100,000 insertions in each arrival pattern (fill.cc); with
 // --fill-only, only those.
@@ -155,6 +159,25 @@ void warmFinds(benchmark::State& state, StoreFactory factory) {
   }
 }
 
+void bulkLoads(benchmark::State& state, StoreFactory factory) {
+  std::vector<Record> records;
+  records.reserve(kFindRecords);
+  for (std::int32_t n = 0; n < kFindRecords; ++n) records.push_back(makeRecord(n));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Store> store = createStore(factory, "bulk", state);
+    state.ResumeTiming();
+    if (!store || !store->bulkLoad(records)) {
+      state.SkipWithError("the bulk load failed");
+      break;
+    }
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kFindRecords);
+}
+
 void orderedScan(benchmark::State& state, StoreFactory factory) {
   Store* store = findStore(factory, state);
   if (store == nullptr) return;
@@ -215,7 +238,8 @@ void printRatios(const RatioReporter& r) {
   auto t = [&r](const std::string& name) { return r.seconds(name + "/real_time"); };
   double raw = t("raw_write_fdatasync");
   std::printf("\nPer operation (microseconds):\n");
-  const char* works[] = {"durable_add", "durable_add_pair", "warm_find", "ordered_scan"};
+  const char* works[] = {"durable_add", "durable_add_pair", "warm_find", "ordered_scan",
+                         "bulk_load"};
   std::printf("  %-18s %12s %12s %12s\n", "", "KeyedFile", "SQLite", "LMDB");
   for (const char* work : works) {
     std::printf("  %-18s", work);
@@ -248,6 +272,10 @@ void printRatios(const RatioReporter& r) {
              t("ordered_scan/KeyedFile"), "");
   printRatio("ordered scan, LMDB time / KeyedFile time", t("ordered_scan/LMDB"),
              t("ordered_scan/KeyedFile"), "");
+  printRatio("bulk load, KeyedFile rate / LMDB rate", t("bulk_load/LMDB"),
+             t("bulk_load/KeyedFile"), "");
+  printRatio("bulk load, KeyedFile rate / SQLite rate", t("bulk_load/SQLite"),
+             t("bulk_load/KeyedFile"), "");
 }
 
 void closeStores() { gFindStores.clear(); }
@@ -283,6 +311,14 @@ void registerAll() {
                                  [f](benchmark::State& s) { orderedScan(s, f); })
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+  }
+  for (const auto& [name, factory] : kStores) {
+    StoreFactory f = factory;
+    benchmark::RegisterBenchmark((std::string("bulk_load/") + name).c_str(),
+                                 [f](benchmark::State& s) { bulkLoads(s, f); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
   }
 }
 

@@ -187,6 +187,89 @@ TEST_F(FleTest, LoadStopsAtTheFirstProblemAndKeepsWhatCameBefore) {
   }
 }
 
+TEST_F(FleTest, LoadIntoANewFileMakesItWholeOrNotAtAll) {
+  nlohmann::json records = nlohmann::json::array();
+  for (int i = 999; i >= 0; --i) {  // in no useful order
+    records.push_back({{"index", 1 + i % 2}, {"key", "K" + std::to_string(i * 7919 % 1000)},
+                       {"id", i}, {"fields", {std::string(90, 'f')}}});
+  }
+  writeFile(path("many.json"), records.dump());
+  Result load = fle({"load", path("many.fle"), path("many.json")});
+  ASSERT_EQ(load.status, 0) << load.err;
+  EXPECT_EQ(load.out, "fle: " + path("many.fle") + ": 1000 records added\n");
+  EXPECT_EQ(fle({"check", path("many.fle")}).status, fle::kSound);
+  nlohmann::json dumped = nlohmann::json::parse(fle({"dump", "--json", path("many.fle")}).out);
+  ASSERT_EQ(dumped.size(), 1000u);
+  Result stat = fle({"stat", path("many.fle")});
+  EXPECT_NE(stat.out.find("leaf fill       9"), std::string::npos) << stat.out;
+
+  const struct {
+    const char* name;
+    std::string json;
+    const char* message;
+  } cases[] = {
+      {"a record given twice",
+       R"([{"index": 1, "key": "A", "id": 1, "data": ""}, {"index": 1, "key": "B", "id": 1, "data": ""},
+           {"index": 1, "key": "A", "id": 1, "data": "00"}])",
+       "record 3: index 1 key \"A\" id 1 refused: an entry with this key and id exists"},
+      {"a key too long",
+       R"([{"index": 1, "key": "A", "id": 1, "data": ""}, {"index": 1, "key": ")" +
+           std::string(100, 'k') + R"(", "id": 0, "data": ""}])",
+       "record 2: index 1 key"},
+      {"malformed at the end", R"([{"index": 1, "key": "A", "id": 1, "data": ""}, )",
+       "malformed JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path("bad.json"), c.json);
+    Result bad = fle({"load", path("new.fle"), path("bad.json")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("fle: " + path("new.fle") + ": not made"), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(path("new.fle")));
+  }
+}
+
+TEST_F(FleTest, CompactKeepsEveryRecordInFewerNodesAndRefusesAFileInUse) {
+  std::string file = copySample(kSamples / "deleted.fle");
+  const std::string before = fle({"dump", "--json", file}).out;
+  Result compact = fle({"compact", file});
+  ASSERT_EQ(compact.status, 0) << compact.err;
+  EXPECT_EQ(compact.out.rfind("fle: " + file + ": compacted from 399 nodes to ", 0), 0u) << compact.out;
+  EXPECT_EQ(fle({"dump", "--json", file}).out, before);
+  EXPECT_EQ(fle({"check", file}).status, fle::kSound);
+  Result stat = fle({"stat", file});
+  EXPECT_NE(stat.out.find("leaf fill       89.2% (85 leaves, 0 of them empty; 5 inner nodes)\n"
+                          "node limit      0.3% used (94 of 32767 nodes)\n"),
+            std::string::npos)
+      << stat.out;
+
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    kf::KeyedFile held;
+    const char ok = held.open(file) == kf::kOk ? 'y' : 'n';
+    char go = 0;
+    if (write(ready[1], &ok, 1) != 1 || read(release[0], &go, 1) != 1) _exit(1);
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'y');
+  const std::string compacted = readFile(file);
+  compact = fle({"compact", file});
+  EXPECT_EQ(compact.status, 1);
+  EXPECT_EQ(compact.err, "fle: " + file + ": not compacted: status -31 (file in use by another program)\n");
+  ASSERT_EQ(write(release[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(readFile(file), compacted);
+}
+
 TEST_F(FleTest, LoadRefusesAMissingJsonFile) {
   Result load = fle({"load", path("x.fle"), path("absent.json")});
   EXPECT_EQ(load.status, 1);
