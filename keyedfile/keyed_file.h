@@ -239,6 +239,17 @@ class KeyedFile {
 // uses the engine, so the count is a plain one.
 std::uint64_t changeCount();
 
+// The path, as it was opened, of the file whose change this process last
+// saw refused with kFileFull (no node left for a split); empty until one
+// was. For the report of a run that ends on a full file, which names the
+// file to compact: the status alone does not say which file of a unit it
+// was.
+const std::string& lastFullFile();
+
+// Whether the file's node count is more than 90% of the node limit, the
+// point at which the programs warn that it is filling up.
+bool nearNodeLimit(const KeyedFile& file);
+
 // The path of a data file: the data drive, then "\" when the drive text
 // contains a backslash and ":" otherwise, the base name, the group letter
 // (left out for "system"), ".fle"; an empty drive gives the bare name. The

@@ -478,6 +478,7 @@ TEST_F(KeyedFileTest, AtTheNodeLimitChangesThatFitSucceedAndASplitIsRefusedUncha
   ASSERT_EQ(file_.open(path_), kOk);
   const std::string big(400, 'b');
   EXPECT_EQ(file_.add(1, "K5", 0, big.data(), 400), kFileFull);
+  EXPECT_EQ(lastFullFile(), path_);  // for the report that names the file
   const std::string longer(600, 'l');
   EXPECT_EQ(file_.replace(1, "K2", 0, longer.data(), 600), kFileFull);
   EXPECT_EQ(file_.find(1, "K2", 0, buffer_, sizeof buffer_), 0);
