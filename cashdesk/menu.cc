@@ -6,6 +6,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "receipts/tenant_receipts.h"
 #include "receipts/wording.h"
 #include "records/run_state.h"
 #include "startup/header.h"
@@ -25,7 +26,7 @@ struct MenuChoice {
 
 // Choice n has the letter 'A' + n and stands on body line n + 1.
 const MenuChoice kChoices[] = {
-    {"", &ReceiptWording::enterReceiptsItem, nullptr},   // not built yet: enterTenantReceipts
+    {"", &ReceiptWording::enterReceiptsItem, enterTenantReceipts},
     {"", &ReceiptWording::enterNsfItem, nullptr},        // not built yet: enterNsfChecks
     {"Enter Miscellaneous Receipts", nullptr, nullptr},  // not built yet: enterMiscReceipts
     {"NSF Checks - Miscellaneous Receipts", nullptr,

@@ -68,6 +68,10 @@ std::vector<std::string> collectIds(kf::Status s, std::string_view skip) {
        s = gPropertyFile.next(layout::property::kIndex, nullptr, 0)) {
     if (gPropertyFile.currentKey() != skip) ids.push_back(gPropertyFile.currentKey());
   }
+  // A property file that cannot be read would leave properties out.
+  if (isFileError(s)) {
+    reportFileError("locating property", "", "", s, fileNameOf(gPropertyFile));
+  }
   return ids;
 }
 

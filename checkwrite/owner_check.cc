@@ -19,6 +19,7 @@
 #include "records/records.h"
 #include "records/run_state.h"
 #include "records/vendor_layouts.h"
+#include "startup/run_end.h"
 
 namespace {
 
@@ -82,6 +83,12 @@ class OwnerBrowse {
   // A positioning that reached an owner of the property makes him current
   // and shows him; anything else leaves no current owner.
   void arrive(kf::Status s) {
+    // Only the ends of the file mean no more owners; one that cannot be
+    // read ends the run.
+    if (isFileError(s)) {
+      reportFileError("locating owner", "Property", gChain.currentProperty, s,
+                      fileNameOf(owners_));
+    }
     current_ = s == kf::kOk && owners_.currentKey().starts_with(propertyPart_);
     if (!current_) {
       clearCheck(false);

@@ -41,10 +41,13 @@ bool aboveZero(std::string_view amount) { return std::llround(textToAmount(amoun
 
 std::string propertyRecord(std::string_view id) {
   std::string record(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
-  if (gPropertyFile.find(layout::property::kIndex, id, 0, record.data(), kf::kMaxDataLength) !=
-      kf::kOk) {
-    return {};
+  const kf::Status s =
+      gPropertyFile.find(layout::property::kIndex, id, 0, record.data(), kf::kMaxDataLength);
+  // A property file that cannot be read is no property without settings.
+  if (isFileError(s)) {
+    reportFileError("locating property", "Property", id, s, fileNameOf(gPropertyFile));
   }
+  if (s != kf::kOk) return {};
   record.resize(static_cast<std::size_t>(gPropertyFile.bytesRead()));
   return record;
 }

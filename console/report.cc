@@ -50,6 +50,10 @@ bool openPrinter() { return printerHandle.open(); }
 
 bool closePrinter() { return printerHandle.close(); }
 
+std::string printerErrorMessage() { return ">> Printer error: " + printerHandle.failure(); }
+
+void showPrinterError() { showError(printerErrorMessage()); }
+
 ReportDevice askReportDevice() {
   showPrompt(kDevicePrompt);
   for (;;) {
@@ -173,6 +177,28 @@ int checkReportPause() {
   return 0;
 }
 
+void writeTemplate(ReportDevice device, std::string_view templ,
+                   const std::vector<FieldSpec>& fields) {
+  std::string line;
+  formatTemplateLine(templ, line, fields);
+  writeReportLine(device, line);
+}
+
+void writeCentered(ReportDevice device, std::string_view text) {
+  std::string line;
+  centerLine(text, line);
+  writeReportLine(device, line);
+}
+
+void writeDateLine(ReportDevice device, int page) {
+  if (device == kPrinterDevice) {
+    writeTemplate(device, kPageTemplate,
+                  {{'D', gChain.currentDate, 0, 0}, {'A', std::to_string(page), 0, 0}});
+  } else {
+    writeTemplate(device, kDateTemplateLine, {{'D', gChain.currentDate, 0, 0}});
+  }
+}
+
 int printReportHeader(std::string_view title, std::string_view subtitle, int page,
                       ReportDevice device) {
   // The name and address lines of the current property, looked up without
@@ -209,13 +235,8 @@ int printReportHeader(std::string_view title, std::string_view subtitle, int pag
   };
 
   write(rule);
-  if (device == kPrinterDevice) {
-    formatTemplateLine(kPageTemplate, line,
-                       {{'D', gChain.currentDate, 0, 0}, {'A', std::to_string(page), 0, 0}});
-  } else {
-    formatTemplateLine(kDateTemplateLine, line, {{'D', gChain.currentDate, 0, 0}});
-  }
-  write(line);
+  writeDateLine(device, page);
+  ++count;
   write("");
   writeCentered(title);
   write("");

@@ -27,8 +27,15 @@ extern platform::PrinterDevice printerHandle;
 // Opens the printer device "PRN" into printerHandle for a job. False when
 // it cannot be opened (the caller tells the user).
 bool openPrinter();
-// Ends the printer job. False when the job did not reach the printer whole.
+// Ends the printer job. False when the job did not reach the printer whole:
+// a write failed or the printer command did not end with status 0. The job
+// then does not count as printed, and the caller tells the user with
+// showPrinterError.
 bool closePrinter();
+// ">> Printer error: " and why the job failed (printerHandle's failure);
+// showPrinterError shows it highlighted on the message line.
+std::string printerErrorMessage();
+void showPrinterError();
 
 // "Enter <S>creen, <P>rinter, <C>ontinuous, or <Return> to end: " on the
 // prompt line; keys (upper-cased) until S, P, C or Return. The letter is
@@ -75,6 +82,15 @@ struct FieldSpec {
 // Nothing is ever written beyond column 78.
 void formatTemplateLine(std::string_view templ, std::string& line,
                         const std::vector<FieldSpec>& fields);
+
+// The template line built from the fields, to the device.
+void writeTemplate(ReportDevice device, std::string_view templ,
+                   const std::vector<FieldSpec>& fields);
+// The text centred in the line, to the device.
+void writeCentered(ReportDevice device, std::string_view text);
+// The date line of a report header: the current date, and on "P" the page
+// number at column 74.
+void writeDateLine(ReportDevice device, int page);
 
 // Between the lines of a screen listing: 1 when the user asked to stop,
 // else 0. A waiting key other than S (either case) is dropped silently; S

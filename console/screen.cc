@@ -26,6 +26,8 @@ constexpr int kRightHalfShift = 40;
 constexpr int kRightHalfLineShift = 10;
 constexpr int kValueBlank = 14;
 constexpr int kReversedValueBlank = 15;
+// The right half holds body lines 18 to 22 on the rows of lines 8 to 12.
+constexpr int kLastRightHalfLine = kLastBodyLine + 5;
 
 void putBlanks(int count) {
   for (int i = 0; i < count; ++i) putChar(' ');
@@ -53,11 +55,17 @@ int roomFrom(int column) { return platform::kScreenColumns - column; }
 bool inRightHalf(int line) { return twoColumnLayout && line > kLastBodyLine; }
 
 // Positions for a body value: in the right half for lines beyond 17 when
-// two columns are in use (blanking `blank` columns), else clearing to the
-// end of the line.
+// two columns are in use (blanking `blank` columns). A value on the left of
+// a row the right half shares blanks `blank` columns as well, so that it
+// never wipes out the right half's label and value; any other value clears
+// to the end of the line.
 void placeValue(int column, int line, int blank) {
+  const bool sharedRow = line + kRightHalfLineShift > kLastBodyLine &&
+                         line + kRightHalfLineShift <= kLastRightHalfLine;
   if (inRightHalf(line)) {
     blankField(column + kRightHalfShift, bodyRow(line - kRightHalfLineShift), blank);
+  } else if (twoColumnLayout && sharedRow) {
+    blankField(column, bodyRow(line), blank);
   } else {
     gotoXY(column, bodyRow(line));
     clearToEndOfLine();
@@ -87,6 +95,15 @@ void showMessage(std::string_view text) {
   putText(text);
   platform::flushOutput();
 }
+
+void showCause(std::string_view text) {
+  constexpr std::size_t kLastRowWidth = 79;
+  clearCauseLine();
+  putText(text.substr(0, std::min(text.size(), kLastRowWidth)));
+  platform::flushOutput();
+}
+
+void clearCauseLine() { clearLineAt(kCauseRow); }
 
 void showError(std::string_view text) {
   clearMessageLine();

@@ -4,7 +4,8 @@
 // header, row 2 the header items (the group field is the ten columns from
 // column 31), rows 3 to 19 the body (body line n, 1 to 17, is row n + 2),
 // row 21 the prompt line, row 22 the secondary line, row 23 the message
-// line. Every routine positions before it writes.
+// line, row 24 the cause line below it. Every routine positions before it
+// writes.
 #ifndef CONSOLE_SCREEN_H_
 #define CONSOLE_SCREEN_H_
 
@@ -14,6 +15,8 @@
 inline constexpr int kPromptRow = 21;
 inline constexpr int kSecondaryRow = 22;
 inline constexpr int kMessageRow = 23;
+// Below the message line: why a file could not be used, in plain words.
+inline constexpr int kCauseRow = 24;
 inline constexpr int kFirstBodyLine = 1;
 inline constexpr int kLastBodyLine = 17;
 
@@ -25,7 +28,8 @@ constexpr int bodyRow(int line) { return line + 2; }
 extern bool dottedBodyLines;
 // Set while a receipt screen uses items: showValue and showValueReversed
 // then put body lines beyond 17 in the right half of the screen (column +
-// 40, line - 10).
+// 40, line - 10), and a value of lines 8 to 12, whose rows the right half
+// shares, blanks its columns instead of clearing to the end of the line.
 extern bool twoColumnLayout;
 
 // Column 0 of row 21, 22 or 23, then clear to the end of the line.
@@ -41,6 +45,10 @@ void showMessage(std::string_view text);
 // The cleared message line, then a blank, the text and a blank in reverse
 // video; on the screen when this returns.
 void showError(std::string_view text);
+// The cleared cause line (row 24), then the text, cut to 79 columns so the
+// last row never scrolls the screen; on the screen when this returns.
+void showCause(std::string_view text);
+void clearCauseLine();
 // Clears the prompt line and shows "Please wait..." on the message line.
 void showPleaseWait();
 
@@ -71,16 +79,17 @@ void clearWorkArea();
 void showLetteredItems(std::span<const std::string_view> items);
 
 // The value of body line n of a data screen: at column 26 after clearing to
-// the end of the line (in the right half: 14 blanks instead).
+// the end of the line (in the right half, and on a row shared with it: 14
+// blanks instead).
 void showValue(std::string_view text, int line);
 // showValue of the money form of an amount text (29 columns, leading
 // blanks dropped), kept within the screen's edge as showAmountAt is.
 void showMoneyValue(std::string_view amount, int line);
 // showValue of a value merged into a template (the telephone forms).
 void showTemplateValue(std::string_view value, std::string_view templ, int line);
-// At column 25 after clearing to the end of the line (in the right half: 15
-// blanks instead), the text between blanks in reverse video; nothing more
-// when the text is empty.
+// At column 25 after clearing to the end of the line (in the right half,
+// and on a row shared with it: 15 blanks instead), the text between blanks
+// in reverse video; nothing more when the text is empty.
 void showValueReversed(std::string_view text, int line);
 
 #endif  // CONSOLE_SCREEN_H_

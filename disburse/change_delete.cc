@@ -12,6 +12,7 @@
 #include "disburse/entry_lines.h"
 #include "disburse/entry_screen.h"
 #include "disburse/help_notes.h"
+#include "disburse/issue_register.h"
 #include "disburse/module_files.h"
 #include "disburse/run_state.h"
 #include "posting/posting.h"
@@ -67,7 +68,7 @@ class Browse {
   void showFound();
   void showNone();
 
-  double cash_ = 0;
+  Cents cash_ = 0;
   bool changed_ = false;
   State state_ = State::kSearch;
   char record_[kMaxPackedCheck] = {};
@@ -79,6 +80,11 @@ bool isShownHere(std::string_view type) {
 
 bool Browse::settle(kf::Status s, bool forward) {
   for (;;) {
+    // The ends of the journal show "no more"; a file that cannot be read
+    // ends the run.
+    if (isFileError(s)) {
+      reportFileError("locating disbursement", "", "", s, fileNameOf(gChecksFile));
+    }
     if (s != kf::kOk) return false;
     unpackCheckRecord(std::string_view(record_, static_cast<std::size_t>(gChecksFile.bytesRead())));
     if (isShownHere(gFields.text(kCheckType))) return true;
@@ -126,7 +132,7 @@ void Browse::move(bool forward) {
 }
 
 void Browse::change() {
-  const double before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
+  const Cents before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
   const int lines = changeLines();
 
   std::string answer;
@@ -154,33 +160,33 @@ void Browse::change() {
 
   if (askYesNo(kSaveQuestion) == 'Y') {
     changed_ = true;
-    const double after = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
+    const Cents after = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
     rewriteCheckRecord(lines);
     showLastUpdateDate(gFields.text(kCheckLastUpdate));
-    cash_ += before - after;
-    showCashInBank(cash_);
+    cash_ = addToTotal(cash_, before - after);
+    showCashInBank(centsToAmount(cash_));
     return;
   }
   showMessage(kNotSaved);
   ringBell();
   // The stored check again, so the screen and the working copy drop the edits.
   const kf::Status s = gChecksFile.readCurrent(kCheckPrimaryIndex, record_, kMaxPackedCheck);
-  if (s != kf::kOk) reportFileError("regetting data", "", "", s);
+  if (s != kf::kOk) reportFileError("regetting data", "", "", s, fileNameOf(gChecksFile));
   unpackCheckRecord(std::string_view(record_, static_cast<std::size_t>(gChecksFile.bytesRead())));
   showCheck(true);
 }
 
 void Browse::remove() {
-  const double before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
+  const Cents before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
   if (askYesNo(kDeleteQuestion) != 'Y') {
     showMessage(kNotDeleted);
     ringBell();
     return;
   }
   changed_ = true;
-  deleteCheckRecord();
-  cash_ += before;
-  showCashInBank(cash_);
+  deleteIssuedCheck();  // a printed check deleted is a void for the bank
+  cash_ = addToTotal(cash_, before);
+  showCashInBank(centsToAmount(cash_));
   showNone();
 }
 
@@ -189,7 +195,7 @@ bool Browse::run() {
   clearWorkArea();
   showCheckLabels(true);
   cash_ = cashInBank();
-  showCashInBank(cash_);
+  showCashInBank(centsToAmount(cash_));
   clearCheck(true);
 
   for (;;) {

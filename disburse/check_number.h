@@ -5,6 +5,10 @@
 #ifndef DISBURSE_CHECK_NUMBER_H_
 #define DISBURSE_CHECK_NUMBER_H_
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "disburse/run_state.h"
 #include "keyedfile/keyed_file.h"
 #include "records/file_fault.h"
@@ -14,6 +18,21 @@
 // Reads the counter from gChecksFile; a file without the entry (a new
 // journal, or one erased whole) starts at 1.
 void loadNextCheckNumber();
+
+// The counter once a manual check has taken `number`: the number after it
+// when that lies above the counter, else the counter as it was, so the
+// number offered never goes below one used (a number without leading
+// digits, such as an "A" number, leaves the counter alone). Empty when the
+// number after it is more than the counter holds (kHighestManualNumber).
+std::optional<std::int32_t> counterAfter(std::int32_t counter, std::string_view number);
+// The highest number a manual check may have, the counter holding the
+// number after it.
+inline constexpr std::int32_t kHighestManualNumber = 2147483646;
+
+// Has a check of the journal this number (index 4, the number zero-filled
+// to 10)? A checks file that cannot be read ends the run through the fatal
+// report ("locating disbursement").
+bool checkNumberInJournal(std::string_view number);
 
 // Writes the counter back to `checks` (add or replace) and returns the
 // status. storeNextCheckNumberOrEnd writes it to gChecksFile and ends the

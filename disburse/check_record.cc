@@ -5,6 +5,7 @@
 
 #include "disburse/module_files.h"
 #include "keyedfile/unit_of_work.h"
+#include "posting/posting_keys.h"
 #include "records/dates.h"
 #include "records/keys.h"
 #include "records/layouts.h"
@@ -21,7 +22,6 @@ constexpr int kPayeePartWidth = 10;
 constexpr int kPayeeNameInKey = 9;
 constexpr int kCheckNumberWidth = 10;
 constexpr int kLineTexts = 4;  // account, amount, description, property
-constexpr int kAmountDecimals = 2;
 // cashInBank needs only fields 3 and 7, which lie in the first bytes.
 constexpr int kCashScanSize = 512;
 constexpr int kVendorIndex = layout::vendor::kIndex;
@@ -33,6 +33,10 @@ constexpr int kChartNameField = layout::ledger::kChartNameField;
 constexpr std::string_view kAddingCheck = "adding check record";
 constexpr std::string_view kDeletingCheck = "deleting primary data";
 constexpr std::string_view kUpdatingCheck = "updating check record";
+constexpr std::string_view kLocatingCheck = "locating disbursement";
+constexpr std::string_view kLocatingVendor = "locating vendor";
+constexpr std::string_view kLocatingAccount = "locating account";
+constexpr std::string_view kReadingAmount = "reading check amount";
 
 // Where a known vendor's fields go in the check: vendor field, check field.
 constexpr struct {
@@ -129,9 +133,20 @@ MaybeFault applyWrites(kf::KeyedFile& checks, std::int32_t id,
                        const std::vector<EntryWrite>& writes) {
   for (const EntryWrite& w : writes) {
     const kf::Status s = perform(checks, id, w);
-    if (s != kf::kOk) return FileFault{w.step, "", "", s};
+    if (s != kf::kOk) return FileFault{w.step, "", "", s, fileNameOf(checks)};
   }
   return std::nullopt;
+}
+
+// The check in the working copy as the faults about its amounts name it.
+std::string checkName() {
+  const std::string_view number = gFields.text(kCheckNumber);
+  return std::string(number.empty() ? gFields.text(kCheckPayeeName) : number);
+}
+
+// A ledger that an account lookup could not read: the fatal report.
+void reportUnreadableLedger(std::string_view account, kf::Status s) {
+  reportFileError(kLocatingAccount, "Account", account, s, fileNameOf(gLedgerFile));
 }
 
 // The fields of a known vendor are read from the vendor file, never stored.
@@ -152,7 +167,7 @@ MaybeFault readStoredCheck(kf::KeyedFile& checks, StoredCheck* stored) {
   stored->record.assign(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
   const kf::Status s =
       checks.readCurrent(kCheckPrimaryIndex, stored->record.data(), kf::kMaxDataLength);
-  if (s != kf::kOk) return FileFault{"regetting data", "", "", s};
+  if (s != kf::kOk) return FileFault{"regetting data", "", "", s, fileNameOf(checks)};
   stored->record.resize(static_cast<std::size_t>(checks.bytesRead()));
   stored->key = checks.currentKey();
   stored->id = checks.currentRecordId();
@@ -221,14 +236,25 @@ void unpackCheckRecord(std::string_view packed) {
   gLines.count = lines;
 }
 
-bool findVendor(std::string_view vendorId, std::string* record) {
+MaybeFault tryFindVendor(std::string_view vendorId, std::string* record, bool* found) {
   record->assign(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
-  if (gVendorFile.find(kVendorIndex, vendorId, 0, record->data(), kf::kMaxDataLength) != kf::kOk) {
+  const kf::Status s = gVendorFile.find(kVendorIndex, vendorId, 0, record->data(), kf::kMaxDataLength);
+  *found = s == kf::kOk;
+  if (!*found) {
     record->clear();
-    return false;
+    if (isFileError(s)) {
+      return FileFault{kLocatingVendor, "Vendor", std::string(vendorId), s, fileNameOf(gVendorFile)};
+    }
+    return std::nullopt;
   }
   record->resize(static_cast<std::size_t>(gVendorFile.bytesRead()));
-  return true;
+  return std::nullopt;
+}
+
+bool findVendor(std::string_view vendorId, std::string* record) {
+  bool found = false;
+  if (MaybeFault fault = tryFindVendor(vendorId, record, &found)) reportFault(*fault);
+  return found;
 }
 
 void copyVendorFields(std::string_view vendorRecord) {
@@ -241,20 +267,48 @@ bool findAccountName(std::string_view account, std::string* name) {
   name->clear();
   if (account.empty()) return false;
   std::string record(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
-  if (gLedgerFile.find(kChartIndex, account, 0, record.data(), kf::kMaxDataLength) != kf::kOk) {
-    return false;
-  }
+  const kf::Status s = gLedgerFile.find(kChartIndex, account, 0, record.data(), kf::kMaxDataLength);
+  if (isFileError(s)) reportUnreadableLedger(account, s);
+  if (s != kf::kOk) return false;
   record.resize(static_cast<std::size_t>(gLedgerFile.bytesRead()));
   *name = cut(fieldAt(record, kChartNameField), kLineNameSize);
   return true;
 }
 
-std::string lineTotal(int lineCount) {
-  double total = 0;
-  for (int n = 1; n <= std::min(lineCount, kMaxCheckLines); ++n) {
-    total += textToAmount(gLines.line[n].amount);
+bool propertyHasAccount(std::string_view property, std::string_view account) {
+  const kf::Status s =
+      gLedgerFile.find(layout::ledger::kAccountIndex, accountKey(property, account), 0, nullptr, 0);
+  if (isFileError(s)) reportUnreadableLedger(account, s);
+  return s == kf::kOk;
+}
+
+MaybeFault tryCheckAmountCents(std::string_view amount, Cents* cents) {
+  const std::optional<Cents> read = readCents(amount);
+  if (!read) {
+    return FileFault{kReadingAmount, "Check", checkName(), kAmountOutOfRange,
+                     fileNameOf(gChecksFile), unreadableAmountDetail("check " + checkName(), amount)};
   }
-  return amountToText(total, kAmountDecimals);
+  *cents = *read;
+  return std::nullopt;
+}
+
+Cents checkAmountCents(std::string_view amount) {
+  Cents cents = 0;
+  if (MaybeFault fault = tryCheckAmountCents(amount, &cents)) reportFault(*fault);
+  return cents;
+}
+
+std::string lineTotal(int lineCount) {
+  Cents total = 0;
+  for (int n = 1; n <= std::min(lineCount, kMaxCheckLines); ++n) {
+    total += checkAmountCents(gLines.line[n].amount);
+    if (!centsInRange(total)) {
+      reportFault(FileFault{kReadingAmount, "Check", checkName(), kAmountOutOfRange,
+                            fileNameOf(gChecksFile),
+                            amountPassesLargestDetail("check " + checkName())});
+    }
+  }
+  return centsToText(total);
 }
 
 MaybeFault tryAddCheckRecord(kf::KeyedFile& checks, int lineCount,
@@ -264,7 +318,7 @@ MaybeFault tryAddCheckRecord(kf::KeyedFile& checks, int lineCount,
   kf::UnitOfWork unit;
   if (!recordId) {
     const kf::Status s = checks.newRecordId();
-    if (s != kf::kOk) return FileFault{kAddingCheck, "", "", s};
+    if (s != kf::kOk) return FileFault{kAddingCheck, "", "", s, fileNameOf(checks)};
     recordId = checks.newId();
   }
   emptyVendorFields();
@@ -276,7 +330,7 @@ MaybeFault tryAddCheckRecord(kf::KeyedFile& checks, int lineCount,
     writes.push_back({EntryWrite::kAdd, e.index, std::move(e.key), std::move(e.data), e.addStep});
   }
   if (MaybeFault fault = applyWrites(checks, *recordId, writes)) return fault;
-  return commitUnit(unit, {kAddingCheck, "", ""});
+  return commitUnit(unit, {kAddingCheck, "", "", kf::kOk, fileNameOf(checks)});
 }
 
 MaybeFault tryDeleteCheckRecord(kf::KeyedFile& checks) {
@@ -288,7 +342,7 @@ MaybeFault tryDeleteCheckRecord(kf::KeyedFile& checks) {
     writes.push_back({EntryWrite::kDelete, e.index, std::move(e.key), {}, e.deleteStep});
   }
   if (MaybeFault fault = applyWrites(checks, stored.id, writes)) return fault;
-  return commitUnit(unit, {kDeletingCheck, "", ""});
+  return commitUnit(unit, {kDeletingCheck, "", "", kf::kOk, fileNameOf(checks)});
 }
 
 MaybeFault tryRewriteCheckRecord(kf::KeyedFile& checks, int lineCount) {
@@ -335,7 +389,9 @@ MaybeFault tryRewriteCheckRecord(kf::KeyedFile& checks, int lineCount) {
   writes.insert(writes.end(), primary.begin(), primary.end());
   writes.insert(writes.end(), removals.begin(), removals.end());
   if (MaybeFault fault = applyWrites(checks, stored.id, writes)) return fault;
-  if (MaybeFault fault = commitUnit(unit, {kUpdatingCheck, "", ""})) return fault;
+  if (MaybeFault fault = commitUnit(unit, {kUpdatingCheck, "", "", kf::kOk, fileNameOf(checks)})) {
+    return fault;
+  }
 
   // Leave index 1 on the check, as callers read it again from there.
   if (key != stored.key) (void)checks.find(kCheckPrimaryIndex, key, stored.id, nullptr, 0);
@@ -354,18 +410,22 @@ void rewriteCheckRecord(int lineCount) {
   if (MaybeFault fault = tryRewriteCheckRecord(gChecksFile, lineCount)) reportFault(*fault);
 }
 
-double countedAmount(std::string_view postStatus, std::string_view amount) {
+Cents countedAmount(std::string_view postStatus, std::string_view amount) {
   if (postStatus.empty() || (postStatus.front() != 'Y' && postStatus.front() != 'A')) return 0;
-  return textToAmount(amount);
+  return checkAmountCents(amount);
 }
 
-double cashInBank() {
-  double cash = accountBalance(gLedgerFile, gCashAccount);
+Cents cashInBank() {
+  Cents cash = accountBalanceInCents(gLedgerFile, gCashAccount);
   char buffer[kCashScanSize];
-  for (kf::Status s = gChecksFile.first(kCheckPrimaryIndex, buffer, kCashScanSize); s == kf::kOk;
-       s = gChecksFile.next(kCheckPrimaryIndex, buffer, kCashScanSize)) {
+  kf::Status s = gChecksFile.first(kCheckPrimaryIndex, buffer, kCashScanSize);
+  for (; s == kf::kOk; s = gChecksFile.next(kCheckPrimaryIndex, buffer, kCashScanSize)) {
     const std::string_view record(buffer, static_cast<std::size_t>(gChecksFile.bytesRead()));
-    cash -= countedAmount(fieldAt(record, kCheckPostStatus), fieldAt(record, kCheckAmount));
+    cash = addToTotal(cash, -countedAmount(fieldAt(record, kCheckPostStatus),
+                                           fieldAt(record, kCheckAmount)));
   }
+  // A file that stops the walk is no end of the checks: the figure would be
+  // wrong.
+  if (s != kf::kNotFound) reportFileError(kLocatingCheck, "", "", s, fileNameOf(gChecksFile));
   return cash;
 }

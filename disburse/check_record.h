@@ -35,6 +35,7 @@
 
 #include "keyedfile/keyed_file.h"
 #include "posting/posting.h"
+#include "records/numbers.h"
 
 inline constexpr int kCheckFieldCount = 15;
 inline constexpr int kMaxPackedCheck = 1024;
@@ -122,6 +123,10 @@ void addCheckRecord(int lineCount, std::optional<std::int32_t> recordId = std::n
 // Faults: "regetting data", the delete words of the index table, and
 // "deleting primary data" for a refused commit.
 void deleteCheckRecord();
+// (The user's delete in change and delete goes through deleteIssuedCheck,
+// issue_register.h, which also keeps the void of a printed check for the
+// bank's positive-pay file in the same unit of work; every other delete,
+// such as erasing finished checks, stays this one.)
 
 // Replaces the check current in index 1 by the working copy under the same
 // record id, with field 5 set to the current date: old keys that changed
@@ -130,12 +135,22 @@ void deleteCheckRecord();
 void rewriteCheckRecord(int lineCount);
 
 // The cash account's balance for the current property minus the amount of
-// every check (all properties) whose post status begins with "Y" or "A".
-double cashInBank();
+// every check (all properties) whose post status begins with "Y" or "A",
+// exactly. A checks file that cannot be read to its end ends the run
+// through the fatal report ("locating disbursement").
+Cents cashInBank();
 
 // The amount that counts against cash in bank: field 3 when the post status
-// begins with "Y" or "A", else 0.
-double countedAmount(std::string_view postStatus, std::string_view amount);
+// begins with "Y" or "A", else 0 (checkAmountCents).
+Cents countedAmount(std::string_view postStatus, std::string_view amount);
+
+// An amount stored in the check of the working copy (its amount or a
+// line's), exactly. A text that holds more than an amount may is reported,
+// never guessed at: fault "reading check amount", "Check" = the check's
+// number, or its payee when it has none, with the text in the detail. The
+// form without "try" ends the run through the fatal report.
+MaybeFault tryCheckAmountCents(std::string_view amount, Cents* cents);
+Cents checkAmountCents(std::string_view amount);
 
 // The capacities of the line table's texts, terminator not counted.
 inline constexpr int kLineAccountSize = 10;
@@ -145,8 +160,12 @@ inline constexpr int kLineDescriptionSize = 30;
 inline constexpr int kLinePropertySize = 10;
 
 // The record of the vendor with exactly this id (vendor index 1, record id
-// 0); false, with *record empty, when there is none.
+// 0); false, with *record empty, when there is none. Only "not there" is
+// false: a vendor file that cannot be read ends the run through the fatal
+// report ("locating vendor", "Vendor"), or, from the try form, is handed
+// back with *found false.
 bool findVendor(std::string_view vendorId, std::string* record);
+MaybeFault tryFindVendor(std::string_view vendorId, std::string* record, bool* found);
 
 // Copies the vendor record's name, address, city and state, zip code and
 // payments to date (vendor fields 2, 3, 4, 5, 8) into fields 9 to 12 and 14.
@@ -154,10 +173,18 @@ void copyVendorFields(std::string_view vendorRecord);
 
 // The name (field 2) of the account in the chart of accounts (ledger index
 // 1, exact key), cut to the line table's capacity; false, with *name empty,
-// when the account is not there.
+// when the account is not there. A ledger that cannot be read ends the run
+// through the fatal report ("locating account", "Account").
 bool findAccountName(std::string_view account, std::string* name);
 
-// The sum of the amounts of the first `lineCount` lines as two-decimal text.
+// Has the property a record of the account (ledger index 2), to post the
+// account's lines to? A ledger that cannot be read ends the run through
+// the fatal report ("locating account", "Account").
+bool propertyHasAccount(std::string_view property, std::string_view account);
+
+// The sum of the amounts of the first `lineCount` lines as two-decimal
+// text, added exactly (checkAmountCents); a sum past the largest amount
+// ends the run through the fatal report.
 std::string lineTotal(int lineCount);
 
 // The forms of add, delete and rewrite that hand a fault back in the words

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -557,6 +558,28 @@ INSTANTIATE_TEST_SUITE_P(EveryCut, CheckPowerCutTest, testing::ValuesIn(kCheckWr
                          [](const auto& write) { return std::string(write.param.name); });
 
 // ---------------------------------------------------------------------------
+// The counter after a manual check: it follows the number taken, never
+// goes below one used, and refuses a number whose next one it cannot hold.
+
+TEST(CounterAfter, FollowsTheNumberTakenAndNeverGoesBack) {
+  struct Case {
+    std::int32_t counter;
+    const char* number;
+    std::optional<std::int32_t> after;
+  } cases[] = {
+      {1500, "1500", 1501},       {1500, "2001", 2002},   {1500, "1200", 1500},
+      {5, "0012", 13},            {1500, "A12", 1500},    {1500, "", 1500},
+      {1500, "-5", 1500},         {1500, "12B", 1500},    {1, "12B", 13},
+      {1500, "2147483646", 2147483647},
+      {1500, "2147483647", std::nullopt},
+      {1500, "9999999999", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(counterAfter(c.counter, c.number), c.after) << c.counter << " " << c.number;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Cash in bank.
 
 TEST_F(CheckRecordTest, CashInBankCountsChecksToPostAndOnAccountsPayable) {
@@ -571,9 +594,9 @@ TEST_F(CheckRecordTest, CashInBankCountsChecksToPostAndOnAccountsPayable) {
     gFields.set(kCheckAmount, c.amount);
     addCheckRecord(1);
   }
-  EXPECT_DOUBLE_EQ(cashInBank(), 1000.00 - 100.00 - 20.50);
-  EXPECT_DOUBLE_EQ(countedAmount("Y", "12.34"), 12.34);
-  EXPECT_DOUBLE_EQ(countedAmount("N", "12.34"), 0.0);
+  EXPECT_EQ(cashInBank(), 100000 - 10000 - 2050);
+  EXPECT_EQ(countedAmount("Y", "12.34"), 1234);
+  EXPECT_EQ(countedAmount("N", "12.34"), 0);
 }
 
 TEST_F(CheckRecordTest, CashInBankReadsShortAndLongRecordsSafely) {
@@ -588,7 +611,7 @@ TEST_F(CheckRecordTest, CashInBankReadsShortAndLongRecordsSafely) {
                     "99",
                     6),
         2);
-  EXPECT_DOUBLE_EQ(cashInBank(), 1000.00 - 10.00);
+  EXPECT_EQ(cashInBank(), 100000 - 1000);
 }
 
 }  // namespace

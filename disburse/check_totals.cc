@@ -1,7 +1,7 @@
 #include "disburse/check_totals.h"
 
 void CheckTotals::add(std::string_view printStatus, std::string_view postStatus,
-                      double checkAmount, bool payablesCountToPost) {
+                      Cents checkAmount, bool payablesCountToPost) {
   all.add(checkAmount);
 
   switch (statusLetter(printStatus)) {

@@ -6,19 +6,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/numbers.h"
+
 // The letter a print, post or cleared status is tested by: its first
 // character ('\0' for an empty status).
 inline char statusLetter(std::string_view status) { return status.empty() ? '\0' : status.front(); }
 
-// One count and the sum of the check amounts counted in it. The count is
-// 32-bit: a journal of more than 32,767 checks still adds up.
+// One count and the sum of the check amounts counted in it, exact in
+// cents. The count is 32-bit: a journal of more than 32,767 checks still
+// adds up.
 struct CheckBucket {
   std::int32_t count = 0;
-  double amount = 0.0;
+  Cents amount = 0;
 
-  void add(double checkAmount) {
+  void add(Cents checkAmount) {
     ++count;
-    amount += checkAmount;
+    amount = addToTotal(amount, checkAmount);
   }
 };
 
@@ -39,7 +42,7 @@ struct CheckTotals {
   //   when `payablesCountToPost` (the lists of checks to print and to
   //   post); otherwise "N" not to post and anything else (a posting date,
   //   "A" in the other lists) posted.
-  void add(std::string_view printStatus, std::string_view postStatus, double checkAmount,
+  void add(std::string_view printStatus, std::string_view postStatus, Cents checkAmount,
            bool payablesCountToPost);
 };
 

@@ -30,11 +30,11 @@ constexpr std::string_view kNotPosted = ">> Accounts Payable not posted at this 
 
 void enterDisbursements() {
   loadNextCheckNumber();
-  double cash = cashInBank();
+  Cents cash = cashInBank();
   showScreenTitle(kTitle);
   clearWorkArea();
   showCheckLabels(false);
-  showCashInBank(cash);
+  showCashInBank(centsToAmount(cash));
   clearCheck(false);
 
   bool anyAdded = false;
@@ -47,8 +47,8 @@ void enterDisbursements() {
     if (lines > 0) {
       if (askYesNo(kAddQuestion) == 'Y') {
         added = anyAdded = true;
-        cash -= textToAmount(gFields.text(kCheckAmount));
-        showCashInBank(cash);
+        cash = addToTotal(cash, -checkAmountCents(gFields.text(kCheckAmount)));
+        showCashInBank(centsToAmount(cash));
         // With the counter, so the number the check took is never offered again.
         addCheckAndCounter(lines);
       } else {

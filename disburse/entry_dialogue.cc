@@ -24,6 +24,7 @@ constexpr std::string_view kBadType = "Check type must be either 'O' or 'P'";
 constexpr std::string_view kDuePrompt = "Enter due date or <Return> for today: ";
 constexpr std::string_view kVendorPrompt = "Enter Vendor ID or <Return> if not in system: ";
 constexpr std::string_view kChangesQuestion = "Any changes? (Y/N): ";
+constexpr std::string_view kNumberAgainQuestion = "Use this check number again? (Y/N): ";
 
 constexpr int kCheckNumberWidth = 10;
 constexpr int kVendorIdWidth = layout::vendor::kIdWidth;
@@ -120,24 +121,43 @@ void askDueDate() {
   showDueDateValue();
 }
 
-std::string askCheckNumber(std::int32_t offered) {
+std::string askCheckNumber(std::int32_t offered, bool showHelpLine) {
   const std::string number = longToText(offered);
   std::string answer;
   promptWithHelp("Enter check number [" + number + "] : ", answer, kCheckNumberWidth,
-                 HelpNote::kCheckNumberNotes, showLabelsAndCashAgain);
+                 HelpNote::kCheckNumberNotes, showLabelsAndCashAgain, showHelpLine);
   clearMessageLine();
   return answer.empty() ? number : answer;
+}
+
+std::string askManualCheckNumber(std::int32_t offered) {
+  bool firstAsk = true;
+  for (;;) {
+    std::string number = askCheckNumber(offered, firstAsk);
+    firstAsk = false;
+    if (!counterAfter(offered, number)) {
+      showMessage(">> Check number " + number + " is too high: the highest is " +
+                  longToText(kHighestManualNumber) + ".");
+      continue;
+    }
+    if (checkNumberInJournal(number)) {
+      showMessage(">> Check number " + number + " is already in the journal");
+      const char answer = askYesNo(kNumberAgainQuestion);
+      clearMessageLine();
+      if (answer != 'Y') continue;
+    }
+    return number;
+  }
 }
 
 int enterOneCheck() {
   for (int field : {kCheckPrintStatus, kCheckCleared, kCheckNumber}) gFields.set(field, "");
   askPrintStatus();
   if (gFields.text(kCheckPrintStatus) == "N") {
-    gFields.set(kCheckNumber, askCheckNumber(nextCheckNumber));
+    gFields.set(kCheckNumber, askManualCheckNumber(nextCheckNumber));
     showCheckNumberValue();
-    // Wraps at the largest number rather than overflow.
-    nextCheckNumber = static_cast<std::int32_t>(
-        static_cast<std::int64_t>(textToLong(gFields.text(kCheckNumber))) + 1);
+    // The number asked for is one the counter can follow.
+    nextCheckNumber = counterAfter(nextCheckNumber, gFields.text(kCheckNumber)).value_or(nextCheckNumber);
   }
   gFields.set(kCheckPostStatus, "Y");
   askCheckType();

@@ -17,9 +17,16 @@ void askPrintStatus();
 // 'P'" on the message line and returns false.
 bool acceptCheckType(char answer);
 
-// "Enter check number [offered] : " with help: the number typed, or the
+// "Enter check number [offered] : " with help ("Press '?' for help" on the
+// message line unless showHelpLine is false): the number typed, or the
 // offered one as text for an empty answer.
-std::string askCheckNumber(std::int32_t offered);
+std::string askCheckNumber(std::int32_t offered, bool showHelpLine = true);
+
+// The number of a manual check, asked until one the journal may take: a
+// number above kHighestManualNumber is refused with a message, and one that
+// another check of the journal has is named on the message line with "Use
+// this check number again? (Y/N): ", N asking again.
+std::string askManualCheckNumber(std::int32_t offered);
 
 // "Enter due date or <Return> for today: ": the date entered, or the
 // current date for Return, becomes field 13 and is shown.

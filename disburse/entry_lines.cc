@@ -53,11 +53,14 @@ bool askAccount(std::string_view prompt, int n) {
 }
 
 // Amount, description and property of line n, each shown once entered.
-void askLineDetails(int n) {
+// False, with the account and the property named on the message line, when
+// the property has no record of the account: posting could not post it.
+bool askLineDetails(int n) {
   DistributionLine& line = gLines.line[n];
   std::string answer;
   promptAmount(kAmountPrompt, answer, kAmountWidth, kAmountDecimals);
-  line.amount = amountToText(textToAmount(answer), kAmountDecimals);
+  // The field holds too few digits for an amount out of range.
+  line.amount = centsToText(textToCents(answer));
   showLine(n);
   promptField(kDescriptionPrompt, "", answer, kDescriptionWidth);
   line.description = answer;
@@ -71,6 +74,22 @@ void askLineDetails(int n) {
     showMessage(kNoCurrentProperty);
   }
   showLine(n);
+  if (propertyHasAccount(line.property, line.account)) return true;
+  showMessage(">> Account " + line.account + " has no record for property " + line.property +
+              ". Please re-enter.");
+  return false;
+}
+
+// Line n through its questions until it is one posting can post; false when
+// Return at the account gives it up. A refused line is asked again from its
+// account, showing `before` (a copy of the line as it was) meanwhile.
+bool askWholeLine(std::string_view accountPrompt, int n, DistributionLine before) {
+  for (;;) {
+    if (!askAccount(accountPrompt, n)) return false;
+    if (askLineDetails(n)) return true;
+    gLines.line[n] = before;
+    showLine(n);
+  }
 }
 
 void deleteLine(int n) {
@@ -99,8 +118,10 @@ int enterLines() {
   while (gLines.count < kMaxCheckLines) {
     const int n = gLines.count + 1;
     gLines.line[n] = DistributionLine{};
-    if (!askAccount(kNewAccountPrompt, n)) break;
-    askLineDetails(n);
+    if (!askWholeLine(kNewAccountPrompt, n, DistributionLine{})) {
+      blankLine(n);
+      break;
+    }
     gLines.count = n;
   }
   if (gLines.count > 0) showLinesAndTotal();
@@ -117,8 +138,7 @@ int changeLines() {
     if (k == kReturnKey) break;
     const int n = k - '0';
     if (n > count) gLines.line[n] = DistributionLine{};
-    if (askAccount(kChangeAccountPrompt, n)) {
-      askLineDetails(n);
+    if (askWholeLine(kChangeAccountPrompt, n, gLines.line[n])) {
       if (n > count) gLines.count = n;
       showLinesAndTotal();
     } else if (n <= count) {

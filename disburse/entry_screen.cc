@@ -193,6 +193,10 @@ void showLine(int n) {
   putText(row.substr(0, row.find_last_not_of(' ') + 1));
 }
 
+void blankLine(int n) {
+  if (n >= 1 && n <= kMaxCheckLines) clearFrom(0, lineRow(n));
+}
+
 void showLinesFrom(int first) {
   const int count = std::clamp(gLines.count, 0, kMaxCheckLines);
   for (int n = std::max(first, 1); n <= count; ++n) showLine(n);

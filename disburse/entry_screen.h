@@ -45,6 +45,8 @@ void showLine(int n);
 // Lines first to gLines.count, the check amount block below the last (none
 // without lines) and blanks below it to the end of the body.
 void showLinesFrom(int first);
+// Blanks the row of line n.
+void blankLine(int n);
 // Sets field 3 to the sum of the lines and shows the lines from the first.
 void showLinesAndTotal();
 

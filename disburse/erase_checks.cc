@@ -1,11 +1,14 @@
 #include "disburse/erase_checks.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/input.h"
 #include "console/screen.h"
 #include "disburse/check_record.h"
 #include "disburse/check_totals.h"
+#include "disburse/issue_register.h"
 #include "disburse/reports.h"
 #include "disburse/run_state.h"
 #include "keyedfile/env.h"
@@ -43,7 +46,7 @@ void eraseRange(char rule) {
     if (!isErasable(packed, rule, from, to)) continue;
     if (MaybeFault fault = tryEraseCheck(gChecksFile)) reportFault(*fault);
   }
-  if (s != kf::kNotFound) reportFileError(kLocatingCheck, "", "", s);
+  if (s != kf::kNotFound) reportFileError(kLocatingCheck, "", "", s, fileNameOf(gChecksFile));
   clearMessageLine();
 }
 
@@ -76,16 +79,47 @@ MaybeFault tryEraseCheck(kf::KeyedFile& checks) {
     return fault;
   }
   const kf::Status committed = unit.commit();
-  if (committed != kf::kOk) return FileFault{kDeletingCheck, "", "", committed};
+  if (committed != kf::kOk) {
+    return FileFault{kDeletingCheck, "", "", committed, fileNameOf(checks)};
+  }
   return std::nullopt;
 }
 
+namespace {
+
+// One entry to carry over into the new journal.
+struct KeptEntry {
+  int index;
+  std::string key;
+  std::int32_t id;
+  std::string data;
+};
+
+// What the new journal keeps of the old one: the check-number counter, so
+// that no number the bank has paid is given again, and the issue register,
+// so that a void or an issue the bank has not been told of yet still
+// reaches the next positive-pay file.
+kf::Status entriesToKeep(kf::KeyedFile& checks, std::vector<KeptEntry>* kept) {
+  std::string data(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
+  auto take = [&](int index) {
+    kept->push_back({index, checks.currentKey(), checks.currentRecordId(),
+                     data.substr(0, static_cast<std::size_t>(checks.bytesRead()))});
+  };
+  if (checks.find(kCheckControlIndex, kCounterKey, 0, data.data(), kf::kMaxDataLength) == kf::kOk) {
+    take(kCheckControlIndex);
+  }
+  kf::Status s = checks.first(kIssueRegisterIndex, data.data(), kf::kMaxDataLength);
+  for (; s == kf::kOk; s = checks.next(kIssueRegisterIndex, data.data(), kf::kMaxDataLength)) {
+    take(kIssueRegisterIndex);
+  }
+  return s == kf::kNotFound ? kf::kOk : s;
+}
+
+}  // namespace
+
 Renewal renewJournal(kf::KeyedFile& checks, const std::string& path) {
-  std::string counter(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
-  const bool counted =
-      checks.find(kCheckControlIndex, kCounterKey, 0, counter.data(), kf::kMaxDataLength) ==
-      kf::kOk;
-  counter.resize(counted ? static_cast<std::size_t>(checks.bytesRead()) : 0);
+  std::vector<KeptEntry> kept;
+  if (entriesToKeep(checks, &kept) != kf::kOk) return Renewal::kNotCreated;
 
   // A file of that name can only be left from an erase that was cut off:
   // the journal is ours alone while we hold it open.
@@ -95,9 +129,9 @@ Renewal renewJournal(kf::KeyedFile& checks, const std::string& path) {
   {
     kf::KeyedFile journal;
     kf::Status s = journal.create(fresh);
-    if (s == kf::kOk && counted) {
-      s = journal.add(kCheckControlIndex, kCounterKey, 0, counter.data(),
-                      static_cast<int>(counter.size()));
+    for (const KeptEntry& e : kept) {
+      if (s != kf::kOk) break;
+      s = journal.add(e.index, e.key, e.id, e.data.data(), static_cast<int>(e.data.size()));
     }
     if (journal.close() != kf::kOk && s == kf::kOk) s = kf::kWriteFailed;
     if (s != kf::kOk) {

@@ -37,10 +37,12 @@ enum class Renewal {
 };
 
 // Empties the journal `checks`, open at `path`: a new empty keyed file is
-// made beside it holding only the old one's check-number counter, and only
-// when it is whole does it take the old one's place, in one step. So a
-// failure at any point leaves the old journal or the new one, never none,
-// and the next check is never numbered from the start again.
+// made beside it holding only the old one's check-number counter and its
+// issue register (issue_register.h), and only when it is whole does it take
+// the old one's place, in one step. So a failure at any point leaves the
+// old journal or the new one, never none; the next check is never numbered
+// from the start again, and a void the bank has not been told of yet is
+// still in the next positive-pay file.
 Renewal renewJournal(kf::KeyedFile& checks, const std::string& path);
 
 // Choices B, C and D of journal maintenance (after the user confirmed): B

@@ -18,6 +18,7 @@
 
 #include "disburse/check_record.h"
 #include "disburse/erase_checks.h"
+#include "disburse/issue_register.h"
 #include "disburse/module_files.h"
 #include "disburse/permanent_checks.h"
 #include "disburse/reconciliation.h"
@@ -136,20 +137,32 @@ TEST(EraseRules, ARangeAcrossTheCenturyGoesByCalendar) {
 }
 
 TEST(BankBalance, TheWorkedCases) {
-  EXPECT_DOUBLE_EQ(bankBalance({.cashOnBooks = 5000.00,
-                                .notCleared = 1200.00,
-                                .charges = 15.00,
-                                .interest = 3.50,
-                                .deposits = 400.00}),
-                   5788.50);
+  EXPECT_EQ(bankBalance({.cashOnBooks = 500000,
+                         .notCleared = 120000,
+                         .charges = 1500,
+                         .interest = 350,
+                         .deposits = 40000}),
+            578850);
   // Return at the three amount questions: cash on books plus checks out.
-  EXPECT_DOUBLE_EQ(bankBalance({.cashOnBooks = 5000.00, .notCleared = 1200.00}), 6200.00);
+  EXPECT_EQ(bankBalance({.cashOnBooks = 500000, .notCleared = 120000}), 620000);
 }
 
 // ---------------------------------------------------------------------------
 // Set-up and erase on a journal.
 
 constexpr char kPath[] = "/data/checksa.fle";
+constexpr char kLedgerPath[] = "/ledger/ledgera.fle";  // not beside the journal
+
+// The checks file, and the ledger whose chart a check's lines are looked
+// up in (empty: every account name is empty).
+void createJournalFiles() {
+  ASSERT_EQ(gChecksFile.create(kPath), kf::kOk);
+  ASSERT_EQ(gLedgerFile.create(kLedgerPath), kf::kOk);
+}
+void closeJournalFiles() {
+  (void)gChecksFile.close();
+  (void)gLedgerFile.close();
+}
 
 struct Check {
   std::map<int, std::string> field;
@@ -217,10 +230,10 @@ class JournalTest : public testing::Test {
   void SetUp() override {
     gChain.currentDate = "022085";
     scoped_ = std::make_unique<kf::ScopedDefaultEnv>(env_.get());
-    ASSERT_EQ(gChecksFile.create(kPath), kOk);
+    createJournalFiles();
   }
   void TearDown() override {
-    (void)gChecksFile.close();
+    closeJournalFiles();
     kf::closeAllFiles();
     scoped_.reset();
   }
@@ -286,12 +299,25 @@ TEST_F(JournalTest, EraseGoesOnWithTheCheckAfter) {
   for (const Entry& e : left) EXPECT_EQ(e.data.find("BETA"), std::string::npos) << e.key;
 }
 
-TEST_F(JournalTest, RenewingKeepsTheCounterAndNothingElse) {
+TEST_F(JournalTest, RenewingKeepsTheCounterAndTheIssueRegisterAndNothingElse) {
   add(gChecksFile, rentTemplate("LANDLORD", "012085", "021585"));
   ASSERT_EQ(gChecksFile.store(kCheckControlIndex, "NEXT", 0, "1207", 5), kOk);
+  // A void the bank has not been told of yet, and an issue it has.
+  const std::string pendingVoid =
+      packTexts({"V", "1204", "012085", "950.00", "LANDLORD", "021085", ""});
+  const std::string reported = packTexts({"I", "1205", "012085", "75.00", "ACME", "", "013085"});
+  ASSERT_EQ(gChecksFile.add(kIssueRegisterIndex, issueRegisterKey("1204", 'V'), 7,
+                            pendingVoid.data(), static_cast<int>(pendingVoid.size())),
+            kOk);
+  ASSERT_EQ(gChecksFile.add(kIssueRegisterIndex, issueRegisterKey("1205", 'I'), 8, reported.data(),
+                            static_cast<int>(reported.size())),
+            kOk);
+  const std::vector<Entry> register5 = kf::testing::indexEntries(gChecksFile, {5});
   ASSERT_EQ(renewJournal(gChecksFile, kPath), Renewal::kDone);
   ASSERT_TRUE(gChecksFile.isOpen());
   EXPECT_EQ(entries(gChecksFile), (std::vector<Entry>{{10, "NEXT", 0, std::string("1207\0", 5)}}));
+  EXPECT_EQ(kf::testing::indexEntries(gChecksFile, {5}), register5);
+  EXPECT_TRUE(findIssueRecord(gChecksFile, "1204", 'V', 7).has_value());
   std::vector<std::string> names;
   ASSERT_EQ(env_->listDir("/data", &names), 0);
   EXPECT_EQ(names, std::vector<std::string>{"checksa.fle"}) << "nothing is left beside it";
@@ -366,7 +392,7 @@ std::vector<Entry> journalAfter(const Operation& op, Break how, long n, bool* re
   std::vector<Entry> found;
   {
     kf::ScopedDefaultEnv scoped(env.get());
-    EXPECT_EQ(gChecksFile.create(kPath), kOk);
+    createJournalFiles();
     op.prepare();
     const long start = env->ioCount();
     if (how == Break::kCutPower) {
@@ -378,11 +404,11 @@ std::vector<Entry> journalAfter(const Operation& op, Break how, long n, bool* re
     *reached = env->ioCount() - start >= n;
     env->failIoAt(0, 0);
     if (how == Break::kCutPower) {
-      (void)gChecksFile.close();
+      closeJournalFiles();
       kf::dropAllFiles(env.get());
       env = env->afterPowerLoss(kf::FaultEnv::PowerLoss::kTear, static_cast<std::uint32_t>(n));
     } else {
-      (void)gChecksFile.close();
+      closeJournalFiles();
       kf::closeAllFiles();
     }
   }
@@ -402,13 +428,13 @@ TEST(JournalFaults, TheJournalHoldsTheCheckBeforeOrAfterWhole) {
     {
       kf::FaultEnv env;
       kf::ScopedDefaultEnv scoped(&env);
-      ASSERT_EQ(gChecksFile.create(kPath), kOk);
+      createJournalFiles();
       op.prepare();
       before = entries(gChecksFile);
       ASSERT_TRUE(op.run());
       after = entries(gChecksFile);
       ASSERT_NE(before, after);
-      (void)gChecksFile.close();
+      closeJournalFiles();
       kf::closeAllFiles();
     }
     for (Break how : {Break::kFailOnce, Break::kCutPower}) {

@@ -7,7 +7,9 @@
 #include "records/layouts.h"
 #include "records/run_state.h"
 #include "records/vendor_layouts.h"
+#include "startup/fault_cause.h"
 #include "startup/handover.h"
+#include "startup/run_end.h"
 
 namespace {
 
@@ -39,9 +41,15 @@ bool settingMissing(std::string_view message) {
 int openModuleFiles() {
   for (const ModuleFile& m : kModuleFiles) {
     const std::string path = kf::dataFilePath(gChain.dataDrive, m.baseName, gChain.groupLetter);
-    if (kf::openDataFile(*m.file, path, kWriteMode) != kf::kOk) {
+    const kf::Status opened = kf::openDataFile(*m.file, path, kWriteMode);
+    if (opened != kf::kOk) {
       showError(m.missing);
+      // The message says "not found" whatever kept the file from opening;
+      // the line below says what did, when it was not its absence.
+      const std::string cause = openFailureCause(*m.file, opened, path);
+      if (!cause.empty()) showCause(cause);
       waitForKey();
+      clearCauseLine();
       return -1;
     }
   }
@@ -67,9 +75,12 @@ bool readAccountSettings() {
 
 bool readAccountSetting(std::string_view name, std::string& account) {
   char data[layout::ledger::kSettingSize] = {};
-  if (gLedgerFile.find(layout::ledger::kSettingIndex, name, 0, data, sizeof data) != kf::kOk) {
-    return false;
+  const kf::Status s = gLedgerFile.find(layout::ledger::kSettingIndex, name, 0, data, sizeof data);
+  // A ledger that cannot be read is no setting left unset.
+  if (isFileError(s)) {
+    reportFileError("locating account setting", "Setting", name, s, fileNameOf(gLedgerFile));
   }
+  if (s != kf::kOk) return false;
   account = copiedText(data, gLedgerFile.bytesRead());
   return true;
 }

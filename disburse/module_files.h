@@ -13,8 +13,10 @@
 
 // Opens checks, vchecks, vendor, trans and ledger of the current group on
 // the data drive, in that order. At the first that does not open, shows its
-// message highlighted on the message line, waits for a key and returns -1
-// without trying the others; 0 when all five are open.
+// message highlighted on the message line, and below it why the file did
+// not open when it is there (in use by another program, damaged, no
+// permission), waits for a key and returns -1 without trying the others;
+// 0 when all five are open.
 int openModuleFiles();
 
 // Closes vendor, checks, vchecks, ledger and trans, in that order. Files
@@ -27,7 +29,9 @@ void closeModuleFiles();
 bool readAccountSettings();
 
 // The account number of the setting `name` (ledger index 11); false, with
-// `account` unchanged, when the setting is not there exactly.
+// `account` unchanged, when the setting is not there exactly. A ledger
+// that cannot be read ends the run through the fatal report ("locating
+// account setting").
 bool readAccountSetting(std::string_view name, std::string& account);
 
 #endif  // DISBURSE_MODULE_FILES_H_

@@ -96,7 +96,7 @@ MaybeFault findTemplates(kf::KeyedFile& checks, std::vector<CheckPlace>* templat
       templates->push_back({checks.currentKey(), checks.currentRecordId()});
     }
   }
-  if (s != kf::kNotFound) return FileFault{kLocatingCheck, "", "", s};
+  if (s != kf::kNotFound) return FileFault{kLocatingCheck, "", "", s, fileNameOf(checks)};
   return std::nullopt;
 }
 
@@ -114,7 +114,7 @@ MaybeFault trySetUpCheck(kf::KeyedFile& checks, std::string_view stored, std::st
   replaceField(oneTime, kCheckType, type);
   const kf::Status updated =
       checks.updateCurrent(kCheckPrimaryIndex, oneTime.data(), static_cast<int>(oneTime.size()));
-  if (updated != kf::kOk) return giveUp(FileFault{kUpdatingCheck, "", "", updated});
+  if (updated != kf::kOk) return giveUp(FileFault{kUpdatingCheck, "", "", updated, fileNameOf(checks)});
 
   FieldTable& f = gFields;
   const std::string& today = gChain.currentDate;
@@ -128,7 +128,9 @@ MaybeFault trySetUpCheck(kf::KeyedFile& checks, std::string_view stored, std::st
   if (MaybeFault fault = tryAddCheckRecord(checks, gLines.count)) return giveUp(*fault);
 
   const kf::Status committed = unit.commit();
-  if (committed != kf::kOk) return FileFault{kUpdatingCheck, "", "", committed};
+  if (committed != kf::kOk) {
+    return FileFault{kUpdatingCheck, "", "", committed, fileNameOf(checks)};
+  }
   return std::nullopt;
 }
 
@@ -153,7 +155,9 @@ void setUpPermanentChecks() {
   for (const CheckPlace& place : templates) {
     const kf::Status found =
         gChecksFile.find(kCheckPrimaryIndex, place.key, place.id, record, sizeof record);
-    if (found != kf::kOk) reportFileError(kLocatingCheck, kKeyName, place.key, found);
+    if (found != kf::kOk) {
+      reportFileError(kLocatingCheck, kKeyName, place.key, found, fileNameOf(gChecksFile));
+    }
     const std::string stored(record, static_cast<std::size_t>(gChecksFile.bytesRead()));
     if (alreadySetUp(fieldAt(stored, kCheckDueDate), month, year)) {
       ++passedOver;

@@ -50,33 +50,47 @@ void showVendorGone(std::string_view vendorId) {
   showError(kPostingNow);
 }
 
-// The vendor's payments to date raised by the check amount, its last payment
-// dated today, and the check added to its history. Only the record found
-// under exactly this id is changed (read whole, so the fields the suite's
-// other programs keep go back as they were); without one nothing is, and
-// the user is told. The vendor record and its history are one unit of work.
+// The vendor's payments to date raised by the check amount, exactly, its
+// last payment dated today, and the check added to its history. Only the
+// record found under exactly this id is changed (read whole, so the fields
+// the suite's other programs keep go back as they were); without one
+// nothing is, and the user is told. A vendor file that cannot be read is
+// no missing vendor: it is handed back as a fault. The vendor record and
+// its history are one unit of work.
 MaybeFault tryUpdateVendor(std::string_view vendorId) {
   std::string record;
-  if (!findVendor(vendorId, &record)) {
+  bool found = false;
+  if (MaybeFault fault = tryFindVendor(vendorId, &record, &found)) return fault;
+  if (!found) {
     showVendorGone(vendorId);
     return std::nullopt;
   }
   kf::UnitOfWork unit;
   const FieldTable& f = gFields;
-  const double payments = textToAmount(fieldAt(record, kVendorPayments)) +
-                          textToAmount(f.text(kCheckAmount));
-  replaceField(record, kVendorPayments, amountToText(payments, 2));
+  auto fault = [&](kf::Status s, std::string detail) {
+    return FileFault{kUpdatingVendor, kVendorKeyName, std::string(vendorId), s,
+                     fileNameOf(gVendorFile), std::move(detail)};
+  };
+  Cents paid = 0;
+  if (MaybeFault unread = tryCheckAmountCents(f.text(kCheckAmount), &paid)) return unread;
+  const std::string holder = "vendor " + std::string(vendorId);
+  const std::string_view before = fieldAt(record, kVendorPayments);
+  const std::optional<Cents> payments = readCents(before);
+  if (!payments) return fault(kAmountOutOfRange, unreadableAmountDetail(holder, before));
+  if (!centsInRange(*payments + paid)) {
+    return fault(kAmountOutOfRange, amountPassesLargestDetail(holder));
+  }
+  replaceField(record, kVendorPayments, centsToText(*payments + paid));
   replaceField(record, kVendorLastPayment, gChain.currentDate);
   const kf::Status updated =
       gVendorFile.updateCurrent(kVendorIndex, record.data(), static_cast<int>(record.size()));
-  if (updated != kf::kOk) {
-    return FileFault{kUpdatingVendor, kVendorKeyName, std::string(vendorId), updated};
+  if (updated != kf::kOk) return fault(updated, "");
+  if (MaybeFault history = tryAddVendorCheck(gVendorChecksFile, vendorId,
+                                             f.text(kCheckEntryDate), f.text(kCheckAmount),
+                                             f.text(kCheckNumber))) {
+    return history;
   }
-  if (MaybeFault fault = tryAddVendorCheck(gVendorChecksFile, vendorId, f.text(kCheckEntryDate),
-                                           f.text(kCheckAmount), f.text(kCheckNumber))) {
-    return fault;
-  }
-  return commitUnit(unit, {kUpdatingVendor, kVendorKeyName, std::string(vendorId)});
+  return commitUnit(unit, fault(kf::kOk, ""));
 }
 
 // One posting: the account record, then its transaction.
@@ -121,8 +135,23 @@ MaybeFault tryRewritePostedCheck(char mode) {
   const std::string rewritten = packCheckRecord(&key, gLines.count);
   const kf::Status updated = gChecksFile.updateCurrent(kCheckPrimaryIndex, rewritten.data(),
                                                        static_cast<int>(rewritten.size()));
-  if (updated != kf::kOk) return FileFault{kUpdatingCheck, "", "", updated};
+  if (updated != kf::kOk) {
+    return FileFault{kUpdatingCheck, "", "", updated, fileNameOf(gChecksFile)};
+  }
   return std::nullopt;
+}
+
+// A fault met while posting the check in the working copy: a detail (a
+// property without the account, an amount out of range) names the check
+// in front, so the user finds the check the run stopped at.
+FileFault ofThisCheck(FileFault fault) {
+  if (!fault.detail.empty()) {
+    const std::string_view number = gFields.text(kCheckNumber);
+    const std::string check = number.empty() ? std::string(gFields.text(kCheckPayeeName))
+                                             : "check " + std::string(number);
+    fault.detail = check + ": " + fault.detail;
+  }
+  return fault;
 }
 
 void postAndRewrite(char mode) {
@@ -144,20 +173,23 @@ MaybeFault tryPostOneCheck(char mode) {
       mode == kCheckPosting && statusLetter(f.text(kCheckPostStatus)) == 'A';
   for (int i = 1; i <= gLines.count; ++i) {
     const DistributionLine& line = gLines.line[i];
-    if (MaybeFault fault = tryPost(credit, kCredit, vendorId, line)) return fault;
-    MaybeFault fault = debitPayables ? tryPost(gPayablesAccount, kDebit, vendorId, line)
-                                     : tryPost(line.account, kDebit, line.description, line);
-    if (fault) return fault;
+    MaybeFault fault = tryPost(credit, kCredit, vendorId, line);
+    if (!fault) {
+      fault = debitPayables ? tryPost(gPayablesAccount, kDebit, vendorId, line)
+                            : tryPost(line.account, kDebit, line.description, line);
+    }
+    if (fault) return ofThisCheck(std::move(*fault));
   }
   return commitUnit(unit, {kAddingTransaction, kTransactionKeyName,
-                           std::string(kSource) + "+" + std::string(f.text(kCheckNumber))});
+                           std::string(kSource) + "+" + std::string(f.text(kCheckNumber)),
+                           kf::kOk, fileNameOf(gTransFile)});
 }
 
 MaybeFault tryPostAndRewriteCheck(char mode) {
   kf::UnitOfWork unit;
   if (MaybeFault fault = tryPostOneCheck(mode)) return fault;
   if (MaybeFault fault = tryRewritePostedCheck(mode)) return fault;
-  return commitUnit(unit, {kUpdatingCheck, "", ""});
+  return commitUnit(unit, {kUpdatingCheck, "", "", kf::kOk, fileNameOf(gChecksFile)});
 }
 
 void postOneCheck(char mode) {
@@ -177,7 +209,7 @@ void postDisbursements(char mode) {
     }
     read = gChecksFile.next(kCheckPrimaryIndex, record, sizeof record);
   }
-  if (read != kf::kNotFound) reportFileError(kLocatingCheck, "", "", read);
+  if (read != kf::kNotFound) reportFileError(kLocatingCheck, "", "", read, fileNameOf(gChecksFile));
 
   showMessage(kDonePosting);
   waitForKey();

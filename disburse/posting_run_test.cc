@@ -194,18 +194,20 @@ void dumpChildDisk() {
   std::ofstream(gChildDumpDir + "/screen", std::ios::binary) << gChildScreen.bytes();
 }
 
-// In a death test's process: a fresh disk holding `checks`, then the
-// posting run with the n-th I/O after the files are open refused (0: none);
-// the process ends through the fatal report or, after a run that ends
-// normally, with paydesk's exit status.
+// In a death test's process: a fresh disk holding `checks`, spoilt by
+// `spoil` when given, then the posting run with the n-th I/O after the
+// files are open refused (0: none); the process ends through the fatal
+// report or, after a run that ends normally, with paydesk's exit status.
 [[noreturn]] void postInChildProcess(const std::vector<Check>& checks, long refusedIo,
-                                     const std::string& dumpDir) {
+                                     const std::string& dumpDir,
+                                     void (*spoil)(kf::FaultEnv&) = nullptr) {
   static kf::FaultEnv disk;
   static kf::ScopedDefaultEnv onDisk(&disk);
   gChildDisk = &disk;
   gChildDumpDir = dumpDir;
   std::atexit(dumpChildDisk);
   makeData(checks);
+  if (spoil != nullptr) spoil(disk);
   postChecks(&gChildScreen, [refusedIo] {
     if (refusedIo > 0) disk.failIoAt(refusedIo, EIO);
   });
@@ -228,6 +230,16 @@ std::unique_ptr<kf::FaultEnv> diskLeftIn(const screentest::TempDir& dir) {
   }
   EXPECT_EQ(names.size(), std::size(kModuleFiles) + 1) << testing::PrintToString(names);
   return disk;
+}
+
+// The vendor file's root node given a level no node of its tree has: the
+// file opens, and every find in it is refused as damaged.
+void damageVendorFile(kf::FaultEnv& disk) {
+  std::string bytes;
+  ASSERT_TRUE(disk.contents(path("vendor"), &bytes));
+  const int root = static_cast<unsigned char>(bytes[1]) | static_cast<unsigned char>(bytes[2]) << 8;
+  bytes[static_cast<std::size_t>(1024 * (root + 1))] = 9;
+  disk.setContents(path("vendor"), bytes);
 }
 
 class PostingRunTest : public testing::Test {
@@ -284,6 +296,54 @@ TEST_F(PostingRunTest, AFaultInTheMiddleOfACheckLeavesTheFilesAsBeforeIt) {
   const DiskState want = firstPostedOnly(checks);
   ASSERT_NE(want, stateAfter(checks, [] {}));
   EXPECT_EQ(stateOf(diskLeftIn(dump).get()), want);
+}
+
+// Only "not found" means a vendor is gone: a vendor file that cannot be
+// read ends the run through the fatal report, naming the file, before
+// anything of the check is posted.
+TEST_F(PostingRunTest, ADamagedVendorFileIsAFileErrorNotAMissingVendor) {
+  const std::vector<Check> checks = {firstCheck()};
+  screentest::TempDir dump;
+  EXPECT_EXIT(postInChildProcess(checks, 0, dump.path(), damageVendorFile),
+              testing::ExitedWithCode(kPaydeskExit), "");
+  const std::string screen = dump.read("screen");
+  EXPECT_NE(screen.find("Error in locating vendor. Vendor = AAAA. Error = -30"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(">> vendora.fle is damaged: run fle check on it"), std::string::npos);
+  EXPECT_EQ(screen.find("is not in system"), std::string::npos);
+  EXPECT_EQ(screen.find("Done Posting."), std::string::npos);
+  // The other four files as they were made; the vendor file is left
+  // damaged as it was.
+  std::vector<std::string> others = modulePaths();
+  std::erase(others, path("vendor"));
+  kf::FaultEnv made;
+  {
+    kf::ScopedDefaultEnv onDisk(&made);
+    makeData(checks);
+  }
+  EXPECT_EQ(powercut::stateAfterRecovery(diskLeftIn(dump).get(), others),
+            powercut::stateAfterRecovery(&made, others));
+}
+
+// A line whose property has no record of the account is refused at entry;
+// one that reaches posting (a record removed by another program) names the
+// check and the property in the fault, and nothing of the check is posted.
+TEST_F(PostingRunTest, AMissingAccountRecordNamesTheCheckAndTheProperty) {
+  const std::vector<Check> checks = {{"1005", "AAAA", {line("5010", "40.00", "P03")}}};
+  MaybeFault fault;
+  const DiskState left = stateAfter(checks, [&fault] {
+    openFiles();
+    unpackFirstCheck();
+    fault = tryPostOneCheck(kCheckPosting);
+    closeModuleFiles();
+  });
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->step, "finding account record to post to");
+  EXPECT_EQ(fault->keyValue, "1010");  // the cash credit comes first
+  EXPECT_FALSE(isFileError(fault->status));
+  EXPECT_EQ(fault->file, "ledgera.fle");
+  EXPECT_EQ(fault->detail, "check 1005: property P03 has no account 1010");
+  EXPECT_EQ(left, stateAfter(checks, [] {}));
 }
 
 TEST_F(PostingRunTest, ARefusedWriteAnywhereEndsTheRunAndTheNextRunPostsEachCheckOnce) {

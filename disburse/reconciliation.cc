@@ -19,6 +19,7 @@
 #include "records/run_state.h"
 #include "startup/borrowed_property.h"
 #include "startup/fatal_posting.h"
+#include "startup/run_end.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr int kScreenEndLines = 4;
 // The summary lines: the template and its figure.
 struct SummaryLine {
   std::string_view templ;
-  double Reconciliation::*figure;  // null: the bank balance
+  Cents Reconciliation::*figure;  // null: the bank balance
 };
 constexpr SummaryLine kSummary[] = {
     {"Cash on books         @", &Reconciliation::cashOnBooks},
@@ -69,11 +70,12 @@ void markReceivedChecks(std::string_view start) {
   }
 }
 
-// An amount question; Return gives 0.00.
-std::string askAmount(std::string_view prompt) {
+// An amount question; Return gives 0.00. Ten characters never hold more
+// than an amount may, so every answer reads.
+Cents askAmount(std::string_view prompt) {
   std::string answer;
-  if (promptField(prompt, "", answer, kAmountWidth) <= 0) return std::string(kNoAmount);
-  return answer;
+  if (promptField(prompt, "", answer, kAmountWidth) <= 0) answer = kNoAmount;
+  return textToCents(answer);
 }
 
 // One pass of the device loop: the listing and the summary on the device.
@@ -96,28 +98,35 @@ void produceReconciliation(ReportDevice device, const Reconciliation& typed) {
 
 }  // namespace
 
-double bankBalance(const Reconciliation& r) {
-  return r.cashOnBooks + r.notCleared - r.charges + r.interest - r.deposits;
+Cents bankBalance(const Reconciliation& r) {
+  Cents balance = r.cashOnBooks;
+  for (Cents figure : {r.notCleared, -r.charges, r.interest, -r.deposits}) {
+    balance = addToTotal(balance, figure);
+  }
+  return balance;
 }
 
 void writeReconciliationSummary(ReportDevice device, const Reconciliation& r) {
   std::string line;
   for (const SummaryLine& s : kSummary) {
-    const double figure = s.figure != nullptr ? r.*(s.figure) : bankBalance(r);
+    const Cents figure = s.figure != nullptr ? r.*(s.figure) : bankBalance(r);
     formatTemplateLine(s.templ, line,
-                       {FieldSpec{'$', amountToText(figure, kMoneyDecimals), kMoneyWidth,
-                                  kMoneyDecimals}});
+                       {FieldSpec{'$', centsToText(figure), kMoneyWidth, kMoneyDecimals}});
     writeReportLine(device, line);
   }
 }
 
-double cashOnBooks() {
+Cents cashOnBooks() {
   BorrowedProperty borrowed;
-  double total = 0;
+  Cents total = 0;
   kf::Status s = gPropertyFile.first(layout::property::kIndex, nullptr, 0);
   for (; s == kf::kOk; s = gPropertyFile.next(layout::property::kIndex, nullptr, 0)) {
     borrowed.use(gPropertyFile.currentKey());
-    total += accountBalance(gLedgerFile, gCashAccount);
+    total = addToTotal(total, accountBalanceInCents(gLedgerFile, gCashAccount));
+  }
+  // A property file that stops the walk would leave properties out.
+  if (s != kf::kNotFound) {
+    reportFileError("locating property", "", "", s, fileNameOf(gPropertyFile));
   }
   return total;
 }
@@ -140,9 +149,9 @@ void reconcileBank() {
 
   clearWorkArea();
   Reconciliation amounts;
-  amounts.charges = textToAmount(askAmount(kChargesPrompt));
-  amounts.interest = textToAmount(askAmount(kInterestPrompt));
-  amounts.deposits = textToAmount(askAmount(kDepositsPrompt));
+  amounts.charges = askAmount(kChargesPrompt);
+  amounts.interest = askAmount(kInterestPrompt);
+  amounts.deposits = askAmount(kDepositsPrompt);
 
   for (;;) {
     const ReportDevice device = askReportDevice();

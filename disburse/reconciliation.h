@@ -9,19 +9,20 @@
 #include <string>
 
 #include "console/report.h"
+#include "records/numbers.h"
 
-// The figures of the six summary lines.
+// The figures of the six summary lines, exact in cents.
 struct Reconciliation {
-  double cashOnBooks = 0;
-  double notCleared = 0;  // the total of the checks not cleared
-  double charges = 0;
-  double interest = 0;
-  double deposits = 0;  // unrecorded deposits
+  Cents cashOnBooks = 0;
+  Cents notCleared = 0;  // the total of the checks not cleared
+  Cents charges = 0;
+  Cents interest = 0;
+  Cents deposits = 0;  // unrecorded deposits
 };
 
 // Cash on books plus the checks not cleared, less the bank charges, plus
 // the interest, less the unrecorded deposits.
-double bankBalance(const Reconciliation& r);
+Cents bankBalance(const Reconciliation& r);
 
 // The six summary lines, "Cash on books" to "Bank balance", each with its
 // figure in a money field of 13 columns.
@@ -30,7 +31,7 @@ void writeReconciliationSummary(ReportDevice device, const Reconciliation& r);
 // The sum over every property of the property file of its balance of the
 // cash account. Each property is made current in turn, and the user's
 // property is current again afterwards, also when the walk ends the run.
-double cashOnBooks();
+Cents cashOnBooks();
 
 // The whole reconciliation: the offer to post checks first, the walk by
 // check number from a starting number with "Was this check received (Y/N)

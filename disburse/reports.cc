@@ -133,10 +133,10 @@ ListedChecks listChecks(std::string_view from, std::string_view to, ReportDevice
       }
       lines += blockLines;
 
-      const double amount = textToAmount(gFields.text(kCheckAmount));
+      const Cents amount = checkAmountCents(gFields.text(kCheckAmount));
       totals.add(gFields.text(kCheckPrintStatus), gFields.text(kCheckPostStatus), amount,
                  type == kChecksToPrint || type == kChecksToPost);
-      listed.total += amount;
+      listed.total = addToTotal(listed.total, amount);
     }
 
     if (paged && lines > kLastLineBeforeTotals) newPage();

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "console/report.h"
+#include "records/numbers.h"
 
 using ReportType = char;
 inline constexpr ReportType kAllDisbursements = 'A';
@@ -49,7 +50,7 @@ inline constexpr std::string_view kHighestCheckNumber = "9999999999";
 // bank reconciliation takes the total of a type X listing for its summary.
 struct ListedChecks {
   bool completed = false;  // false when the user stopped the listing
-  double total = 0;
+  Cents total = 0;
 };
 
 // Lists the checks of the type's index from `from` to `to` (MMDDYY dates
@@ -64,12 +65,13 @@ ListedChecks listChecks(std::string_view from, std::string_view to, ReportDevice
 
 // The dates of a range of the listing: "Enter beginning date or <Return>
 // for today: ", where Return takes today for both, then "Enter ending date
-// or <Return> for today: ".
+// or <Return> for today: ". The erase and check printing ask theirs so too.
 void askDateRange(std::string& from, std::string& to);
 
-// Runs `produce` for the device: for "P" and "C" inside a printer job. The
-// user is told when the printer cannot be opened (nothing is produced, and
-// the result is false) and when the job did not reach the printer whole.
+// Runs `produce` for the device: for "P" and "C" inside a printer job.
+// False, the user being told on the message line, when the printer cannot
+// be opened (nothing is produced) and when the job did not reach the
+// printer whole (">> Printer error: " and why): neither counts as a run.
 bool produceOnDevice(ReportDevice device, const std::function<void()>& produce);
 
 // The report menu run in a mode above. Mode P lists the check numbers

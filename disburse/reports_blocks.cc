@@ -70,20 +70,7 @@ FieldSpec date(std::string_view value) { return {'D', std::string(value), 0, 0};
 FieldSpec money(std::string_view value) {
   return {'$', std::string(value), kMoneyWidth, kMoneyDecimals};
 }
-FieldSpec money(double value) { return money(amountToText(value, kMoneyDecimals)); }
-
-void writeTemplate(ReportDevice device, std::string_view templ,
-                   const std::vector<FieldSpec>& fields) {
-  std::string line;
-  formatTemplateLine(templ, line, fields);
-  writeReportLine(device, line);
-}
-
-void writeCentered(ReportDevice device, std::string_view text) {
-  std::string line;
-  centerLine(text, line);
-  writeReportLine(device, line);
-}
+FieldSpec money(Cents value) { return money(centsToText(value)); }
 
 std::string_view subtitleOf(ReportType type) {
   switch (type) {

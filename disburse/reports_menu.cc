@@ -23,7 +23,6 @@ constexpr std::string_view kFirstNumberPrompt = "Enter beginning number or <Retu
 constexpr std::string_view kLastNumberPrompt = "Enter ending number or <Return> for highest: ";
 constexpr std::string_view kRunOnce = ">> Report must be run at least once.";
 constexpr std::string_view kNoPrinter = ">> Printer could not be opened.";
-constexpr std::string_view kPrinterFailed = ">> The report did not reach the printer whole.";
 
 // The menu entries of types A to G, in letter order.
 constexpr std::string_view kMenuTexts[] = {
@@ -93,7 +92,12 @@ bool produceOnDevice(ReportDevice device, const std::function<void()>& produce) 
     return false;
   }
   produce();
-  if (printed && !closePrinter()) showError(kPrinterFailed);
+  // A job that did not reach the printer whole is no report: the user is
+  // told why, and a report that must run once is still owed.
+  if (printed && !closePrinter()) {
+    showPrinterError();
+    return false;
+  }
   return true;
 }
 

@@ -70,7 +70,7 @@ bool CheckRangeScan::next() {
         positioned_ ? gChecksFile.next(index_, entry, sizeof entry)
                     : gChecksFile.find(index_, segment.startKey, 0, entry, sizeof entry);
     if (moved < kf::kNotFound) {
-      reportFileError(kLocatingCheck, kKeyName, segment.startKey, moved);
+      reportFileError(kLocatingCheck, kKeyName, segment.startKey, moved, fileNameOf(gChecksFile));
     }
     const std::string key = gChecksFile.currentKey();
     if (moved == kf::kNotFound || !keyInSegment(key)) {
@@ -85,7 +85,9 @@ bool CheckRangeScan::next() {
     const std::string primaryKey(entry, strnlen(entry, static_cast<size_t>(length)));
     const kf::Status found = gChecksFile.find(kCheckPrimaryIndex, primaryKey,
                                               gChecksFile.currentRecordId(), record, sizeof record);
-    if (found != kf::kOk) reportFileError(kLocatingCheck, kKeyName, primaryKey, found);
+    if (found != kf::kOk) {
+      reportFileError(kLocatingCheck, kKeyName, primaryKey, found, fileNameOf(gChecksFile));
+    }
     const std::string_view packed(record, static_cast<size_t>(gChecksFile.bytesRead()));
     if (!checkMatchesKey(packed, key)) continue;
     unpackCheckRecord(packed);

@@ -83,20 +83,20 @@ TEST(CheckTotals, EachCheckLandsInOnePrintAndOnePostBucket) {
   };
   for (const BucketCase& c : cases) {
     CheckTotals t;
-    t.add(c.print, c.post, 12.5, c.payablesCountToPost);
+    t.add(c.print, c.post, 1250, c.payablesCountToPost);
     EXPECT_EQ(printBucketOf(t), c.printBucket) << c.print << " " << c.post;
     EXPECT_EQ(postBucketOf(t), c.postBucket) << c.print << " " << c.post;
     EXPECT_EQ(t.all.count, 1);
-    EXPECT_DOUBLE_EQ(t.all.amount, 12.5);
+    EXPECT_EQ(t.all.amount, 1250);
   }
 }
 
 TEST(CheckTotals, CountsPastSixteenBits) {
   CheckTotals t;
-  for (int i = 0; i < 40000; ++i) t.add("Y", "N", 1.0, false);
+  for (int i = 0; i < 40000; ++i) t.add("Y", "N", 100, false);
   EXPECT_EQ(t.all.count, 40000);
   EXPECT_EQ(t.notToPost.count, 40000);
-  EXPECT_DOUBLE_EQ(t.toPrint.amount, 40000.0);
+  EXPECT_EQ(t.toPrint.amount, 4000000);
 }
 
 // The totals block's line of checks not to print and not to post, printed.
@@ -132,11 +132,18 @@ TEST(TotalsBlock, CountsAtTheLineEndKeepEveryDigit) {
   }
 }
 
-// A checks file of its own, open as gChecksFile while a test runs.
+// A checks file of its own, open as gChecksFile while a test runs, and an
+// empty ledger to look the lines' account names up in.
 class RangeScan : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(gChecksFile.create(dir_.file("checksa.fle")), kf::kOk); }
-  void TearDown() override { gChecksFile.close(); }
+  void SetUp() override {
+    ASSERT_EQ(gChecksFile.create(dir_.file("checksa.fle")), kf::kOk);
+    ASSERT_EQ(gLedgerFile.create(dir_.file("ledgera.fle")), kf::kOk);
+  }
+  void TearDown() override {
+    gChecksFile.close();
+    gLedgerFile.close();
+  }
 
   // Adds a check to a payee outside the vendor file with one line.
   void addCheck(std::string_view payee, std::string_view entered, std::string_view due,

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "checkwrite/print_checks.h"
 #include "checkwrite/special_checks.h"
 #include "console/input.h"
 #include "console/screen.h"
@@ -34,7 +35,7 @@ const MenuChoice kChoices[] = {
     {"Change/Delete Permanent", runChangeAndDelete, true},
     {"Disbursement Reports", runDisbursementReports, false},
     {"Post Accounts Payable", postAccountsPayable, false},
-    {"Print Checks", nullptr, false},  // not built yet: check printing
+    {"Print Checks", printChecks, false},
     {"Post Checks", postChecks, false},
     {"Special Checks", specialChecks, false},
     {"Reconcile Bank Statement", reconcileBank, false},

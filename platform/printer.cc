@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/error_text.h"
+
 extern char** environ;
 
 namespace platform {
@@ -68,13 +70,40 @@ PrinterDevice::~PrinterDevice() {
 
 bool PrinterDevice::open() { return open(printerDestination()); }
 
+std::string PrinterDevice::destinationName() const {
+  return !destination_.empty() && destination_[0] == '|' ? "the printer command" : destination_;
+}
+
+std::string PrinterDevice::failure() const {
+  if (!openFailure_.empty()) return openFailure_;
+  if (!commandEnd_.empty()) return commandEnd_;
+  if (writeError_ == EPIPE) return "the printer command stopped reading the job";
+  if (writeError_ != 0) {
+    return "writing to " + destinationName() + " failed: " + errorText(writeError_);
+  }
+  if (syncError_ != 0) {
+    return "flushing " + destinationName() + " failed: " + errorText(syncError_);
+  }
+  if (closeError_ != 0) {
+    return "closing " + destinationName() + " failed: " + errorText(closeError_);
+  }
+  return {};
+}
+
 bool PrinterDevice::open(const std::string& destination) {
   if (isOpen()) close();
   failed_ = false;
+  openFailure_.clear();
+  commandEnd_.clear();
+  writeError_ = syncError_ = closeError_ = 0;
+  destination_ = destination;
   pending_.clear();
   if (!destination.empty() && destination[0] == '|') {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+      openFailure_ = "the printer command cannot be started: " + errorText(errno);
+      return false;
+    }
     // A command that stops reading must not end the program: writes then
     // fail with EPIPE and close() reports the job as failed.
     std::signal(SIGPIPE, SIG_IGN);
@@ -82,6 +111,7 @@ bool PrinterDevice::open(const std::string& destination) {
     ::close(fds[0]);
     if (pid < 0) {
       ::close(fds[1]);
+      openFailure_ = "the printer command cannot be started";
       return false;
     }
     command_ = pid;
@@ -89,6 +119,7 @@ bool PrinterDevice::open(const std::string& destination) {
     return true;
   }
   fd_ = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd_ < 0) openFailure_ = destination + " cannot be opened: " + errorText(errno);
   return fd_ >= 0;
 }
 
@@ -105,16 +136,31 @@ void PrinterDevice::flushPending() {
     if (n > 0) {
       rest.remove_prefix(static_cast<size_t>(n));
     } else if (!(n < 0 && errno == EINTR)) {
+      if (writeError_ == 0) writeError_ = n < 0 ? errno : EIO;
       failed_ = true;
     }
   }
   pending_.clear();
 }
 
+bool PrinterDevice::flush() {
+  if (!isOpen()) return false;
+  flushPending();
+  // A command's pipe takes no sync; the command has the bytes already.
+  if (command_ < 0 && !failed_ && ::fdatasync(fd_) != 0 && errno != EINVAL) {
+    syncError_ = errno;
+    failed_ = true;
+  }
+  return !failed_;
+}
+
 bool PrinterDevice::close() {
   if (!isOpen()) return false;
   flushPending();
-  if (::close(fd_) != 0) failed_ = true;
+  if (::close(fd_) != 0) {
+    closeError_ = errno;
+    failed_ = true;
+  }
   fd_ = -1;
   if (command_ >= 0) {
     int status = 0;
@@ -123,7 +169,14 @@ bool PrinterDevice::close() {
       r = ::waitpid(command_, &status, 0);
     } while (r < 0 && errno == EINTR);
     command_ = -1;
-    if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed_ = true;
+    if (r < 0) {
+      commandEnd_ = "the printer command was lost";
+    } else if (WIFSIGNALED(status)) {
+      commandEnd_ = "the printer command was ended by signal " + std::to_string(WTERMSIG(status));
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      commandEnd_ = "the printer command ended with status " + std::to_string(WEXITSTATUS(status));
+    }
+    if (!commandEnd_.empty()) failed_ = true;
   }
   return !failed_;
 }

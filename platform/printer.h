@@ -40,17 +40,35 @@ class PrinterDevice {
   bool isOpen() const { return fd_ >= 0; }
   // Adds bytes to the job; nothing when no job is open.
   void write(std::string_view bytes);
+  // Hands what was written so far on to the destination (a file's data is
+  // made durable as well), so a job that ends abruptly afterwards has it.
+  // False when a write of this job has failed or no job is open.
+  bool flush();
   // Ends the job: the file is closed, or the command's input is closed and
   // the command waited for. False when a write failed, the command did not
   // end with status 0, or no job was open.
   bool close();
+  // Why the job failed so far, in plain words ("the printer command ended
+  // with status 1", "writing to /dev/full failed: no space left on
+  // device"); empty while nothing failed. Of a command, its end says most
+  // once close() has waited for it.
+  std::string failure() const;
 
  private:
   void flushPending();
+  // What the failures name the destination by.
+  std::string destinationName() const;
 
   int fd_ = -1;
   pid_t command_ = -1;
   bool failed_ = false;
+  std::string destination_;  // of the job open or last ended
+  // The first failure of each kind in the job; errno values, 0 for none.
+  std::string openFailure_;
+  std::string commandEnd_;   // a command that did not end with status 0
+  int writeError_ = 0;
+  int syncError_ = 0;
+  int closeError_ = 0;
   std::string pending_;
 };
 

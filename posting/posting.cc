@@ -23,7 +23,6 @@ constexpr int kAccountIndex = layout::ledger::kAccountIndex;
 constexpr int kFirstAmountField = layout::ledger::kFirstAmountField;
 constexpr int kSecondAmountField = layout::ledger::kBalanceField;
 constexpr int kLastPostingField = layout::ledger::kLastPostingField;
-constexpr int kAmountDecimals = 2;
 constexpr int kTransactionIndex = layout::trans::kRecordIndex;
 constexpr int kTransactionKeyIndex = layout::trans::kKeyIndex;
 constexpr int kVendorCheckIndex = layout::vchecks::kRecordIndex;
@@ -59,13 +58,30 @@ std::string joinedKeyValue(std::string_view a, std::string_view b) {
   return s;
 }
 
-// One amount field of the account record of the current property.
+// "account 1010 of P01", as the details of the faults name an account
+// record. Details begin in lower case, so a caller can put the document
+// they concern in front ("check 2001: ...").
+std::string accountRecordName(std::string_view account, std::string_view property) {
+  return "account " + std::string(account) + " of " + std::string(property);
+}
+
+// One amount field of the account record of the current property, exactly.
 MaybeFault tryCurrentAccountAmount(kf::KeyedFile& ledger, std::string_view account, int field,
-                                   double* amount) {
+                                   Cents* amount) {
   std::string record;
   kf::Status s = readAccountRecord(ledger, accountKey(gChain.currentProperty, account), &record);
-  if (s != kf::kOk) return FileFault{"locating account total", "Account", std::string(account), s};
-  *amount = textToAmount(fieldAt(record, field));
+  auto fault = [&](kf::Status status, std::string detail) {
+    return FileFault{"locating account total", "Account", std::string(account), status,
+                     fileNameOf(ledger), std::move(detail)};
+  };
+  if (s != kf::kOk) return fault(s, "");
+  const std::string_view text = fieldAt(record, field);
+  const std::optional<Cents> cents = readCents(text);
+  if (!cents) {
+    return fault(kAmountOutOfRange,
+                 unreadableAmountDetail(accountRecordName(account, gChain.currentProperty), text));
+  }
+  *amount = *cents;
   return std::nullopt;
 }
 
@@ -75,7 +91,7 @@ MaybeFault tryAccountClass(kf::KeyedFile& ledger, char first, char* accountClass
   char definition[kDefinitionBufferSize];
   kf::Status s = ledger.find(kDefinitionIndex, layout::ledger::kDefinitionKey, kDefinitionId,
                              definition, sizeof definition);
-  if (s != kf::kOk) return FileFault{"locating ledger definition", "", "", s};
+  if (s != kf::kOk) return FileFault{"locating ledger definition", "", "", s, fileNameOf(ledger)};
   std::string_view fields(definition, static_cast<std::size_t>(ledger.bytesRead()));
   const auto c = static_cast<unsigned char>(first);
   *accountClassOut = kNoClass;
@@ -95,48 +111,73 @@ MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
                             std::string_view amount, std::string_view property,
                             std::string_view code, kf::Status* result) {
   const std::string key = accountKey(property, account);
+  auto fault = [&](std::string_view step, kf::Status status, std::string detail) {
+    return FileFault{step, "Account", std::string(account), status, fileNameOf(ledger),
+                     std::move(detail)};
+  };
   std::string record;
   kf::Status s = readAccountRecord(ledger, key, &record);
+  if (isFileError(s)) return fault("finding account record to post to", s, "");
   if (s != kf::kOk) {
-    return FileFault{"finding account record to post to", "Account", std::string(account), s};
+    // The chart has the account, but the property has no record of it.
+    return fault("finding account record to post to", s,
+                 "property " + std::string(property) + " has no account " + std::string(account));
   }
 
   char accountClass = kNoClass;
-  if (MaybeFault fault =
+  if (MaybeFault refused =
           tryAccountClass(ledger, account.empty() ? '\0' : account.front(), &accountClass)) {
-    return fault;
+    return refused;
   }
   if (accountClass == kNoClass) {
     *result = kf::kNotFound;
     return std::nullopt;
   }
 
-  const double signedAmount = textToAmount(amount) * classSign(accountClass) * entrySign(code);
-  const double second = textToAmount(fieldAt(record, kSecondAmountField)) + signedAmount;
-  const double first = textToAmount(fieldAt(record, kFirstAmountField)) + signedAmount;
-  replaceField(record, kSecondAmountField, amountToText(second, kAmountDecimals));
-  replaceField(record, kFirstAmountField, amountToText(first, kAmountDecimals));
+  // Both amounts move by the same cents; a text that does not read exactly
+  // or a sum past the largest amount stops the posting before anything is
+  // written.
+  const std::string holder = accountRecordName(account, property);
+  const std::optional<Cents> posted = readCents(amount);
+  if (!posted) return fault("updating account", kAmountOutOfRange, unreadableAmountDetail(holder, amount));
+  const Cents signedAmount = *posted * classSign(accountClass) * entrySign(code);
+  for (int field : {kSecondAmountField, kFirstAmountField}) {
+    const std::string_view text = fieldAt(record, field);
+    const std::optional<Cents> before = readCents(text);
+    if (!before) return fault("updating account", kAmountOutOfRange, unreadableAmountDetail(holder, text));
+    const Cents after = *before + signedAmount;
+    if (!centsInRange(after)) {
+      return fault("updating account", kAmountOutOfRange, amountPassesLargestDetail(holder));
+    }
+    replaceField(record, field, centsToText(after));
+  }
   replaceField(record, kLastPostingField, gChain.currentDate);
 
   s = ledger.replace(kAccountIndex, key, 0, record.data(), static_cast<int>(record.size()));
-  if (s != kf::kOk) return FileFault{"updating account", "Account", std::string(account), s};
+  if (s != kf::kOk) return fault("updating account", s, "");
   *result = kf::kOk;
   return std::nullopt;
 }
 
-MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, double* balance) {
+MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, Cents* balance) {
   return tryCurrentAccountAmount(ledger, account, kSecondAmountField, balance);
 }
 
 MaybeFault tryAccountFirstAmount(kf::KeyedFile& ledger, std::string_view account, double* amount) {
-  return tryCurrentAccountAmount(ledger, account, kFirstAmountField, amount);
+  Cents cents = 0;
+  if (MaybeFault fault = tryCurrentAccountAmount(ledger, account, kFirstAmountField, &cents)) {
+    return fault;
+  }
+  *amount = centsToAmount(cents);
+  return std::nullopt;
 }
 
 MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& f) {
   const std::string record = packTexts({f.account, f.source, f.name, f.side, f.description, f.date,
                                         f.property, f.checkNumber, f.amount, f.checkAmount});
   auto fault = [&](std::string_view step, kf::Status s) {
-    return FileFault{step, "Source+chkno", joinedKeyValue(f.source, f.checkNumber), s};
+    return FileFault{step, "Source+chkno", joinedKeyValue(f.source, f.checkNumber), s,
+                     fileNameOf(trans)};
   };
 
   // The record id, the record and its key are one change of the file: a
@@ -159,7 +200,7 @@ MaybeFault tryAddVendorCheck(kf::KeyedFile& vchecks, std::string_view vendor, st
   const std::string record = packTexts({vendor, date, amount, number, "N"});
   const std::string key = vendorCheckKey(vendor, date);
   auto fault = [&](std::string_view step, kf::Status s) {
-    return FileFault{step, "Vendor+chkno", joinedKeyValue(vendor, number), s};
+    return FileFault{step, "Vendor+chkno", joinedKeyValue(vendor, number), s, fileNameOf(vchecks)};
   };
 
   // As for a transaction: the record id, the record and its number key.
@@ -183,7 +224,8 @@ MaybeFault tryAddTenantCheck(kf::KeyedFile& tchecks, std::string_view property,
                              std::string_view number, std::int32_t receiptId) {
   const std::string record = packTexts({property, name, date, amount, number, ""});
   auto fault = [&](kf::Status s) {
-    return FileFault{"adding tenant check", "Tenant+chkno", joinedKeyValue(name, number), s};
+    return FileFault{"adding tenant check", "Tenant+chkno", joinedKeyValue(name, number), s,
+                     fileNameOf(tchecks)};
   };
 
   // The record id taken and the record are one change of the file.

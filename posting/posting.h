@@ -18,8 +18,13 @@
 //
 // Each call reads what it needs afresh (inside a unit, with the unit's
 // changes so far): nothing about a file is remembered between calls. All texts are
-// stored as they are passed; amounts arrive as two-decimal text, and sums
-// are written back as two-decimal text.
+// stored as they are passed; amounts arrive as two-decimal text, are added
+// exactly in cents (records/numbers.h), and sums are written back as
+// two-decimal text. An amount text that holds more than an amount may, or
+// a sum that would pass the largest amount, is a fault (kAmountOutOfRange)
+// that names the amount in its detail; nothing is written then.
+//
+// Every fault names the file it concerns (FileFault::file).
 #ifndef POSTING_POSTING_H_
 #define POSTING_POSTING_H_
 
@@ -30,6 +35,7 @@
 
 #include "keyedfile/keyed_file.h"
 #include "records/file_fault.h"
+#include "records/numbers.h"
 
 // What accountClass gives for a character that lies in no class range.
 inline constexpr char kNoClass = '\0';
@@ -46,16 +52,17 @@ MaybeFault tryAccountClass(kf::KeyedFile& ledger, char first, char* accountClass
 // with the current date in field 29; the record is extended to 29 fields
 // when it has fewer. *result is 0, or -1 when the account has no class, in
 // which case nothing is written. Faults: "finding account record to post
-// to", "locating ledger definition", "updating account".
+// to" (with the property in its detail), "locating ledger definition",
+// "updating account" (also for an amount out of range).
 MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
                             std::string_view amount, std::string_view property,
                             std::string_view code, kf::Status* result);
 
 // The second amount of the account record of the current property.
-// Fault: "locating account total".
-MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, double* balance);
+// Fault: "locating account total" (also for an amount out of range).
+MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, Cents* balance);
 // The first amount of the account record of the current property, on
-// which the management fee is charged. Fault: "locating account total".
+// which the management fee is charged, read exactly. Fault: as above.
 MaybeFault tryAccountFirstAmount(kf::KeyedFile& ledger, std::string_view account, double* amount);
 
 // The ten fields of a transaction record, in field order.

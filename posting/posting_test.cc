@@ -126,8 +126,8 @@ kf::Status post(kf::KeyedFile& ledger, std::string_view account, std::string_vie
   return result;
 }
 
-double balanceOf(kf::KeyedFile& ledger, std::string_view account) {
-  double balance = 0;
+Cents balanceOf(kf::KeyedFile& ledger, std::string_view account) {
+  Cents balance = 0;
   const MaybeFault fault = tryAccountBalance(ledger, account, &balance);
   EXPECT_FALSE(fault) << fault->step;
   return balance;
@@ -292,9 +292,73 @@ TEST_F(PostingTest, PostingUsesThePropertyPassedAndTheBalanceTheCurrentOne) {
   EXPECT_EQ(fieldAt(account("ELMS", "1010"), 2), "800.00");
   EXPECT_EQ(account("OAKS", "1010"), accountRecord("500.00", "1500.00"));
 
-  EXPECT_DOUBLE_EQ(balanceOf(ledger_, "1010"), 1500.00);
+  EXPECT_EQ(balanceOf(ledger_, "1010"), 150000);
   gChain.currentProperty = "ELMS";
-  EXPECT_DOUBLE_EQ(balanceOf(ledger_, "1010"), 800.00);
+  EXPECT_EQ(balanceOf(ledger_, "1010"), 80000);
+}
+
+// Amounts are added in cents, so a balance keeps every cent past the
+// 21,474,836.47 that 32 bits of cents hold: a posting that crosses it, and
+// every posting after it, moves the balance by exactly its amount.
+TEST_F(PostingTest, BalancesCrossingThirtyTwoBitsOfCentsStayExact) {
+  struct Step {
+    const char* code;
+    const char* amount;
+    const char* first;
+    const char* second;
+  } steps[] = {
+      {"D", "1.00", "21474837.00", "2147483647.00"},  // crosses 2^31 cents
+      {"D", "0.47", "21474837.47", "2147483647.47"},
+      {"D", "0.01", "21474837.48", "2147483647.48"},
+      {"C", "0.49", "21474836.99", "2147483646.99"},
+      {"D", "99978525163.00", "99999999999.99", "102126008809.99"},
+  };
+  makeLedger({{accountKey("OAKS", "1010"), accountRecord("21474836.00", "2147483646.00")}});
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.code) + " " + s.amount);
+    EXPECT_EQ(post(ledger_, "1010", s.amount, "OAKS", s.code), kOk);
+    EXPECT_EQ(fieldAt(account("OAKS", "1010"), 1), s.first);
+    EXPECT_EQ(fieldAt(account("OAKS", "1010"), 2), s.second);
+  }
+  EXPECT_EQ(balanceOf(ledger_, "1010"), 10212600880999);
+}
+
+// An amount that does not read exactly is reported with what holds it, and
+// so is a sum past the largest amount; the record stays as it was.
+TEST_F(PostingTest, AmountsBeyondTheLargestAreReportedNotGuessed) {
+  const std::string huge = "123456789012345678.00";
+  struct Case {
+    const char* name;
+    std::string first;
+    std::string amount;
+    const char* detail;
+  } cases[] = {
+      {"stored", huge, "1.00", "account 1010 of OAKS: 123456789012345678.0... is more than an amount holds"},
+      {"posted", "500.00", huge, "account 1010 of OAKS: 123456789012345678.0... is more than an amount holds"},
+      {"sum", "9999999999999.00", "1.00",
+       "account 1010 of OAKS would pass the largest amount, 9999999999999.99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string record = accountRecord(c.first, "0.00");
+    const std::string name = "ledger" + std::to_string(&c - cases) + ".fle";
+    makeLedger({{accountKey("OAKS", "1010"), record}}, kDefinition, name);
+    kf::Status result = kOk;
+    const MaybeFault fault = tryPostToAccount(ledger_, "1010", c.amount, "OAKS", "D", &result);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->step, "updating account");
+    EXPECT_EQ(fault->keyValue, "1010");
+    EXPECT_EQ(fault->status, kAmountOutOfRange);
+    EXPECT_EQ(fault->file, name);
+    EXPECT_EQ(fault->detail, c.detail);
+    EXPECT_EQ(account("OAKS", "1010"), record);
+  }
+  makeLedger({{accountKey("OAKS", "1010"), accountRecord("0.00", huge)}}, kDefinition, "l.fle");
+  Cents balance = 0;
+  const MaybeFault fault = tryAccountBalance(ledger_, "1010", &balance);
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->step, "locating account total");
+  EXPECT_EQ(fault->status, kAmountOutOfRange);
 }
 
 // ---------------------------------------------------------------------------
@@ -364,13 +428,15 @@ TEST_F(PostingTest, AMissingRecordIsHandedBackInTheWordsOfTheReport) {
          kf::Status result = kOk;
          return tryPostToAccount(l, "4000", "1.00", "OAKS", "C", &result);
        },
-       {"finding account record to post to", "Account", "4000", kNotFound}},
+       {"finding account record to post to", "Account", "4000", kNotFound, "",
+        "property OAKS has no account 4000"}},
       {"account before another one", kDefinition,
        [](kf::KeyedFile& l) {
          kf::Status result = kOk;
          return tryPostToAccount(l, "1010", "1.00", "ELMS", "D", &result);
        },
-       {"finding account record to post to", "Account", "1010", 2}},
+       {"finding account record to post to", "Account", "1010", 2, "",
+        "property ELMS has no account 1010"}},
       {"ledger definition", "",
        [](kf::KeyedFile& l) {
          kf::Status result = kOk;
@@ -387,7 +453,7 @@ TEST_F(PostingTest, AMissingRecordIsHandedBackInTheWordsOfTheReport) {
        {"locating ledger definition", "", "", 1}},
       {"account total", kDefinition,
        [](kf::KeyedFile& l) {
-         double balance = 0;
+         Cents balance = 0;
          return tryAccountBalance(l, "3999", &balance);
        },
        {"locating account total", "Account", "3999", kNotFound}},
@@ -403,6 +469,8 @@ TEST_F(PostingTest, AMissingRecordIsHandedBackInTheWordsOfTheReport) {
     EXPECT_EQ(fault->keyName, c.want.keyName);
     EXPECT_EQ(fault->keyValue, c.want.keyValue);
     EXPECT_EQ(fault->status, c.want.status);
+    EXPECT_EQ(fault->file, "ledger" + std::to_string(&c - cases) + ".fle");
+    EXPECT_EQ(fault->detail, c.want.detail);
     EXPECT_EQ(account("OAKS", "1010"), record) << "nothing is posted";
   }
 }

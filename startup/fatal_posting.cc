@@ -18,7 +18,11 @@ kf::Status postToAccount(kf::KeyedFile& ledger, std::string_view account, std::s
 }
 
 double accountBalance(kf::KeyedFile& ledger, std::string_view account) {
-  double balance = 0;
+  return centsToAmount(accountBalanceInCents(ledger, account));
+}
+
+Cents accountBalanceInCents(kf::KeyedFile& ledger, std::string_view account) {
+  Cents balance = 0;
   if (MaybeFault fault = tryAccountBalance(ledger, account, &balance)) reportFault(*fault);
   return balance;
 }

@@ -31,9 +31,11 @@ char accountClass(kf::KeyedFile& ledger, char first);
                                        std::string_view code);
 
 // The second amount (the balance) of the account record of the current
-// property. Ends the run when the record is missing ("locating account
-// total").
+// property. Ends the run when the record is missing or its amount does not
+// read exactly ("locating account total"). The form in cents is the exact
+// one, for sums.
 double accountBalance(kf::KeyedFile& ledger, std::string_view account);
+Cents accountBalanceInCents(kf::KeyedFile& ledger, std::string_view account);
 
 // Appends a transaction with the ten fields in field order: account,
 // source ("CD" or "CR"), name of the other party, side ("D" or "C"),

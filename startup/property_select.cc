@@ -6,10 +6,12 @@
 #include "console/report.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "records/file_fault.h"
 #include "records/layouts.h"
 #include "records/records.h"
 #include "records/run_state.h"
 #include "startup/header.h"
+#include "startup/run_end.h"
 
 namespace {
 
@@ -33,9 +35,20 @@ constexpr std::string_view kListRule =
 constexpr std::string_view kListTemplate = "@                 @                             @";
 constexpr std::string_view kDateQuestion = "Enter new date or <Return> for no change: ";
 
+// A property file that cannot be read is no answer: the fatal report. One
+// that did not open at start-up has no properties, which the start-up
+// leaves the questions to say.
+void reportUnreadableProperties(kf::Status s, std::string_view id) {
+  if (isFileError(s) && s != kf::kNotOpen) {
+    reportFileError("locating property", "Property", id, s, fileNameOf(gPropertyFile));
+  }
+}
+
 bool propertyExists(const std::string& id) {
   char record[property::kRecordSize];
-  return gPropertyFile.find(property::kIndex, id, 0, record, sizeof record) == kf::kOk;
+  const kf::Status s = gPropertyFile.find(property::kIndex, id, 0, record, sizeof record);
+  reportUnreadableProperties(s, id);
+  return s == kf::kOk;
 }
 
 std::string notInGroupMessage(const std::string& id) {
@@ -64,6 +77,7 @@ bool showPropertyListPage(bool fromStart) {
     putAt(line, 0, kFirstListRow + shown);
     s = gPropertyFile.next(property::kIndex, record, sizeof record);
   }
+  reportUnreadableProperties(s, gPropertyFile.currentKey());
   if (s != kf::kOk) return false;
   // A thirteenth property was read to learn that more follow; step back so
   // that the next page starts with it. Should the step fail, the next page

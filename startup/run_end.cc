@@ -12,6 +12,7 @@
 #include "records/numbers.h"
 #include "records/run_state.h"
 #include "startup/borrowed_property.h"
+#include "startup/fault_cause.h"
 #include "startup/handover.h"
 
 ProgramIdentity gProgram = {"", 0};
@@ -63,17 +64,21 @@ void abortRun() {
 }
 
 void reportFileError(std::string_view step, std::string_view keyName, std::string_view keyValue,
-                     kf::Status status) {
+                     kf::Status status, std::string_view file) {
+  reportFault(FileFault{step, keyName, std::string(keyValue), status, std::string(file)});
+}
+
+void reportFault(const FileFault& fault) {
   std::string text = "Error in ";
-  text += step;
-  if (!keyName.empty()) {
+  text += fault.step;
+  if (!fault.keyName.empty()) {
     text += ". ";
-    text += keyName;
+    text += fault.keyName;
     text += " = ";
-    text += keyValue;
+    text += fault.keyValue;
   }
   text += ". Error = ";
-  text += intToText(status);
+  text += intToText(fault.status);
 
   ringBell();
   // The line is cleared before reverse video goes on, so only the text
@@ -87,13 +92,13 @@ void reportFileError(std::string_view step, std::string_view keyName, std::strin
   support += gProgram.supportCompany;
   support += " immediately!!";
   showOnRow22(support);
+  // Below the report's own text: what happened in plain words.
+  const std::string cause = faultCause(fault);
+  if (!cause.empty()) showCause(cause);
 
   waitForKey();
   clearMessageLine();
   clearRow22();
+  clearCauseLine();
   abortRun();
-}
-
-void reportFault(const FileFault& fault) {
-  reportFileError(fault.step, fault.keyName, fault.keyValue, fault.status);
 }

@@ -30,12 +30,16 @@ void closeSharedFiles();
 
 // Reports a keyed-file operation that failed where the program cannot go
 // on: "Error in <step>[. <keyName> = <keyValue>]. Error = <status>" in
-// reverse video on the message line, the call-support line on row 22, a
-// wait for a key, then abortRun(). Never returns.
+// reverse video on the message line, the call-support line on row 22, the
+// cause in plain words below the message line (startup/fault_cause.h: a
+// full disk, a full or damaged file, naming `file` when given), a wait for
+// a key, then abortRun(). Never returns.
 [[noreturn]] void reportFileError(std::string_view step, std::string_view keyName,
-                                  std::string_view keyValue, kf::Status status);
+                                  std::string_view keyValue, kf::Status status,
+                                  std::string_view file = {});
 
-// reportFileError with the words of the fault.
+// The same report of the fault, its detail (when it has one) being the
+// cause.
 [[noreturn]] void reportFault(const FileFault& fault);
 
 #endif  // STARTUP_RUN_END_H_

@@ -31,6 +31,7 @@ struct ReportCase {
   kf::Status status;
   ProgramIdentity program;
   const char* expected;  // a regular expression over what the screen was sent
+  const char* file = "";  // the file the fault concerns
 };
 
 const ReportCase kReportCases[] = {
@@ -43,6 +44,26 @@ const ReportCase kReportCases[] = {
      "Please copy error message and call Tarnhollow immediately!!"},
     {"NegativeStatus", "updating account", "Account", "1010", -30, {"Velmark", 0},
      "Error in updating account\\. Account = 1010\\. Error = -30Please copy"},
+    // A full disk and a full file: the report's own text, then the cause
+    // in plain words on the line below it.
+    {"DiskFull", "adding transaction record", "Source+chkno", "CD+1234", -8, {"Velmark", 0},
+     "Error in adding transaction record\\. Source\\+chkno = CD\\+1234\\. Error = -8"
+     "Please copy error message and call Velmark immediately!!"
+     ">> The disk is full: transa\\.fle could not be written\\. Make room on it"
+     "Press <Return> to continue: ",
+     "transa.fle"},
+    {"FileFull", "adding transaction key", "Source+chkno", "CD+30573", -32, {"Velmark", 0},
+     "Error in adding transaction key\\. Source\\+chkno = CD\\+30573\\. Error = -32"
+     "Please copy error message and call Velmark immediately!!"
+     ">> transa\\.fle is full: run fle compact on it",
+     "transa.fle"},
+    {"FileFullNotNamed", "adding check record", "", "", -32, {"Tarnhollow", 1},
+     "Error = -32Please copy error message and call Tarnhollow immediately!!"
+     ">> A file is full: run fle compact on it"},
+    {"Damaged", "locating vendor", "Vendor", "CATER", -30, {"Velmark", 0},
+     "Error in locating vendor\\. Vendor = CATER\\. Error = -30Please copy error message and "
+     "call Velmark immediately!!>> vendora\\.fle is damaged: run fle check on it",
+     "vendora.fle"},
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
@@ -80,7 +101,7 @@ std::string handOverEntry(const std::string& path, std::string_view key) {
   static platform::FdSink toStderr(STDERR_FILENO);
   platform::setOutputSink(&toStderr);
   platform::feedKeysFromPipe("\r");
-  reportFileError(c.step, c.keyName, c.keyValue, c.status);
+  reportFileError(c.step, c.keyName, c.keyValue, c.status, c.file);
 }
 
 TEST_P(FatalReportTest, ShowsBothLinesStoresTheHandOverAndExits) {

@@ -156,20 +156,42 @@ TEST_F(PrinterJob, ACommandReceivesTheJob) {
   EXPECT_EQ(dir_.read("piped.txt"), kJob);  // waited for: complete when close returns
 }
 
-TEST_F(PrinterJob, FailuresAreReported) {
+TEST_F(PrinterJob, FailuresAreReportedWithTheirCause) {
   setPrn(dir_.path());  // a directory cannot be opened for writing
   EXPECT_FALSE(openPrinter());
   EXPECT_FALSE(printerHandle.isOpen());
+  EXPECT_EQ(printerHandle.failure(), dir_.path() + " cannot be opened: is a directory");
 
-  setPrn("|exit 3");
-  EXPECT_FALSE(printJob(kPrinterDevice));
+  struct Case {
+    const char* printer;
+    const char* failure;
+  } cases[] = {
+      {"|exit 3", "the printer command ended with status 3"},
+      {"|false", "the printer command ended with status 1"},
+      {"|cat >/dev/full", "the printer command ended with status 1"},  // cannot write
+      {"|kill -9 $$", "the printer command was ended by signal 9"},
+      {"/dev/full", "writing to /dev/full failed: no space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    setPrn(c.printer);
+    EXPECT_FALSE(printJob(kPrinterDevice));
+    EXPECT_EQ(printerHandle.failure(), c.failure);
+  }
 
-  // A command that reads nothing: the writes fail, the program goes on.
+  // A command that reads nothing and ends well: the writes fail, the
+  // program goes on.
   setPrn("|true");
   ASSERT_TRUE(openPrinter());
   const std::string line(1000, 'x');
   for (int i = 0; i < 200; ++i) writeReportLine(kPrinterDevice, line);
   EXPECT_FALSE(closePrinter());
+  EXPECT_EQ(printerHandle.failure(), "the printer command stopped reading the job");
+
+  // A job that reaches the printer leaves no failure behind.
+  setPrn(dir_.file("printer.txt"));
+  EXPECT_TRUE(printJob(kPrinterDevice));
+  EXPECT_EQ(printerHandle.failure(), "");
 }
 
 TEST_F(PrinterJob, ScreenLinesAndOtherDevices) {

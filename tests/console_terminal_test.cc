@@ -176,7 +176,8 @@ TEST_F(TerminalBytes, ScreenLines) {
          showBodyLine("Rent", 5);
        },
        "@8,1;{K}Rent" + std::string(21, '.')},
-      {"amount reversed", [] { showAmountAt("1234.5", 2, 40, 6, true); }, "@7,41;{R} $1,234.50 {N}"},
+      {"amount reversed", [] { showAmountAt("1234.5", 2, 40, 6, true); },
+       "@7,41;{R} $1,234.50 {N}"},
       {"empty amount", [] { showAmountAt("", 2, 40, 6, false); }, "@7,41;$0.00"},
       // A figure ends at the screen's edge at the latest (column 79).
       {"amount just fitting the edge", [] { showAmountAt("-21474836.47", 2, 65, 7, false); },
@@ -198,6 +199,12 @@ TEST_F(TerminalBytes, ScreenLines) {
          showValue("x", 18);
        },
        "@11,67;" + std::string(14, ' ') + "@11,67;x"},
+      {"a row shared with the right half keeps it",
+       [] {
+         twoColumnLayout = true;
+         showValue("x", 8);
+       },
+       "@11,27;" + std::string(14, ' ') + "@11,27;x"},
       {"line 17 stays left",
        [] {
          twoColumnLayout = true;

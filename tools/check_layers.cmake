@@ -20,7 +20,9 @@ set(below_receipts startup console posting platform records keyedfile)
 set(below_checkwrite disburse ${below_disburse})
 set(below_paydesk checkwrite ${below_checkwrite})
 set(below_cashdesk receipts ${below_receipts})
-set(below_tools console posting platform records keyedfile)
+# The tools work on the data sets of both programs: suite positive-pay
+# reads paydesk's checks file through check writing.
+set(below_tools checkwrite ${below_checkwrite})
 set(folders keyedfile records platform console posting startup disburse receipts checkwrite
             paydesk cashdesk tools)
 

@@ -183,7 +183,7 @@ void BM_PostAccountsPayable(benchmark::State& state) {
 
 void BM_CashInBank(benchmark::State& state) {
   if (!openWorkCopy(state)) return;
-  double cash = 0;
+  Cents cash = 0;
   for (auto _ : state) {
     cash = cashInBank();
     benchmark::DoNotOptimize(cash);

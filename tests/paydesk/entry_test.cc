@@ -48,6 +48,18 @@ class EntryTest : public EntrySessionTest {
     answer(description, kPropertyPrompt);
     answer(property, kAccountPrompt);
   }
+  // From the due date question: today, the vendor AB12 and one line on
+  // the current property, added; ends at the question for more checks.
+  void finishCheckToAcme(std::string_view account, std::string_view amount,
+                         std::string_view description) {
+    answer("", kDuePrompt);
+    answer("", kVendorPrompt);
+    answer("AB12", kAccountPrompt);
+    enterLine(account, amount, description, "");
+    answer("", kLinePrompt);
+    step(kReturn, kAddQuestion);
+    step("Y", kMoreQuestion);
+  }
   // The payee outside the vendor file, from the vendor question to the
   // first account question.
   void enterPayee(std::string_view name, std::string_view address, std::string_view city,
@@ -273,13 +285,7 @@ TEST_F(EntryTest, ANumberTakenStaysTakenWhenTheTerminalGoesAway) {
   step("A", kPrintQuestion);
   step("N", "Enter check number [1500] :");
   answer("", kTypePrompt);
-  answer("", kDuePrompt);
-  answer("", kVendorPrompt);
-  answer("AB12", kAccountPrompt);
-  enterLine("5010", "12", "Inv 9", "");
-  answer("", kLinePrompt);
-  step(kReturn, kAddQuestion);
-  step("Y", kMoreQuestion);
+  finishCheckToAcme("5010", "12", "Inv 9");
   session_.hangUp();
   ASSERT_TRUE(session_.waitForExit().has_value()) << "the program did not end";
 
@@ -287,6 +293,96 @@ TEST_F(EntryTest, ANumberTakenStaysTakenWhenTheTerminalGoesAway) {
   ASSERT_EQ(got.size(), 5u) << testing::PrintToString(got);
   EXPECT_EQ(got[3].key, "0000001500");
   EXPECT_EQ(got[4], (Entry{10, "NEXT", 0, packTexts({"1501"})}));
+}
+
+// A manual number the counter cannot follow is refused; one that a check
+// of the journal has already is named and taken only when the user says
+// so; the number offered next never goes below one used.
+TEST_F(EntryTest, ManualNumbersTheCounterCannotFollowOrTheJournalHas) {
+  makeData();
+  seed({{{{kCheckNumber, "2001"}, {kCheckType, "O"}, {kCheckAmount, "5.00"},
+           {kCheckEntryDate, "031026"}, {kCheckLastUpdate, "031026"}, {kCheckPrintStatus, "N"},
+           {kCheckPostStatus, "Y"}, {kCheckVendorId, "PLUMB"}, {kCheckDueDate, "031026"}},
+          {line("5010", "5.00", "Old", "OAKS")}}});
+  start();
+  step("A", kPrintQuestion);
+  step("N", "Enter check number [1500] :");
+  answer("9999999999", "Enter check number [1500] :");
+  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow),
+            ">> Check number 9999999999 is too high: the highest is 2147483646.");
+  answer("2001", "Use this check number again? (Y/N):");
+  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow),
+            ">> Check number 2001 is already in the journal");
+  step("N", "Enter check number [1500] :");
+  answer("2001", "Use this check number again? (Y/N):");
+  step("Y", kTypePrompt);
+  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow), "Press '?' for help");
+  expectAt(3, 14, "2001");
+  finishCheckToAcme("5010", "12", "Inv 9");
+
+  // After 2001 the next number is 2002; a lower number typed then does not
+  // take the counter back.
+  step("Y", kPrintQuestion);
+  step("N", "Enter check number [2002] :");
+  answer("1200", kTypePrompt);
+  finishCheckToAcme("5010", "3", "Inv 10");
+  step("Y", kPrintQuestion);
+  step("N", "Enter check number [2002] :");
+  session_.hangUp();
+  ASSERT_TRUE(session_.waitForExit().has_value()) << "the program did not end";
+
+  std::vector<std::string> numbered;
+  for (const Entry& e : checkEntries()) {
+    if (e.index == 4 || e.index == 10) numbered.push_back(e.key);
+  }
+  EXPECT_EQ(numbered,
+            (std::vector<std::string>{"0000001200", "0000002001", "0000002001", "NEXT"}));
+  EXPECT_EQ(checkEntries().back(), (Entry{10, "NEXT", 0, packTexts({"2002"})}));
+}
+
+// A line to a property without a record of its account could not be
+// posted: it is refused with the account and the property named, and asked
+// again from its account, at entry and in the change of lines.
+TEST_F(EntryTest, ALineWhosePropertyHasNoRecordOfTheAccountIsAskedAgain) {
+  makeData();
+  ASSERT_TRUE(data_->removeEntry("ledgera.fle", 2, "ELMS      5020"));
+  constexpr std::string_view kRefused =
+      ">> Account 5020 has no record for property ELMS. Please re-enter.";
+  start();
+  step("A", kPrintQuestion);
+  step("Y", kTypePrompt);
+  answer("", kDuePrompt);
+  answer("", kVendorPrompt);
+  answer("AB12", kAccountPrompt);
+  answer("5020", kAmountPrompt);
+  answer("10", kDescriptionPrompt);
+  answer("Soap", kPropertyPrompt);
+  answer("ELMS", kAccountPrompt);
+  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow), kRefused);
+  enterLine("5020", "10", "Soap", "");  // the current property, OAKS, has it
+  enterLine("5010", "4", "Tap", "ELMS");
+  answer("", kLinePrompt);
+
+  // Line 2 changed to an account ELMS lacks: refused, the line as it was
+  // shown meanwhile, and then Return at the account deletes it.
+  step("2", "Enter Account # or <Return> to delete:");
+  answer("5020", kAmountPrompt);
+  answer("7", kDescriptionPrompt);
+  answer("Mop", kPropertyPrompt);
+  answer("ELMS", "Enter Account # or <Return> to delete:");
+  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow), kRefused);
+  expectAt(10, 0, "2 -     5010  REPAIRS");
+  expectAt(10, 48, "Tap");
+  step(kReturn, kLinePrompt);
+  step(kReturn, kAddQuestion);
+  step("Y", kMoreQuestion);
+  session_.hangUp();
+  ASSERT_TRUE(session_.waitForExit().has_value()) << "the program did not end";
+
+  const std::vector<Entry> got = checkEntries();
+  ASSERT_FALSE(got.empty());
+  const std::string oneLine = std::string("\x01") + packTexts({"5020", "10.00", "Soap", "OAKS"});
+  EXPECT_TRUE(got[0].data.ends_with(oneLine)) << testing::PrintToString(got[0].data);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void listForReconciliation() {
     const ListedChecks listed =
         listChecks(kLowestCheckNumber, kHighestCheckNumber, device, kBankReconciliation);
     if (printed) closePrinter();
-    showOnRow22("NOT CLEARED " + amountToText(listed.total, 2));
+    showOnRow22("NOT CLEARED " + centsToText(listed.total));
   }
 }
 

@@ -1,7 +1,7 @@
 // What the screen tests of the disbursement journal share: checks written
-// into a data set that suite init made (it makes no checks), the entries of
-// an index read back in order, and printed output held against a golden
-// file.
+// into a data set that suite init made (it makes no checks), and printed
+// output held against a golden file of this folder; the read-back routines
+// are the harness's (printed_output.h, golden.h).
 #ifndef TESTS_PAYDESK_JOURNAL_FIXTURE_H_
 #define TESTS_PAYDESK_JOURNAL_FIXTURE_H_
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "disburse/check_record.h"
+#include "tests/harness/printed_output.h"
 
 namespace disbursetest {
 
@@ -40,22 +41,10 @@ DistributionLine line(std::string account, std::string amount, std::string descr
 // at `path` with the check record routines. Empty, or what went wrong.
 std::string writeChecks(const std::string& path, const std::vector<CheckSpec>& checks);
 
-struct Entry {
-  std::string key;
-  std::int32_t recordId = 0;
-  std::string data;
-};
-
-// Every entry of the index of the keyed file at `path`, in index order;
-// empty when the file does not open.
-std::vector<Entry> readIndex(const std::string& path, int index);
-
-// The whole content of a file; empty when there is none.
-std::string readFile(const std::string& path);
-
-// Printed bytes as a golden file holds them: "\r\n" line ends as "\n", a
-// form feed as "<FF>". Adds a failure when a line does not end in "\r\n".
-std::string printedText(const std::string& bytes);
+using golden::printedText;
+using golden::readFile;
+using screentest::Entry;
+using screentest::readIndex;
 
 // Compares printed bytes with the golden file of that name. With
 // UPDATE_GOLDEN=1 in the environment the file is written instead (only

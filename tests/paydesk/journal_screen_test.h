@@ -28,9 +28,11 @@ inline constexpr char kPrintedFile[] = "printed.txt";
 
 class JournalScreenTest : public ::testing::Test {
  protected:
-  // The data set with the checks in its checks file.
-  void makeData(const std::vector<CheckSpec>& checks) {
-    data_ = std::make_unique<startuptest::DataSet>(JOURNAL_DESCRIPTION);
+  // The data set of the description (by default fixtures/journal.json)
+  // with the checks in its checks file.
+  void makeData(const std::vector<CheckSpec>& checks,
+                std::string_view description = JOURNAL_DESCRIPTION) {
+    data_ = std::make_unique<startuptest::DataSet>(description);
     ASSERT_TRUE(data_->ok()) << data_->why();
     ASSERT_EQ(writeChecks(data_->file("checksa.fle"), checks), "");
   }
@@ -41,12 +43,13 @@ class JournalScreenTest : public ::testing::Test {
   void start(const std::string& program, const std::vector<std::string>& args,
              std::string_view firstText) {
     session_ = std::make_unique<screentest::ScreenSession>();
-    ASSERT_TRUE(session_->start({.program = program,
-                                 .args = args,
-                                 .workingDirectory = data_->path(),
-                                 .env = {{"PRN", printerFile_.starts_with('|')
-                                                     ? printerFile_
-                                                     : data_->file(printerFile_)}}}))
+    ASSERT_TRUE(session_->start(
+        {.program = program,
+         .args = args,
+         .workingDirectory = data_->path(),
+         .env = {{"PRN", !printerDestination_.empty()    ? printerDestination_
+                         : printerFile_.starts_with('|') ? printerFile_
+                                                         : data_->file(printerFile_)}}}))
         << session_->error();
     ASSERT_TRUE(session_->waitForText(firstText, kPromptRow)) << session_->screen().text();
   }
@@ -94,6 +97,7 @@ class JournalScreenTest : public ::testing::Test {
   std::unique_ptr<screentest::ScreenSession> session_;
   // In the data set; a text beginning with "|" is a printer command.
   std::string printerFile_ = kPrintedFile;
+  std::string printerDestination_;  // set: PRN as it is, in place of printerFile_
 };
 
 }  // namespace disbursetest

@@ -2,6 +2,7 @@
 // to end: paydesk posts a data set's checks, and the ledger accounts, the
 // transaction journal, the checks, the vendors and the vendor check history
 // are read back afterwards.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,51 @@ TEST_F(Posting, AccountsPayableThenChecks) {
   using namespace std::string_literals;
   EXPECT_EQ(byNumber, (std::vector<Fields>{{"0000001499", "V100 261210\0"s},
                                            {"0000001500", "V100 261218\0"s}}));
+}
+
+// A vendor file that cannot be read is no vendor "not in system": Post
+// Checks ends through the fatal report at the first check to a vendor,
+// naming the file and what to do; the check before it, to a payee outside
+// the vendor file, stays posted, and nothing after it is posted or paid.
+TEST_F(Posting, ADamagedVendorFileEndsTheRunInsteadOfPassingForNotInSystem) {
+  {
+    // The root node given a level no node of its tree has: the file opens,
+    // and every find in it is refused as damaged.
+    std::fstream vendors(file("vendora.fle"), std::ios::in | std::ios::out | std::ios::binary);
+    char root[2];
+    vendors.seekg(1);
+    vendors.read(root, 2);
+    const int node = static_cast<unsigned char>(root[0]) | static_cast<unsigned char>(root[1]) << 8;
+    vendors.seekp(1024 * (node + 1));
+    vendors.put('\x09');
+    ASSERT_TRUE(vendors.good());
+  }
+
+  start(PAYDESK_PROGRAM, {}, kMainPrompt);
+  step("G", kPressReturn);
+  const screentest::Screen s = session_->screen();
+  EXPECT_EQ(s.trimmedRow(kMessageRow), "Error in locating vendor. Vendor = GONE1. Error = -30")
+      << s.text();
+  EXPECT_EQ(s.trimmedRow(kRow22), "Please copy error message and call Velmark immediately!!");
+  EXPECT_EQ(s.trimmedRow(kMessageRow + 1), ">> vendora.fle is damaged: run fle check on it");
+  EXPECT_FALSE(s.contains("is not in system"));
+  session_->send(kReturn);
+  auto status = session_->waitForExit();
+  ASSERT_TRUE(status.has_value()) << session_->screen().text();
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session_->timesWritten(kDonePosting), 0);
+
+  EXPECT_EQ(transactions(),
+            (std::vector<Fields>{
+                transaction("1010", "POST OFFICE", "C", "", "P01", "1503", "7.00", "7.00"),
+                transaction("5030", "POST OFFICE", "D", "STAMPS", "P01", "1503", "7.00", "7.00")}));
+  EXPECT_EQ(checkStatuses(), (std::vector<Fields>{{"1501", "121926", "N"},
+                                                  {"1503", kToday, kToday},
+                                                  {"1502", "122126", "Y"},
+                                                  {"1499", "121026", "A121526"},
+                                                  {"1500", "121826", "Y"},
+                                                  {"", "122026", "Y"}}));
+  EXPECT_EQ(readIndex(file("vchecksa.fle"), 1).size(), 0u);
 }
 
 }  // namespace

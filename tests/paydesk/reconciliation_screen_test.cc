@@ -216,7 +216,7 @@ TEST_F(Reconcile, APrinterThatRefusesTheJob) {
     const char* message;
   } cases[] = {
       {"printer-dir", ">> Printer could not be opened."},
-      {"|cat >/dev/null; exit 3", ">> The report did not reach the printer whole."},
+      {"|cat >/dev/null; exit 3", ">> Printer error: the printer command ended with status 3"},
   };
   ASSERT_TRUE(std::filesystem::create_directory(data().file("printer-dir")));
   for (const Case& c : cases) {

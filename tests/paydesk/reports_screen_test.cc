@@ -239,22 +239,37 @@ INSTANTIATE_TEST_SUITE_P(
         RunOnceCase{"JustPrinted", {"printed", "1001", "1500"}, "just_printed_printer.txt"}),
     [](const ::testing::TestParamInfo<RunOnceCase>& param) { return param.param.name; });
 
-// A printer that cannot be opened lists nothing and is said so; the run
-// from outside the menu still refuses to end until a list was made.
-TEST_F(Reports, PrinterThatCannotBeOpenedListsNothing) {
-  printerFile_ = "no-such-folder/printed.txt";
-  start(JOURNAL_DRIVER, {"entered"}, kDevicePrompt);
-  step("P", kNoPrinter, kMessageRow);
-  // The message comes before the prompt is drawn again, so wait for both.
-  EXPECT_TRUE(session_->waitUntil([](const screentest::Screen& s) {
-    return s.trimmedRow(kPromptRow) == kDevicePrompt;
-  })) << session_->screen().text();
-  step(kReturn, kRunOnce, kMessageRow);
-  step("S", "*** TOTALS ***", kAnyRow);
-  EXPECT_TRUE(session_->waitUntil([](const screentest::Screen& s) {
-    return s.trimmedRow(kPromptRow) == kDevicePrompt && s.contains("*** TOTALS ***");
-  })) << session_->screen().text();
-  leave();
+// A printer that cannot be opened lists nothing, and one that fails while
+// the job is written is said so with its cause; neither counts as the list
+// that must be made once, so the run from outside the menu still refuses
+// to end until one was made.
+TEST_F(Reports, APrinterThatFailsIsNoRun) {
+  struct Case {
+    std::string printer;
+    const char* message;
+  } cases[] = {
+      {data().file("no-such-folder/printed.txt"), kNoPrinter.data()},
+      {"|false", ">> Printer error: the printer command ended with status 1"},
+      {"|cat >/dev/full", ">> Printer error: the printer command ended with status 1"},
+      {"/dev/full", ">> Printer error: writing to /dev/full failed: no space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    printerDestination_ = c.printer;
+    start(JOURNAL_DRIVER, {"entered"}, kDevicePrompt);
+    step("P", c.message, kMessageRow);
+    EXPECT_EQ(session_->screen().reversedText(kMessageRow), " " + std::string(c.message) + " ");
+    // The message comes before the prompt is drawn again, so wait for both.
+    EXPECT_TRUE(session_->waitUntil([](const screentest::Screen& s) {
+      return s.trimmedRow(kPromptRow) == kDevicePrompt;
+    })) << session_->screen().text();
+    step(kReturn, kRunOnce, kMessageRow);
+    step("S", "*** TOTALS ***", kAnyRow);
+    EXPECT_TRUE(session_->waitUntil([](const screentest::Screen& s) {
+      return s.trimmedRow(kPromptRow) == kDevicePrompt && s.contains("*** TOTALS ***");
+    })) << session_->screen().text();
+    leave();
+  }
 }
 
 // The bank reconciliation's list: one line per numbered check printed or

@@ -32,10 +32,10 @@ class Menus : public ProgramTest {
     ASSERT_TRUE(session_.waitForKeyWait()) << session_.screen().text();
     const int before = session_.timesWritten(firstEntry);
     session_.send(refused);
-    session_.send(unbuilt);
+    if (!unbuilt.empty()) session_.send(unbuilt);
     sendAndWait(dateChoice, "Enter new date or <Return> for no change:", kPromptRow);
-    EXPECT_EQ(session_.timesWritten(firstEntry), before + 1)
-        << "refused keys must not redraw the menu; the unbuilt choice must";
+    EXPECT_EQ(session_.timesWritten(firstEntry), before + (unbuilt.empty() ? 0 : 1))
+        << "refused keys must not redraw the menu; a choice not built yet must";
     sendAndWait(screentest::keys::kEscape, prompt, kPromptRow);
   }
 };
@@ -47,7 +47,8 @@ TEST_F(Menus, PaydeskOffersTwelveChoices) {
                "Disbursement Reports", "Post Accounts Payable", "Print Checks", "Post Checks",
                "Special Checks", "Reconcile Bank Statement", "Check Journal Maintenance",
                "Set Current Property", "Set Current Date"});
-  expectRefusedThenChoiceBack(std::string("Mz1") + std::string(screentest::keys::kF1), "F",
+  // Every choice of paydesk is built: none comes straight back.
+  expectRefusedThenChoiceBack(std::string("Mz1") + std::string(screentest::keys::kF1), "",
                               "<A>  Enter Disbursements", "L", std::string(kPaydeskMenuPrompt));
   session_.send(screentest::keys::kReturn);
   expectEnd(kPaydeskStatus);

@@ -1,10 +1,12 @@
 // The start of both programs on small data sets: what the hand-over and
 // system files say, what is missing, and the fatal report at start-up.
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "keyedfile/keyed_file.h"
 #include "records/dates.h"
 #include "tests/harness/program_test.h"
 
@@ -244,6 +246,58 @@ INSTANTIATE_TEST_SUITE_P(
                       PaydeskStop{"NoPayables", nullptr, "ACTP",
                                   "Accounts Payable Account not set. Set Through Maintain System.",
                                   false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A module file that is there but cannot be used keeps the message that
+// names it and says below it why: in use by another program, or damaged.
+// One that is not there needs no more than the message.
+enum class Spoil { kInUse, kDamaged, kMissing };
+
+struct UnusableFile {
+  const char* name;
+  Spoil spoil;
+  const char* file;
+  const char* message;
+  const char* cause;  // on the line below the message
+};
+
+void PrintTo(const UnusableFile& c, std::ostream* os) { *os << c.name; }
+
+class UnusableModuleFile : public ProgramTest,
+                           public ::testing::WithParamInterface<UnusableFile> {};
+
+TEST_P(UnusableModuleFile, IsSaidWhyBelowTheMessage) {
+  const UnusableFile& c = GetParam();
+  makeData("two_groups.json");
+  kf::KeyedFile held;  // this test is the other program
+  switch (c.spoil) {
+    case Spoil::kInUse: ASSERT_EQ(held.open(data().file(c.file)), kf::kOk); break;
+    case Spoil::kDamaged: {
+      std::fstream file(data().file(c.file), std::ios::in | std::ios::out | std::ios::binary);
+      file.put('X');  // the signature's first letter
+      ASSERT_TRUE(file.good());
+      break;
+    }
+    case Spoil::kMissing: ASSERT_TRUE(data().removeFile(c.file)); break;
+  }
+  startProgram(PAYDESK_PROGRAM, "Press <Return> to continue:", kPromptRow);
+  const screentest::Screen s = session_.screen();
+  EXPECT_EQ(s.reversedText(kMessageRow), " " + std::string(c.message) + " ") << s.text();
+  EXPECT_EQ(s.trimmedRow(kMessageRow + 1), c.cause) << s.text();
+  session_.send(screentest::keys::kReturn);
+  expectEnd(kPaydeskStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnusableModuleFile,
+    ::testing::Values(UnusableFile{"InUse", Spoil::kInUse, "vendora.fle",
+                                   ">> Vendor file not found. Cannot continue!",
+                                   ">> vendora.fle is in use by another program"},
+                      UnusableFile{"Damaged", Spoil::kDamaged, "transa.fle",
+                                   ">> Transaction file not found. Cannot continue!",
+                                   ">> transa.fle is damaged: run fle check on it"},
+                      UnusableFile{"Missing", Spoil::kMissing, "vchecksa.fle",
+                                   ">> Check file not found. Cannot continue!", ""}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -216,8 +216,6 @@ TEST_F(FleTest, LoadIntoANewFileMakesItWholeOrNotAtAll) {
        R"([{"index": 1, "key": "A", "id": 1, "data": ""}, {"index": 1, "key": ")" +
            std::string(100, 'k') + R"(", "id": 0, "data": ""}])",
        "record 2: index 1 key"},
-      {"malformed at the end", R"([{"index": 1, "key": "A", "id": 1, "data": ""}, )",
-       "malformed JSON"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,7 +223,7 @@ TEST_F(FleTest, LoadIntoANewFileMakesItWholeOrNotAtAll) {
     Result bad = fle({"load", path("new.fle"), path("bad.json")});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
-    EXPECT_NE(bad.err.find("fle: " + path("new.fle") + ": not made"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("fle: " + path("new.fle") + ": not created"), std::string::npos) << bad.err;
     EXPECT_FALSE(fs::exists(path("new.fle")));
   }
 }
@@ -274,6 +272,26 @@ TEST_F(FleTest, LoadRefusesAMissingJsonFile) {
   Result load = fle({"load", path("x.fle"), path("absent.json")});
   EXPECT_EQ(load.status, 1);
   EXPECT_NE(load.err.find("cannot be read"), std::string::npos) << load.err;
+  EXPECT_FALSE(fs::exists(path("x.fle")));
+}
+
+// A file the load was to create is not left behind, empty or half loaded,
+// when the input fails.
+TEST_F(FleTest, AFailedLoadLeavesNoNewFile) {
+  for (const char* json : {R"({"index": 1})",
+                           R"([{"index": 1, "key": "B", "id": 0, "data": ""}, {"index": 1, )"}) {
+    SCOPED_TRACE(json);
+    writeFile(path("bad.json"), json);
+    Result load = fle({"load", path("new.fle"), path("bad.json")});
+    EXPECT_EQ(load.status, 1);
+    EXPECT_NE(load.err.find("new.fle: not created"), std::string::npos) << load.err;
+    EXPECT_FALSE(fs::exists(path("new.fle")));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(path(""))) {
+      if (entry.path().filename().string().starts_with(".kf-")) left.push_back(entry.path());
+    }
+    EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
+  }
 }
 
 TEST_F(FleTest, CheckTellsSoundDamagedAndUnreadable) {

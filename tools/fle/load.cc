@@ -163,7 +163,7 @@ int runLoad(const std::string& path, const std::string& jsonPath, std::ostream& 
     if (exists) {
       err << "fle: " << path << ": " << loader.added() << " records added before the problem\n";
     } else {
-      err << "fle: " << path << ": not made\n";
+      err << "fle: " << path << ": not created\n";
     }
     return 1;
   }

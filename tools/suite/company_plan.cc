@@ -5,6 +5,7 @@
 
 #include "keyedfile/keyed_file.h"
 #include "records/layouts.h"
+#include "records/positive_pay_settings.h"
 #include "tools/suite/group_plan.h"
 
 namespace {
@@ -115,6 +116,77 @@ void planSystemSetting(DescriptionReader& reader, const Json& description, std::
   }
 }
 
+// A text setting of a settings object, when given.
+void planText(DescriptionReader& reader, const Json& object, std::string_view member,
+              const char* key, int maxLength, std::vector<PlannedEntry>& entries,
+              bool upperCase = false) {
+  std::optional<std::string> value = reader.text(object, member, maxLength);
+  if (!value || value->empty()) return;
+  if (upperCase) {
+    for (char& c : *value) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  entries.push_back({system::kSettingIndex, key, 0, withTerminator(*value)});
+}
+
+// The positive-pay file's layout ("positive_pay"): the "PP" settings of the
+// system file, checked as paydesk reads them.
+void planPositivePay(DescriptionReader& reader, const Json& description,
+                     std::vector<PlannedEntry>& entries) {
+  const Json* pay = DescriptionReader::member(description, "positive_pay");
+  if (pay == nullptr) return;
+  DescriptionPlace place(reader, fieldLabel("positive_pay"));
+  if (!reader.expectObject(*pay, "the positive pay settings")) return;
+  reader.checkKnown(*pay, {"account", "directory", "format", "columns", "date_form", "amounts",
+                           "header", "trailer", "issue_code", "void_code"});
+  std::vector<PlannedEntry> planned;
+  planText(reader, *pay, "account", "PPACCOUNT", 20, planned);
+  planText(reader, *pay, "directory", "PPDIR", 79, planned);
+  planText(reader, *pay, "format", "PPFORMAT", 5, planned, true);
+  planText(reader, *pay, "columns", "PPCOLUMNS", 79, planned, true);
+  planText(reader, *pay, "date_form", "PPDATE", 8, planned, true);
+  planText(reader, *pay, "amounts", "PPAMOUNT", 5, planned, true);
+  for (auto [member, key] : {std::pair{"header", "PPHEADER"}, std::pair{"trailer", "PPTRAILER"}}) {
+    if (std::optional<bool> on = reader.flag(*pay, member)) {
+      planned.push_back({system::kSettingIndex, key, 0, withTerminator(*on ? "Y" : "N")});
+    }
+  }
+  planText(reader, *pay, "issue_code", "PPISSUE", 5, planned);
+  planText(reader, *pay, "void_code", "PPVOID", 5, planned);
+  if (!reader.ok()) return;
+  PositivePaySettings settings;
+  std::string problem;
+  auto value = [&planned](std::string_view key) -> std::optional<std::string> {
+    for (const PlannedEntry& e : planned) {
+      if (e.key == key) return e.data.substr(0, e.data.size() - 1);
+    }
+    return std::nullopt;
+  };
+  if (!positivePaySettingsFrom(value, &settings, &problem)) {
+    reader.fail(problem);
+    return;
+  }
+  entries.insert(entries.end(), planned.begin(), planned.end());
+}
+
+// Checks as PDF files ("check_pdf"): the directory and the offsets.
+void planCheckPdf(DescriptionReader& reader, const Json& description,
+                  std::vector<PlannedEntry>& entries) {
+  const Json* pdf = DescriptionReader::member(description, "check_pdf");
+  if (pdf == nullptr) return;
+  DescriptionPlace place(reader, fieldLabel("check_pdf"));
+  if (!reader.expectObject(*pdf, "the PDF settings")) return;
+  reader.checkKnown(*pdf, {"directory", "left", "top"});
+  std::optional<std::string> directory = reader.keyText(*pdf, "directory", 79);
+  if (reader.ok() && !directory) reader.failField("directory", "missing");
+  if (!reader.ok()) return;
+  entries.push_back({system::kSettingIndex, "CHECKPDF", 0, withTerminator(*directory)});
+  for (auto [member, key] : {std::pair{"left", "PDFLEFT"}, std::pair{"top", "PDFTOP"}}) {
+    if (std::optional<std::string> inches = reader.amount(*pdf, member)) {
+      entries.push_back({system::kSettingIndex, key, 0, withTerminator(*inches)});
+    }
+  }
+}
+
 // The current group and property of the hand-over file.
 bool planHandOver(DescriptionReader& reader, const Json& description, const std::string& date,
                   const std::vector<GroupSummary>& groups, PlannedFile& handOver) {
@@ -151,9 +223,10 @@ bool planHandOver(DescriptionReader& reader, const Json& description, const std:
 bool planDescription(DescriptionReader& reader, const Json& description, const std::string& today,
                      DataSetPlan& plan) {
   if (!reader.expectObject(description, "the description")) return false;
-  reader.checkKnown(description, {"date", "drive", "check_type", "screen_type", "terminal",
-                                  "management", "current_group", "current_property", "groups",
-                                  "ledger", "accounts", "settings", "items", "vendors"});
+  reader.checkKnown(
+      description, {"date", "drive", "check_type", "screen_type", "terminal", "management",
+                    "current_group", "current_property", "groups", "ledger", "accounts", "settings",
+                    "items", "vendors", "positive_pay", "check_pdf"});
   GroupContext context;
   context.date = reader.date(description, "date").value_or(today);
   context.drive = readDrive(reader, description).value_or("");
@@ -165,6 +238,8 @@ bool planDescription(DescriptionReader& reader, const Json& description, const s
                     systemFile.entries);
   planSystemSetting(reader, description, "screen_type", system::kScreenTypeSetting,
                     systemFile.entries);
+  planPositivePay(reader, description, systemFile.entries);
+  planCheckPdf(reader, description, systemFile.entries);
   if (!context.drive.empty()) {
     systemFile.entries.push_back(
         {system::kSettingIndex, system::kDriveSetting, 0, withTerminator(context.drive)});

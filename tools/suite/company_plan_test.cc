@@ -98,6 +98,37 @@ TEST_F(SmallCompany, HandOverAndSystemFiles) {
   EXPECT_EQ(recordOf(system, 4, "a"), (Fields{"GROUP A APARTMENTS", "R"}));
 }
 
+// The positive-pay layout and the PDF of check runs, as system settings.
+TEST(CheckSettings, WrittenAsSystemSettings) {
+  Json description = loadJson(std::string(TESTDATA_DIR) + "/small_company.json");
+  description["positive_pay"] = Json::parse(R"({"account": "000123456789", "directory": "bank",
+      "format": "fixed", "columns": "number,amount:10", "date_form": "yyyymmdd",
+      "amounts": "cents", "header": true, "trailer": false, "issue_code": "320",
+      "void_code": "370"})");
+  description["check_pdf"] = Json::parse(R"({"directory": "laser", "left": 0.1, "top": -0.05})");
+  suitetest::TempDir dir;
+  makeDataSet(description, dir.path());
+  const std::vector<fle::Entry> system = readEntries(dir.path() + "/system.fle");
+  const std::pair<const char*, const char*> settings[] = {{"PPACCOUNT", "000123456789"},
+                                                          {"PPDIR", "bank"},
+                                                          {"PPFORMAT", "FIXED"},
+                                                          {"PPCOLUMNS", "NUMBER,AMOUNT:10"},
+                                                          {"PPDATE", "YYYYMMDD"},
+                                                          {"PPAMOUNT", "CENTS"},
+                                                          {"PPHEADER", "Y"},
+                                                          {"PPTRAILER", "N"},
+                                                          {"PPISSUE", "320"},
+                                                          {"PPVOID", "370"},
+                                                          {"CHECKPDF", "laser"},
+                                                          {"PDFLEFT", "0.10"},
+                                                          {"PDFTOP", "-0.05"}};
+  for (const auto& [key, value] : settings) {
+    const fle::Entry* entry = findEntry(system, 3, key);
+    ASSERT_NE(entry, nullptr) << key;
+    EXPECT_EQ(entry->data, std::string(value) + '\0') << key;
+  }
+}
+
 TEST_F(SmallCompany, PropertyAndLedgerRecords) {
   std::vector<fle::Entry> properties = entries("proprtya.fle");
   ASSERT_EQ(properties.size(), 1u);
@@ -293,6 +324,15 @@ TEST(BadDescription, IsRefusedWithTheRecordAndTheField) {
       {"/current_property", "\"OAK\"",
        "field \"current_property\": not a property of the current group"},
       {"/colour", "1", "unknown field \"colour\""},
+      {"/positive_pay", R"({"format": "csv"})",
+       "field \"positive_pay\": PPACCOUNT: the bank account number is not set"},
+      {"/positive_pay", R"({"account": "42", "format": "xml"})",
+       "field \"positive_pay\": PPFORMAT: XML is neither CSV nor FIXED"},
+      {"/positive_pay", R"({"account": "42", "header": "yes"})",
+       "field \"positive_pay\": field \"header\": not true or false"},
+      {"/positive_pay", R"({"account": "42", "bank": "x"})",
+       "field \"positive_pay\": unknown field \"bank\""},
+      {"/check_pdf", R"({"left": 0.25})", "field \"check_pdf\": field \"directory\": missing"},
       {"/groups", "[]", "field \"groups\": missing (a list of at least one group)"},
       {group + "/letter", "\"n\"",
        "group 1: field \"letter\": one lower-case letter other than n (n means no group)"},
@@ -314,8 +354,7 @@ TEST(BadDescription, IsRefusedWithTheRecordAndTheField) {
        "group a: field \"settings\": field \"CASH\": account \"1020\" is not in \"accounts\""},
       {group + "/settings/ACTP", nullptr,
        "group a: field \"settings\": field \"ACTP\": missing (both programs need it)"},
-      {group + "/settings/PM10", "\"4010\"",
-       "group a: field \"settings\": unknown field \"PM10\""},
+      {group + "/settings/PM10", "\"4010\"", "group a: field \"settings\": unknown field \"PM10\""},
       {group + "/items/1", "\"Storage\"",
        "group a: field \"items\": item 2 (\"Storage\") needs an account under \"MULTI2\" in "
        "\"settings\""},
@@ -325,6 +364,12 @@ TEST(BadDescription, IsRefusedWithTheRecordAndTheField) {
        "group a: vendor 1 (ACEHW1): field \"id\": longer than 5 characters"},
       {maple + "/id", "\"MAPLETOWERS\"",
        "group a: property 1 (MAPLETOWERS): field \"id\": longer than 10 characters"},
+      {maple + "/name", "12345",
+       "group a: property 1 (MAPLE): field \"name\": not a text (write it in quotes: "
+       "\"12345\")"},
+      {group + "/settings/CASH", "1010",
+       "group a: field \"settings\": field \"CASH\": not a text (write it in quotes: "
+       "\"1010\")"},
       {maple + "/fee_terms", "\"seven percent\"",
        "group a: property 1 (MAPLE): field \"fee_terms\": not fee terms (a percentage such as "
        "6%, an amount such as $50.00, or both: 5% + $25)"},
@@ -356,8 +401,7 @@ TEST(BadDescription, IsRefusedWithTheRecordAndTheField) {
       {smith + "/item_charges/0", "\"half\"",
        "field \"item_charges\": item 1: not an amount, a percentage (12.5%) or a share (1/1)"},
       {smith + "/balanse", "0", "unknown field \"balanse\""},
-      {smith + "/name", nullptr,
-       "group a: property 1 (MAPLE): tenant 1: field \"name\": missing"},
+      {smith + "/name", nullptr, "group a: property 1 (MAPLE): tenant 1: field \"name\": missing"},
       {smith + "/extra_fields/31", "\"5.00\"",
        "field \"extra_fields\": field 31: already given as field \"balance\""},
       {smith + "/extra_fields/60", "\"x\"",

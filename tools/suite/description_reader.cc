@@ -1,6 +1,7 @@
 #include "tools/suite/description_reader.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,19 +10,10 @@
 namespace {
 
 constexpr const char* kNotAnAmount = "not an amount";
-constexpr const char* kTooLarge = "too large (at most 21474836.47)";
+constexpr const char* kTooLarge = "too large (at most 9999999999999.99)";
 constexpr const char* kTooManyDecimals = "more than two decimals";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "-1234.50" from a signed number of cents.
-std::string centsToText(std::int64_t cents) {
-  std::int64_t magnitude = cents < 0 ? -cents : cents;
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "",
-                static_cast<long long>(magnitude / 100), static_cast<long long>(magnitude % 100));
-  return text;
-}
 
 // The digits of an amount text without its thousands commas; false when a
 // comma is out of place (groups of three after the first group of one to
@@ -73,7 +65,7 @@ bool centsFromText(std::string_view text, std::int64_t& cents, std::string& why)
   }
   // More digits than the limit has cannot fit; the check keeps the sum
   // below from overflowing.
-  if (digits.size() > 12) {
+  if (digits.size() > 13) {
     why = kTooLarge;
     return false;
   }
@@ -92,7 +84,7 @@ bool centsFromText(std::string_view text, std::int64_t& cents, std::string& why)
 // refused before they are scaled, so nothing overflows; the limit itself is
 // the caller's check.
 bool centsFromNumber(const Json& value, std::int64_t& cents, std::string& why) {
-  constexpr std::int64_t kFarBeyond = 100000000000LL;
+  constexpr std::int64_t kFarBeyond = 100'000'000'000'000LL;
   if (value.is_number_unsigned()) {
     if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(kFarBeyond)) {
       why = kTooLarge;
@@ -115,11 +107,11 @@ bool centsFromNumber(const Json& value, std::int64_t& cents, std::string& why) {
     why = kTooLarge;
     return false;
   }
-  // Binary fractions carry noise far below a cent; more than that is a
-  // third decimal.
+  // Binary fractions carry noise far below a cent (growing with the
+  // amount); more than that is a third decimal.
   double scaled = amount * 100;
   double rounded = std::round(scaled);
-  if (std::fabs(scaled - rounded) > 1e-4) {
+  if (std::fabs(scaled - rounded) > std::max(1e-4, std::fabs(scaled) * 1e-15)) {
     why = kTooManyDecimals;
     return false;
   }
@@ -234,15 +226,12 @@ const Json* DescriptionReader::member(const Json& object, std::string_view name)
 std::optional<std::string> DescriptionReader::textValue(const Json& value, std::string_view label,
                                                         int maxLength) {
   if (!ok()) return std::nullopt;
-  std::string text;
-  if (value.is_string()) {
-    text = value.get<std::string>();
-  } else if (value.is_number_integer()) {
-    text = value.dump();
-  } else {
-    fail(std::string(label) + ": not a text");
+  if (!value.is_string()) {
+    fail(std::string(label) + ": not a text" +
+         (value.is_number() ? " (write it in quotes: \"" + value.dump() + "\")" : ""));
     return std::nullopt;
   }
+  std::string text = value.get<std::string>();
   for (char c : text) {
     if (c < ' ' || c > '~') {
       fail(std::string(label) + ": only printable ASCII characters are allowed");

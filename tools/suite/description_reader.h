@@ -16,14 +16,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "records/numbers.h"
+
 using Json = nlohmann::ordered_json;
 
 // The member that any object of a description may hold for its reader.
 inline constexpr std::string_view kCommentName = "comment";
 
-// The largest amount the record parser reads back exactly: all digits of
-// its two-decimal text must fit a signed 32-bit integer.
-inline constexpr std::int64_t kMaxAmountCents = 2147483647;
+// The largest amount the programs read back exactly (records/numbers.h).
+inline constexpr std::int64_t kMaxAmountCents = kMaxCents;
 
 // Two-decimal amount text from a JSON number or a text such as "1,250.00",
 // "-275.5" or "$50"; false with the reason in `why` otherwise.
@@ -53,8 +54,9 @@ class DescriptionReader {
   // The typed reads of member `name`: nothing (and no problem) when it is
   // absent; nothing and a problem when it is there but wrong.
   //
-  // Text: a JSON string of printable ASCII characters, or a whole number,
-  // at most maxLength characters.
+  // Text: a JSON string of printable ASCII characters, at most maxLength
+  // characters. A number is refused, also a whole one: a zip code or an id
+  // written as a number would lose its leading zeros.
   std::optional<std::string> text(const Json& object, std::string_view name, int maxLength);
   // Text that is also used as a key: not empty, no blank at either end.
   std::optional<std::string> keyText(const Json& object, std::string_view name, int maxLength);

@@ -21,11 +21,16 @@ TEST(AmountFromJson, WritesTwoDecimalTextTheRecordParserReadsBackExactly) {
       {"\"-$1,234,567.8\"", "-1234567.80", ""},
       {"\".5\"", "0.50", ""},
       {"\"0\"", "0.00", ""},
-      {"21474836.47", "21474836.47", ""},  // all ten digits still fit 32 bits
+      {"21474836.47", "21474836.47", ""},
       {"\"-21474836.47\"", "-21474836.47", ""},
-      {"21474836.48", nullptr, "too large (at most 21474836.47)"},
-      {"\"99999999999999999999\"", nullptr, "too large (at most 21474836.47)"},
-      {"1e300", nullptr, "too large (at most 21474836.47)"},
+      {"21474836.48", "21474836.48", ""},  // past 32 bits of cents: still exact
+      {"99999999999.99", "99999999999.99", ""},
+      {"\"9,999,999,999,999.99\"", "9999999999999.99", ""},
+      {"9999999999999.99", "9999999999999.99", ""},
+      {"\"10000000000000.00\"", nullptr, "too large (at most 9999999999999.99)"},
+      {"10000000000000", nullptr, "too large (at most 9999999999999.99)"},
+      {"\"99999999999999999999\"", nullptr, "too large (at most 9999999999999.99)"},
+      {"1e300", nullptr, "too large (at most 9999999999999.99)"},
       {"12.345", nullptr, "more than two decimals"},
       {"\"12.345\"", nullptr, "more than two decimals"},
       {"\"1,25\"", nullptr, "not an amount"},
@@ -100,11 +105,13 @@ TEST(DescriptionReader, RefusesTextsTheScreensCannotShow) {
   };
   const Case cases[] = {
       {R"({"v": "MAPLE"})", nullptr},
-      {R"({"v": 60681})", nullptr},  // a zip written as a number
+      {R"({"v": "60681"})", nullptr},
+      {R"({"v": 12345})", "field \"v\": not a text (write it in quotes: \"12345\")"},
+      {R"({"v": 1.5})", "field \"v\": not a text (write it in quotes: \"1.5\")"},
+      {R"({"v": true})", "field \"v\": not a text"},
       {R"({"v": "ÜBER"})", "field \"v\": only printable ASCII characters are allowed"},
       {R"({"v": "A\tB"})", "field \"v\": only printable ASCII characters are allowed"},
       {R"({"v": "ELEVEN CHAR"})", "field \"v\": longer than 10 characters"},
-      {R"({"v": 1.5})", "field \"v\": not a text"},
       {R"({"v": " MAPLE"})", "field \"v\": must not begin or end with a blank"},
       {R"({"v": ""})", "field \"v\": must not be empty"},
   };

@@ -1,0 +1,125 @@
+#include "disburse/issue_register.h"
+
+#include <string>
+
+#include "disburse/check_record.h"
+#include "disburse/one_unit.h"
+#include "disburse/run_state.h"
+#include "records/keys.h"
+#include "records/layouts.h"
+#include "records/records.h"
+#include "records/run_state.h"
+#include "records/vendor_layouts.h"
+#include "startup/run_end.h"
+
+namespace {
+
+constexpr int kNumberWidth = 10;
+constexpr int kFieldCount = 7;
+constexpr std::string_view kAccountSetting = "PPACCOUNT";
+
+constexpr std::string_view kStoringEntry = "adding void record";
+constexpr std::string_view kReadingCheck = "regetting data";
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string issueRegisterKey(std::string_view number, char kind) {
+  return zeroPadNumber(number, kNumberWidth) + kind;
+}
+
+std::string packIssueRecord(const IssueRecord& r) {
+  const std::string kind(1, r.kind);
+  return packTexts({kind, r.number, r.issueDate, r.amount, r.payee, r.voidDate, r.reported});
+}
+
+IssueRecord unpackIssueRecord(std::string_view data, std::int32_t checkId) {
+  IssueRecord r;
+  const std::string_view kind = fieldAt(data, 1);
+  r.kind = kind == "V" ? kVoidEntry : kIssuedEntry;
+  r.number = fieldAt(data, 2);
+  r.issueDate = fieldAt(data, 3);
+  r.amount = fieldAt(data, 4);
+  r.payee = fieldAt(data, 5);
+  r.voidDate = fieldAt(data, 6);
+  r.reported = fieldAt(data, kFieldCount);
+  r.checkId = checkId;
+  return r;
+}
+
+MaybeFault tryStoreIssueRecord(kf::KeyedFile& checks, const IssueRecord& record) {
+  const std::string data = packIssueRecord(record);
+  const kf::Status s =
+      checks.store(kIssueRegisterIndex, issueRegisterKey(record.number, record.kind),
+                   record.checkId, data.data(), static_cast<int>(data.size()));
+  if (s != kf::kOk) {
+    return FileFault{record.kind == kVoidEntry ? kStoringEntry : "adding issue record", "", "", s};
+  }
+  return std::nullopt;
+}
+
+std::optional<IssueRecord> findIssueRecord(kf::KeyedFile& checks, std::string_view number,
+                                           char kind, std::int32_t checkId) {
+  std::string data(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
+  if (checks.find(kIssueRegisterIndex, issueRegisterKey(number, kind), checkId, data.data(),
+                  kf::kMaxDataLength) != kf::kOk) {
+    return std::nullopt;
+  }
+  data.resize(static_cast<std::size_t>(checks.bytesRead()));
+  return unpackIssueRecord(data, checkId);
+}
+
+bool positivePayInUse(kf::KeyedFile* system) {
+  kf::KeyedFile& file = system != nullptr ? *system : gSystemFile;
+  char value[2] = {};
+  return file.find(layout::system::kSettingIndex, kAccountSetting, 0, value, sizeof value) ==
+             kf::kOk &&
+         file.bytesRead() > 0 && value[0] != '\0';
+}
+
+bool printedBySystem(std::string_view packedCheck) {
+  const std::string_view print = fieldAt(packedCheck, kCheckPrintStatus);
+  return !print.empty() && isDigit(print.front()) && !fieldAt(packedCheck, kCheckNumber).empty();
+}
+
+std::string payeeOf(std::string_view storedCheck) {
+  const std::string vendorId(fieldAt(storedCheck, kCheckVendorId));
+  std::string vendor;
+  if (!vendorId.empty() && findVendor(vendorId, &vendor)) {
+    return std::string(fieldAt(vendor, layout::vendor::kNameField));
+  }
+  return std::string(fieldAt(storedCheck, kCheckPayeeName));
+}
+
+MaybeFault tryDeleteIssuedCheck(kf::KeyedFile& checks, bool positivePay,
+                                std::string_view voidDate) {
+  return inOneUnit("deleting primary data", [&]() -> MaybeFault {
+    if (positivePay) {
+      std::string stored(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
+      const kf::Status s =
+          checks.readCurrent(kCheckPrimaryIndex, stored.data(), kf::kMaxDataLength);
+      if (s != kf::kOk) return FileFault{kReadingCheck, "", "", s};
+      stored.resize(static_cast<std::size_t>(checks.bytesRead()));
+      if (printedBySystem(stored)) {
+        IssueRecord v;
+        v.kind = kVoidEntry;
+        v.number = fieldAt(stored, kCheckNumber);
+        v.issueDate = fieldAt(stored, kCheckPrintStatus);
+        v.amount = fieldAt(stored, kCheckAmount);
+        v.payee = payeeOf(stored);
+        v.voidDate = voidDate;
+        v.checkId = checks.currentRecordId();
+        if (MaybeFault fault = tryStoreIssueRecord(checks, v)) return fault;
+      }
+    }
+    return tryDeleteCheckRecord(checks);
+  });
+}
+
+void deleteIssuedCheck() {
+  if (MaybeFault fault =
+          tryDeleteIssuedCheck(gChecksFile, positivePayInUse(), gChain.currentDate)) {
+    reportFault(*fault);
+  }
+}

@@ -1,0 +1,7 @@
+#include "receipts/run_state.h"
+
+ReceiptFiles gReceiptFiles;
+LedgerDefaults gLedgerDefaults;
+std::string receiptCashAccount;
+BatchKind gBatchKind = BatchKind::kTenantReceipts;
+ReceiptInWork gReceipt;
