@@ -1,8 +1,6 @@
 // Files built whole from their entries: a new file filled from nothing, and
 // the compaction of one that deletions left part empty.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "keyedfile/bulk_build.h"
 #include "keyedfile/compact.h"
 #include "keyedfile/format.h"
+#include "keyedfile/held_file_test_support.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/tree_test_support.h"
 #include "keyedfile/unit_of_work.h"
@@ -232,26 +231,11 @@ TEST_F(CompactTest, RefusesAFileInUseAndADamagedOneAndChangesNeither) {
     ASSERT_EQ(open.open(path_), kOk);
     EXPECT_EQ(compactFile(path_, &done), kInUse);
   }
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    KeyedFile held;
-    const char ok = held.open(path_) == kOk ? 'y' : 'n';
-    char go = 0;
-    if (::write(ready[1], &ok, 1) != 1 || ::read(release[0], &go, 1) != 1) _exit(1);
-    _exit(0);
+  {
+    testing::HeldByAnotherProcess elsewhere(path_);
+    ASSERT_TRUE(elsewhere.held());
+    EXPECT_EQ(compactFile(path_, &done), kInUse);
   }
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ASSERT_EQ(ok, 'y');
-  EXPECT_EQ(compactFile(path_, &done), kInUse);
-  ASSERT_EQ(::write(release[1], "x", 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_EQ(readBytes(path_), before);
 
   // A leaf whose entries are out of order: its records could not all be

@@ -117,6 +117,18 @@ class SampleTest : public ::testing::TestWithParam<std::string> {
     }
   }
 
+  // The file reads as `model`, passes the structure check, and reads so
+  // again once closed and opened.
+  void expectHolding(const std::vector<Record>& model) {
+    expected_ = model;
+    expectListed(walkForwards());
+    ASSERT_EQ(file_.close(), kOk);
+    const VerifyReport report = verifyFile(path_);
+    for (const Problem& p : report.problems) ADD_FAILURE() << "node " << p.node << ": " << p.text;
+    ASSERT_EQ(file_.open(path_), kOk);
+    expectListed(walkForwards());
+  }
+
   ScratchDir dir_;
   std::string path_ = dir_.file("sample.fle");
   std::vector<Record> expected_;
@@ -170,13 +182,7 @@ TEST_P(SampleTest, TakesChangesAndStaysSound) {
     ASSERT_EQ(file_.store(added.index, added.key, added.id, added.data.data(), 50), kOk);
     model.push_back(added);
   }
-  expected_ = model;
-  expectListed(walkForwards());
-  ASSERT_EQ(file_.close(), kOk);
-  const VerifyReport report = verifyFile(path_);
-  for (const Problem& p : report.problems) ADD_FAILURE() << "node " << p.node << ": " << p.text;
-  ASSERT_EQ(file_.open(path_), kOk);
-  expectListed(walkForwards());
+  ASSERT_NO_FATAL_FAILURE(expectHolding(model));
 }
 
 TEST_P(SampleTest, TakesRecordsArrivingInOrderAndStaysSound) {
@@ -206,13 +212,7 @@ TEST_P(SampleTest, TakesRecordsArrivingInOrderAndStaysSound) {
   std::sort(model.begin(), model.end(), [](const Record& a, const Record& b) {
     return std::tie(a.index, a.key, a.id) < std::tie(b.index, b.key, b.id);
   });
-  expected_ = model;
-  expectListed(walkForwards());
-  ASSERT_EQ(file_.close(), kOk);
-  const VerifyReport report = verifyFile(path_);
-  for (const Problem& p : report.problems) ADD_FAILURE() << "node " << p.node << ": " << p.text;
-  ASSERT_EQ(file_.open(path_), kOk);
-  expectListed(walkForwards());
+  ASSERT_NO_FATAL_FAILURE(expectHolding(model));
 }
 
 // The samples whose tree is a single leaf.

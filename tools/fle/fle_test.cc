@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "keyedfile/format.h"
+#include "keyedfile/held_file_test_support.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/unit_of_work.h"
 #include "tools/fle/commands.h"
@@ -242,29 +243,14 @@ TEST_F(FleTest, CompactKeepsEveryRecordInFewerNodesAndRefusesAFileInUse) {
             std::string::npos)
       << stat.out;
 
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    kf::KeyedFile held;
-    const char ok = held.open(file) == kf::kOk ? 'y' : 'n';
-    char go = 0;
-    if (write(ready[1], &ok, 1) != 1 || read(release[0], &go, 1) != 1) _exit(1);
-    _exit(0);
-  }
-  char ok = 0;
-  ASSERT_EQ(read(ready[0], &ok, 1), 1);
-  ASSERT_EQ(ok, 'y');
   const std::string compacted = readFile(file);
-  compact = fle({"compact", file});
+  {
+    kf::testing::HeldByAnotherProcess elsewhere(file);
+    ASSERT_TRUE(elsewhere.held());
+    compact = fle({"compact", file});
+  }
   EXPECT_EQ(compact.status, 1);
   EXPECT_EQ(compact.err, "fle: " + file + ": not compacted: status -31 (file in use by another program)\n");
-  ASSERT_EQ(write(release[1], "x", 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_EQ(readFile(file), compacted);
 }
 

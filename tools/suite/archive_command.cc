@@ -8,6 +8,7 @@
 #include "records/system_settings.h"
 #include "tools/fle/walk.h"
 #include "tools/suite/archive_files.h"
+#include "tools/suite/command_line.h"
 #include "tools/suite/export_files.h"
 
 namespace {
@@ -24,24 +25,17 @@ struct Options {
 };
 
 bool parse(const std::vector<std::string>& args, Options& options) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.rfind("--", 0) != 0) {
-      if (!options.dir.empty() || arg.empty()) return false;
-      options.dir = arg;
-      continue;
-    }
-    if (i + 1 >= args.size()) return false;
-    const std::string& value = args[++i];
-    if (arg == "--before" && options.before.empty()) {
+  auto option = [&options](const std::string& name, const std::string& value) {
+    if (name == "--before" && options.before.empty()) {
       options.before = value;
-    } else if (arg == "--group" && options.group == 0 && value.size() == 1) {
+    } else if (name == "--group" && options.group == 0 && value.size() == 1) {
       options.group = value.front();
     } else {
       return false;
     }
-  }
-  return !options.dir.empty() && !options.before.empty();
+    return true;
+  };
+  return readCommandLine(args, options.dir, option) && !options.before.empty();
 }
 
 // The data drive and the letters of the groups (of the one asked for, when

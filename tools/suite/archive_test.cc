@@ -7,8 +7,6 @@
 #include "tools/suite/archive_command.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "keyedfile/keyed_file.h"
 
 #include "keyedfile/fault_env.h"
+#include "keyedfile/held_file_test_support.h"
 #include "keyedfile/pager.h"
 #include "keyedfile/verify.h"
 #include "records/dates.h"
@@ -193,26 +192,12 @@ TEST_F(Archive, RefusesAWrongCommandLineAndAFileInUse) {
   EXPECT_EQ(noGroup.status, kNotArchived);
   EXPECT_NE(noGroup.err.find("group q is not in"), std::string::npos) << noGroup.err;
 
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    kf::KeyedFile held;
-    const char ok = held.open(file("vchecksa.fle")) == kf::kOk ? 'y' : 'n';
-    char go = 0;
-    if (::write(ready[1], &ok, 1) != 1 || ::read(release[0], &go, 1) != 1) _exit(1);
-    _exit(0);
+  Outcome inUse;
+  {
+    kf::testing::HeldByAnotherProcess elsewhere(file("vchecksa.fle"));
+    ASSERT_TRUE(elsewhere.held());
+    inUse = archive({books(), "--before", "010126"});
   }
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ASSERT_EQ(ok, 'y');
-  const Outcome inUse = archive({books(), "--before", "010126"});
-  ASSERT_EQ(::write(release[1], "x", 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_EQ(inUse.status, kNotArchived);
   EXPECT_NE(inUse.err.find("status -31 (file in use by another program)"), std::string::npos)
       << inUse.err;
