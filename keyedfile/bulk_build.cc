@@ -159,7 +159,14 @@ Status createFileWith(const std::string& path, const std::vector<BulkRecord>& re
     const BulkRecord& r = records[i];
     return EntryKey{r.index, r.key, r.recordId, 0};
   };
-  std::stable_sort(order.begin(), order.end(), [&place](std::size_t a, std::size_t b) {
+  // Most comparisons are settled by the search prefixes (index and first
+  // key bytes) alone.
+  std::vector<std::uint64_t> prefixes(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    prefixes[i] = searchPrefix(records[i].index, records[i].key);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (prefixes[a] != prefixes[b]) return prefixes[a] < prefixes[b];
     return compareRecords(place(a), place(b)) < 0;
   });
   ImageBuilder builder;

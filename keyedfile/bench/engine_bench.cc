@@ -317,8 +317,7 @@ void registerAll() {
     benchmark::RegisterBenchmark((std::string("bulk_load/") + name).c_str(),
                                  [f](benchmark::State& s) { bulkLoads(s, f); })
         ->UseRealTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
+        ->Unit(benchmark::kMillisecond);
   }
 }
 
