@@ -68,6 +68,8 @@ TEST_F(FullFile, APostingRunEndsOnTheRefusedAddAndLeavesNothingOfTheCheck) {
   waitWritten("Error = -32", 0, kMessageRow);
   const std::string report = session_->screen().trimmedRow(kMessageRow);
   EXPECT_EQ(report.rfind("Error in adding transaction", 0), 0u) << report;
+  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow + 1), ">> transa.fle is full: run fle compact on it")
+      << session_->screen().text();
   session_->send(kReturn);
   auto status = session_->waitForExit();
   ASSERT_TRUE(status.has_value()) << session_->screen().text();
