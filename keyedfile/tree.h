@@ -12,7 +12,9 @@
 // The changing operations must run between Pager::begin() and commit(); on
 // any failure the caller rolls the pager back, so a half-done change never
 // reaches the file. They never release nodes: deletions may leave empty
-// leaves in the chain.
+// leaves in the chain, which only a compaction gives back (compact.h).
+// Where an overfull node splits is the split rule's (split_rule.h); spare
+// nodes are made only when a node must split.
 #ifndef KEYEDFILE_TREE_H_
 #define KEYEDFILE_TREE_H_
 
