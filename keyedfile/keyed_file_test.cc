@@ -419,8 +419,8 @@ TEST_F(KeyedFileTest, RecordIdCounterIsKeptInTheHeader) {
 
 TEST_F(KeyedFileTest, SplitsKeepTheFormatAndRaiseTheHeight) {
   // Large records in descending order: every insertion goes to the front,
-  // so leaves and inner nodes split in the middle, and the root splits
-  // twice.
+  // so leaves and inner nodes split at the insertion point, and the root
+  // splits twice.
   std::string data(400, 'x');
   int height = 1;
   int i = 0;
