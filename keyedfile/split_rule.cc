@@ -8,6 +8,8 @@ namespace kf {
 
 namespace {
 
+bool gEvenSplits = false;
+
 // The split point s in [lo, hi] that leaves entries [0, s) and
 // [s + gap, count) each fitting one node with the bytes most evenly shared;
 // -1 when there is none. gap is 1 for inner nodes, whose entry s moves up.
@@ -80,6 +82,7 @@ Direction ArrivalMemory::arrive(int leaf, const NodeView& view, int pos) {
     memory.direction = now;
     memory.streak = now == Direction::kNone ? 0 : 1;
   }
+  if (gEvenSplits) return atEnd ? Direction::kAscending : Direction::kNone;
   if (atEnd || atStart) return now;
   return memory.streak >= kMinStreak ? memory.direction : Direction::kNone;
 }
@@ -109,9 +112,12 @@ int leafSplitPoint(const PackedEntries& packed, int pos, Direction direction) {
   return s >= 0 ? s : evenSplit(packed, 1, last, 0);
 }
 
+void useEvenSplits(bool even) { gEvenSplits = even; }
+
 int innerSplitPoint(const PackedEntries& packed, int pos, Direction direction) {
   const int last = packed.count - 2;
   int s = -1;
+  if (gEvenSplits) direction = Direction::kNone;
   if (direction == Direction::kAscending) {
     s = firstThatFits(packed, {pos + 1, pos, pos - 1}, 1, last, 1);
   }

@@ -89,6 +89,12 @@ class ArrivalMemory : public FileMemo {
   std::unordered_map<int, Leaf> leaves_;
 };
 
+// For the engine benchmark's comparison: with `even`, every split is in the
+// middle again except that of a record placed after the last one of the
+// file, which starts a new leaf alone, as the engine split before this
+// rule. Not for the programs.
+void useEvenSplits(bool even);
+
 // The first entry of the new right leaf when the packed entries of an
 // overfull leaf (the new one at `pos`) split, arrivals coming in
 // `direction`; -1 when no split gives two nodes that fit.

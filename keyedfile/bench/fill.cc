@@ -14,8 +14,11 @@
 //                       each grow at their end, interleaved at random; with
 //                       200, 1,000 and 4,200 runs
 //
-// The insertions go in units of work of 1,000, one flush each: the split
-// points are the same as with one flush per insertion.
+// Each pattern is filled twice: before, with every split in the middle
+// unless the new record goes after the last one of the file (the rule the
+// engine had), and after, with the split rule of split_rule.h. The
+// insertions go in units of work of 1,000, one flush each: the split points
+// are the same as with one flush per insertion.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -25,6 +28,7 @@
 
 #include "keyedfile/bench/store.h"
 #include "keyedfile/keyed_file.h"
+#include "keyedfile/split_rule.h"
 #include "keyedfile/unit_of_work.h"
 
 namespace bench {
@@ -133,37 +137,47 @@ void printFill(const std::filesystem::path& dir) {
   const struct {
     const char* name;
     Pattern pattern;
+    const char* goal;
   } patterns[] = {
-      {"ascending", ascending},
-      {"descending", descending},
-      {"random", randomOrder},
-      {"interleaved index", interleavedIndexes},
-      {"interleaved runs, 200", interleavedRuns(200)},
-      {"interleaved runs, 1,000", interleavedRuns(1000)},
-      {"interleaved runs, 4,200", interleavedRuns(4200)},
+      {"ascending", ascending, ">= 90%"},
+      {"descending", descending, ""},
+      {"random", randomOrder, "no worse than before"},
+      {"interleaved index", interleavedIndexes, "index 1 >= 90%"},
+      {"interleaved runs, 200", interleavedRuns(200), ">= 90%"},
+      {"interleaved runs, 1,000", interleavedRuns(1000), ">= 90%"},
+      {"interleaved runs, 4,200", interleavedRuns(4200), ">= 90%"},
   };
-  std::printf("\nLeaf fill after %d insertions (%zu data bytes under index 1, none under 3):\n",
+  std::printf("\nLeaf fill after %d insertions (%zu data bytes under index 1, none under 3);\n"
+              "before: split in the middle unless after the file's last record:\n",
               kInsertions, data.size());
-  std::printf("  %-26s %8s %8s %8s %10s %10s\n", "pattern", "nodes", "leaves", "fill", "index 1",
-              "index 3");
+  std::printf("  %-24s %14s %14s %18s %7s  %s\n", "pattern", "before: nodes", "fill",
+              "after: nodes", "fill", "(index 1, index 3), goal");
   int made = 0;
-  for (const auto& [name, pattern] : patterns) {
-    const std::string path = (dir / ("fill-" + std::to_string(++made) + ".fle")).string();
-    kf::FileUsage usage;
-    if (!insertAll(path, pattern(data), &usage)) {
-      std::printf("  %-26s (the insertions failed)\n", name);
+  for (const auto& [name, pattern, goal] : patterns) {
+    kf::FileUsage usage[2];
+    bool done = true;
+    for (int rule = 0; rule < 2 && done; ++rule) {
+      kf::useEvenSplits(rule == 0);
+      const std::string path = (dir / ("fill-" + std::to_string(++made) + ".fle")).string();
+      done = insertAll(path, pattern(data), &usage[rule]);
+      std::filesystem::remove(path);
+    }
+    kf::useEvenSplits(false);
+    if (!done) {
+      std::printf("  %-24s (the insertions failed)\n", name);
       continue;
     }
-    auto indexFill = [&usage](int index) {
-      const kf::FileUsage::Index& i = usage.indexes[static_cast<std::size_t>(index)];
-      if (i.entries == 0) return std::string("-");
+    auto indexFill = [](const kf::FileUsage& u, int i) {
+      const kf::FileUsage::Index& x = u.indexes[static_cast<std::size_t>(i)];
+      if (x.entries == 0) return std::string("-");
       char text[16];
-      std::snprintf(text, sizeof text, "%.1f%%", i.fill() * 100);
+      std::snprintf(text, sizeof text, "%.1f%%", x.fill() * 100);
       return std::string(text);
     };
-    std::printf("  %-26s %8d %8d %7.1f%% %10s %10s\n", name, usage.nodesInUse, usage.leaves,
-                usage.fill() * 100, indexFill(1).c_str(), indexFill(3).c_str());
-    std::filesystem::remove(path);
+    std::printf("  %-24s %14d %13.1f%% %18d %6.1f%%  (%s, %s), %s\n", name, usage[0].nodesInUse,
+                usage[0].fill() * 100, usage[1].nodesInUse, usage[1].fill() * 100,
+                indexFill(usage[1], 1).c_str(), indexFill(usage[1], 3).c_str(),
+                goal[0] == 0 ? "-" : goal);
   }
 }
 
