@@ -5,7 +5,10 @@
 #include "cashdesk/menu.h"
 #include "console/input.h"
 #include "console/screen.h"
+#include "records/layouts.h"
 #include "records/run_state.h"
+#include "records/tenant_layouts.h"
+#include "startup/node_limit.h"
 #include "startup/run_end.h"
 #include "startup/startup_steps.h"
 
@@ -37,6 +40,11 @@ int main() {
     return endRun();
   }
 
+  // The receipts functions open their files when they start; these are
+  // the ones that grow.
+  warnOfFilesNearTheNodeLimit(startUpFilePaths(
+      {layout::property::kBaseName, layout::ledger::kBaseName, layout::trans::kBaseName,
+       layout::tenant::kBaseName, layout::tchecks::kBaseName, layout::journal::kBaseName}));
   runReceiptsMenu();
   return endRun();
 }

@@ -3,7 +3,8 @@
 // dropped, kept or torn; then a fresh view of the disk is opened and checked
 // against a model: every committed operation is there, the interrupted one
 // wholly or not at all, and nothing else. The same for the commit of a unit
-// of work over two files.
+// of work over two files, and for a compaction, which leaves the old file
+// or the new one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "keyedfile/compact.h"
 #include "keyedfile/fault_env.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/log.h"
@@ -411,6 +413,92 @@ TEST_P(CrashTest, KeyedFileWithSplitsSurvivesEveryFault) {
       EXPECT_TRUE(ok) << got.size() << " records, " << run.model.size() << " committed";
       reopened.close();
       closeAllFiles();
+      dropAllFiles(env.get());
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// --- A compaction: the old file or the new one, whole -------------------
+
+constexpr char kCompactDir[] = "/x";
+constexpr char kCompactPath[] = "/x/f.fle";
+
+// A file of several levels of which deletions took two records in three,
+// folded and flushed; returns the records left.
+std::map<std::string, std::string> setUpFileToCompact(FaultEnv* env) {
+  std::map<std::string, std::string> kept;
+  {
+    KeyedFile file(env);
+    EXPECT_EQ(file.create(kCompactPath), kOk);
+    for (int i : addOrder(90)) {
+      const std::string data = dataOf(i);
+      EXPECT_EQ(file.add(1, keyOf(i), i + 1, data.data(), static_cast<int>(data.size())), kOk);
+    }
+    for (int i = 0; i < 90; ++i) {
+      if (i % 3 == 0) {
+        kept[keyOf(i)] = dataOf(i);
+      } else {
+        EXPECT_EQ(file.deleteEntry(1, keyOf(i), i + 1), kOk);
+      }
+    }
+  }
+  closeAllFiles();
+  return kept;
+}
+
+TEST_P(CrashTest, ACompactionLeavesTheOldFileOrTheNewOneWhole) {
+  std::string before;
+  std::string after;
+  long total = 0;
+  {
+    FaultEnv env;
+    setUpFileToCompact(&env);
+    ASSERT_TRUE(env.contents(kCompactPath, &before));
+    ScopedDefaultEnv use(&env);
+    const long start = env.ioCount();
+    Compaction done;
+    ASSERT_EQ(compactFile(kCompactPath, &done), kOk);
+    total = env.ioCount() - start;
+    ASSERT_LT(done.nodesAfter, done.nodesBefore);
+    ASSERT_TRUE(env.contents(kCompactPath, &after));
+    dropAllFiles(&env);
+  }
+  ASSERT_NE(before, after);
+  ASSERT_GT(total, 2);
+  for (const Fault& fault : kFaults) {
+    for (long n = 1; n <= total + 1; ++n) {
+      SCOPED_TRACE(std::string(fault.name) + ", I/O " + std::to_string(n));
+      auto env = std::make_unique<FaultEnv>();
+      const std::map<std::string, std::string> kept = setUpFileToCompact(env.get());
+      Status s = kOk;
+      {
+        ScopedDefaultEnv use(env.get());
+        arm(env.get(), fault, n);
+        Compaction done;
+        s = compactFile(kCompactPath, &done);
+      }
+      if (fault.powerCut) {
+        env = crashProcess(std::move(env), fault.loss, fault.seed + static_cast<std::uint32_t>(n));
+      }
+      std::string bytes;
+      ASSERT_TRUE(env->contents(kCompactPath, &bytes));
+      if (fault.powerCut) {
+        EXPECT_TRUE(bytes == before || bytes == after) << "status " << s;
+      } else {
+        // What the compaction said is what the path names.
+        EXPECT_TRUE(bytes == (s == kOk || s == kSyncFailed ? after : before)) << "status " << s;
+      }
+      {
+        KeyedFile reopened(env.get());
+        ASSERT_EQ(reopened.open(kCompactPath), kOk);
+        EXPECT_EQ(recordsOf(reopened), kept);
+      }
+      closeAllFiles();
+      // The open cleared away whatever the compaction left beside the file.
+      std::vector<std::string> names;
+      ASSERT_EQ(env->listDir(kCompactDir, &names), 0);
+      EXPECT_EQ(names, std::vector<std::string>{"f.fle"});
       dropAllFiles(env.get());
       if (HasFailure()) return;
     }

@@ -29,7 +29,9 @@
 // 512 to 639 are user slots, the 16-bit word at 1020 is the growth marker.
 //
 // Nodes from the next node number up to the node count are spares: zero
-// blocks, given a node header only when they are taken into use.
+// blocks, given a node header only when they are taken into use. A spare
+// is written whole then and never read before, so stray bytes in one harm
+// no reader. Node numbers are signed 16-bit: at most 32,767 nodes.
 //
 // Node, one block:
 //

@@ -63,17 +63,19 @@ bool validData(const void* data, int length) {
 EntryKey startOf(int index) { return EntryKey{index, {}, INT32_MIN, 0}; }
 
 std::uint64_t gChanges = 0;
+std::string gLastFullFile;
 
 // Runs `change` as one operation of the pager: all of it reaches the file,
 // or (on any failure) none of it.
 template <typename Change>
-[[nodiscard]] Status runOperation(Pager* pager, Change change) {
+[[nodiscard]] Status runOperation(Pager* pager, const std::string& path, Change change) {
   // Between two operations no block pointer is held: the cache may shrink.
   settleCache();
   pager->begin();
   Status s = change(Tree(pager));
   if (s != kOk) {
     pager->rollback();
+    if (s == kFileFull) gLastFullFile = path;
     return s;
   }
   s = pager->commit();
@@ -135,6 +137,13 @@ Status KeyedFile::close() {
 }
 
 bool KeyedFile::isOpen() const { return pager_ != nullptr; }
+
+int KeyedFile::nodeCount() const { return pager_ ? Tree(pager_.get()).nodeCount() : 0; }
+
+Status KeyedFile::usage(FileUsage* out) const {
+  if (!pager_) return kNotOpen;
+  return Tree(pager_.get()).measure(out);
+}
 
 Status KeyedFile::setWriteMode(int mode) {
   if (!pager_) return kNotOpen;
@@ -271,7 +280,7 @@ Status KeyedFile::readCurrent(int index, void* buffer, int size) {
 Status KeyedFile::newRecordId() {
   if (!pager_) return kNotOpen;
   std::int32_t id = 0;
-  const Status s = runOperation(pager_.get(), [&id](Tree tree) {
+  const Status s = runOperation(pager_.get(), path_, [&id](Tree tree) {
     id = tree.nextRecordId();
     // The counter is a 32-bit field on disk and wraps as one.
     tree.setNextRecordId(static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 1));
@@ -283,7 +292,7 @@ Status KeyedFile::newRecordId() {
 
 Status KeyedFile::setNextRecordId(std::int32_t id) {
   if (!pager_) return kNotOpen;
-  return runOperation(pager_.get(), [id](Tree tree) {
+  return runOperation(pager_.get(), path_, [id](Tree tree) {
     tree.setNextRecordId(id);
     return kOk;
   });
@@ -299,7 +308,8 @@ Status KeyedFile::writeRecord(WriteKind kind, int index, std::string_view key,
   }
   const EntryKey entry{index, key, recordId, 0};
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  const Status s = runOperation(pager_.get(), [&](Tree tree) {
+  const Status s = runOperation(pager_.get(), path_, [&](Tree tree) {
+    bool arrival = true;
     if (kind == WriteKind::kAdd) {
       RecordRef found;
       const Status f = tree.recordAtOrAfter(entry, &found);
@@ -308,11 +318,15 @@ Status KeyedFile::writeRecord(WriteKind kind, int index, std::string_view key,
       }
       if (f != kOk && f != kNotFound) return f;
     } else {
+      // The new data takes the old record's place; each of its chunks is
+      // no longer than the old one there, unless the record grows, so a
+      // change that does not grow the record splits nothing.
       const Status e = tree.eraseRecord(entry);
       if (e == kNotFound && kind == WriteKind::kReplace) return e;
       if (e != kOk && e != kNotFound) return e;
+      arrival = e == kNotFound;
     }
-    return tree.insertRecord(entry, bytes, length);
+    return tree.insertRecord(entry, bytes, length, arrival);
   });
   if (s != kOk) return s;
   positions_[index].set(Position::State::kOn, key, recordId);
@@ -347,7 +361,7 @@ Status KeyedFile::updateCurrent(int index, const void* data, int length) {
 
 Status KeyedFile::eraseRecord(int index, std::string key, std::int32_t recordId) {
   const EntryKey entry{index, key, recordId, 0};
-  const Status s = runOperation(pager_.get(), [&entry](Tree tree) { return tree.eraseRecord(entry); });
+  const Status s = runOperation(pager_.get(), path_, [&entry](Tree tree) { return tree.eraseRecord(entry); });
   if (s != kOk) return s;
   positions_[index].set(Position::State::kGap, key, recordId);
   return kOk;
@@ -370,6 +384,12 @@ Status KeyedFile::deleteEntry(int index, std::string_view key, std::int32_t reco
 // ---- Wrappers ----
 
 std::uint64_t changeCount() { return gChanges; }
+
+const std::string& lastFullFile() { return gLastFullFile; }
+
+bool nearNodeLimit(const KeyedFile& file) {
+  return static_cast<long>(file.nodeCount()) * 10 > static_cast<long>(kNodeLimit) * 9;
+}
 
 std::string dataFilePath(std::string_view drive, std::string_view baseName, char groupLetter) {
   std::string name(baseName);

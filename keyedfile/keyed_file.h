@@ -26,6 +26,7 @@
 #ifndef KEYEDFILE_KEYED_FILE_H_
 #define KEYEDFILE_KEYED_FILE_H_
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,11 +60,49 @@ inline constexpr Status kNoUnit = -35;        // the unit of work is not open (u
 inline constexpr Status kRolledBack = -36;    // a unit inside the unit of work rolled it back
 inline constexpr Status kLogConflict = -37;   // a commit log left beside the file does not fit
                                               // its files and is kept (recovery.h)
+inline constexpr Status kTooManyNodes = -38;  // the header counts more nodes than the format can
+                                              // address (a program that took node numbers as
+                                              // unsigned wrote past 32,767)
 
 // Limits of the format.
 inline constexpr int kMaxIndex = 20;
 inline constexpr int kMaxKeyLength = 99;
 inline constexpr int kMaxDataLength = 16318;
+// Node numbers are signed 16-bit, so a file holds at most this many nodes.
+inline constexpr int kNodeLimit = 32767;
+// Bytes a node has for its entries.
+inline constexpr int kNodeCapacity = 1012;
+
+// What a file's tree takes, for the people who keep the files: how near the
+// node limit it is and how full its leaves are.
+struct FileUsage {
+  // The entries of one index in the leaves.
+  struct Index {
+    std::int64_t entries = 0;  // chunk entries
+    std::int64_t bytes = 0;    // their bytes, length bytes included
+    // The leaves they take: each leaf counted by the share of its used
+    // bytes that are theirs.
+    double leaves = 0;
+    double fill() const { return leaves > 0 ? static_cast<double>(bytes) / (leaves * kNodeCapacity) : 0; }
+  };
+
+  int nodeCount = 0;   // node blocks the header counts, spare ones included
+  int nodesInUse = 0;  // nodes taken into use (the header's next node number)
+  int height = 0;
+  int leaves = 0;      // leaves along the chain, empty ones included
+  int emptyLeaves = 0;
+  int innerNodes = 0;
+  std::int64_t leafBytes = 0;  // entry bytes in the leaves
+  // Index 0 gathers entries of index numbers outside 1 to 20.
+  std::array<Index, kMaxIndex + 1> indexes{};
+
+  // Used bytes over the bytes of every leaf, 0 to 1.
+  double fill() const {
+    return leaves > 0 ? static_cast<double>(leafBytes) / (static_cast<double>(leaves) * kNodeCapacity) : 0;
+  }
+  // The node count as a share of the node limit, 0 to 1.
+  double ofLimit() const { return static_cast<double>(nodeCount) / kNodeLimit; }
+};
 
 class KeyedFile {
  public:
@@ -77,8 +116,8 @@ class KeyedFile {
   KeyedFile& operator=(const KeyedFile&) = delete;
 
   // Opens an existing keyed file, recovering an interrupted run first.
-  // Returns 0, kCannotOpen, kInUse, kLogConflict, kBadSignature, kShortRead
-  // or an I/O status. Sets write mode 3. Every index starts without a
+  // Returns 0, kCannotOpen, kInUse, kLogConflict, kBadSignature,
+  // kTooManyNodes, kShortRead or an I/O status. Sets write mode 3. Every index starts without a
   // current position.
   [[nodiscard]] Status open(const std::string& path);
   // Creates a new empty keyed file (4096 bytes) and opens it. kExists if the
@@ -94,6 +133,13 @@ class KeyedFile {
   // header (change counter 9) is none of those the log knows (change
   // counters 4 to 6)"); empty after any other result.
   const std::string& whyRefused() const { return whyRefused_; }
+
+  // The node blocks the file's header counts, spare ones included: what the
+  // node limit (kNodeLimit) bounds. 0 when not open.
+  int nodeCount() const;
+  // Walks the tree and fills `out`: the nodes, the leaves and how full they
+  // are, per index. kDamaged when the walk finds the tree broken.
+  [[nodiscard]] Status usage(FileUsage* out) const;
 
   // Write modes 0 to 3 are accepted; another mode gives -1 (kNotFound) and
   // leaves the mode as it was. Every mode keeps every operation durable
@@ -192,6 +238,17 @@ class KeyedFile {
 // benchmarks and tools that tell what a piece of work costs. One thread
 // uses the engine, so the count is a plain one.
 std::uint64_t changeCount();
+
+// The path, as it was opened, of the file whose change this process last
+// saw refused with kFileFull (no node left for a split); empty until one
+// was. For the report of a run that ends on a full file, which names the
+// file to compact: the status alone does not say which file of a unit it
+// was.
+const std::string& lastFullFile();
+
+// Whether the file's node count is more than 90% of the node limit, the
+// point at which the programs warn that it is filling up.
+bool nearNodeLimit(const KeyedFile& file);
 
 // The path of a data file: the data drive, then "\" when the drive text
 // contains a backslash and ":" otherwise, the base name, the group letter

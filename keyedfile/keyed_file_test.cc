@@ -1,6 +1,7 @@
 // KeyedFile on real files: the layout it writes, byte for byte, and the
 // statuses and positions of its operations.
 #include "keyedfile/keyed_file.h"
+#include "keyedfile/unit_of_work.h"
 
 #include <gtest/gtest.h>
 
@@ -418,8 +419,8 @@ TEST_F(KeyedFileTest, RecordIdCounterIsKeptInTheHeader) {
 
 TEST_F(KeyedFileTest, SplitsKeepTheFormatAndRaiseTheHeight) {
   // Large records in descending order: every insertion goes to the front,
-  // so leaves and inner nodes split in the middle, and the root splits
-  // twice.
+  // so leaves and inner nodes split at the insertion point, and the root
+  // splits twice.
   std::string data(400, 'x');
   int height = 1;
   int i = 0;
@@ -449,21 +450,77 @@ TEST_F(KeyedFileTest, SplitsKeepTheFormatAndRaiseTheHeight) {
   EXPECT_EQ(count, i);
 }
 
-TEST_F(KeyedFileTest, AFileThatWouldPassTheNodeLimitIsRefusedUnchanged) {
-  // A file of 32,767 nodes whose spare nodes are used up to the last one:
-  // the next insertion needs one more spare node than the format allows.
-  std::vector<std::uint8_t> bytes = fileAtTheNodeLimit(1);
+TEST_F(KeyedFileTest, AtTheNodeLimitChangesThatFitSucceedAndASplitIsRefusedUnchanged) {
+  // A file of 32,767 nodes, every one taken into use: no spare node is left
+  // and none can be added.
+  fileAtTheNodeLimit(0);
   ASSERT_EQ(file_.open(path_), kOk);
-  EXPECT_EQ(file_.add(1, "K", 0, "x", 1), kFileFull);
-  EXPECT_EQ(file_.first(1, buffer_, sizeof buffer_), -1);
+  const std::string data(200, 'd');
+  for (const char* key : {"K1", "K2", "K3", "K4"}) {
+    ASSERT_EQ(file_.add(1, key, 0, data.data(), 200), kOk) << key;
+  }
+  const std::string same(200, 's');
+  EXPECT_EQ(file_.replace(1, "K2", 0, same.data(), 200), kOk);
+  EXPECT_EQ(file_.store(1, "K3", 0, "short", 5), kOk);
+  ASSERT_EQ(file_.find(1, "K4", 0, buffer_, sizeof buffer_), 0);
+  EXPECT_EQ(file_.updateCurrent(1, same.data(), 200), kOk);
+  EXPECT_EQ(file_.newRecordId(), kOk);
+  EXPECT_EQ(file_.deleteEntry(1, "K1", 0), kOk);
+  EXPECT_EQ(file_.add(1, "K1", 0, data.data(), 200), kOk);
+  EXPECT_EQ(file_.nodeCount(), kNodeLimit);
   ASSERT_EQ(file_.close(), kOk);
-  EXPECT_EQ(readBytes(path_), bytes);
+  expectSound();
+  const std::vector<std::uint8_t> full = readBytes(path_);
 
-  // With two spare nodes left, a height-1 tree needs none and the add works.
-  put16(&bytes[kHdrNextNode], kMaxNodes - 2);
-  writeBytes(path_, bytes);
+  // The leaf (645 bytes used) has no room for a record of 400 bytes or for
+  // one grown to 600, and the file no node for a split: refused, the file
+  // as before.
   ASSERT_EQ(file_.open(path_), kOk);
-  EXPECT_EQ(file_.add(1, "K", 0, "x", 1), kOk);
+  const std::string big(400, 'b');
+  EXPECT_EQ(file_.add(1, "K5", 0, big.data(), 400), kFileFull);
+  EXPECT_EQ(lastFullFile(), path_);  // for the report that names the file
+  const std::string longer(600, 'l');
+  EXPECT_EQ(file_.replace(1, "K2", 0, longer.data(), 600), kFileFull);
+  EXPECT_EQ(file_.find(1, "K2", 0, buffer_, sizeof buffer_), 0);
+  EXPECT_EQ(std::string(buffer_, file_.bytesRead()), same);
+  {
+    // A document of three entries of which the last needs a split: the
+    // caller gives the unit up, and nothing of it is left.
+    UnitOfWork unit;
+    EXPECT_EQ(file_.store(1, "K3", 0, "x", 1), kOk);
+    EXPECT_EQ(file_.add(2, "A", 0, nullptr, 0), kOk);
+    EXPECT_EQ(file_.add(2, "B", 0, big.data(), 400), kFileFull);
+    unit.rollback();
+  }
+  ASSERT_EQ(file_.close(), kOk);
+  EXPECT_EQ(readBytes(path_), full);
+}
+
+TEST_F(KeyedFileTest, AFileCountingMoreNodesThanNodeNumbersAddressIsRefusedWithItsOwnStatus) {
+  // As another program leaves a file when it takes node numbers as
+  // unsigned and goes on past 32,767: the header's numbers read as more
+  // than the format can address, whether or not the file is that long.
+  const std::string path = dir_.file("wide.fle");
+  ASSERT_NO_FATAL_FAILURE(testing::makeTwoLevelFile(path));
+  const std::vector<std::uint8_t> sound = readBytes(path);
+  const struct {
+    int offset;
+    int value;
+  } cases[] = {{kHdrNodeCount, 40000}, {kHdrNextNode, 32768}, {kHdrRoot, 65000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    std::vector<std::uint8_t> bytes = sound;
+    put16(&bytes[static_cast<std::size_t>(c.offset)], static_cast<std::uint16_t>(c.value));
+    writeBytes(path, bytes);
+    KeyedFile wide;
+    EXPECT_EQ(wide.open(path), kTooManyNodes);
+    EXPECT_FALSE(wide.isOpen());
+    const VerifyReport report = verifyFile(path);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].text.find("more nodes than the format can address"),
+              std::string::npos)
+        << report.problems[0].text;
+  }
 }
 
 TEST_F(KeyedFileTest, ARecordRefusedHalfWayLeavesTheReadsAsBefore) {

@@ -233,6 +233,13 @@ int encodeEntry(const EntryKey& key, std::uint8_t chunkByte, const std::uint8_t*
   return length + 1;
 }
 
+int encodeSeparator(const std::uint8_t* entry, int child, std::uint8_t* out) {
+  const EntryView e = decodeEntry(entry);
+  std::uint8_t number[kChildBytes];
+  writeNodeNumber(number, child);
+  return encodeEntry(e.key, e.chunkByte, number, kChildBytes, out);
+}
+
 void writeNode(Block* block, const NodeHeader& header, const std::uint8_t* entries, int bytes,
                int count) {
   assert(bytes >= 0 && bytes <= kNodeEntrySpace && count >= 0 && count <= kMaxEntriesPerNode);

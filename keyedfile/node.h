@@ -200,6 +200,40 @@ inline constexpr int kMaxEntryBytes = 256;
 int encodeEntry(const EntryKey& key, std::uint8_t chunkByte, const std::uint8_t* payload,
                 int payloadLength, std::uint8_t* out);
 
+// A chunk number has 7 bits, so a record has at most 128 chunk entries.
+inline constexpr int kMaxChunks = kChunkNumberMask + 1;
+
+// The chunk entries of a record of `length` data bytes under `key`: chunk
+// i carries the bytes from i * maxChunkData(key length) on, the last one
+// has bit 7 of its chunk byte set, and a record without data is one entry.
+// Calls `emit(chunkKey, entryBytes, entryLength)` for each in order and
+// stops at the first status other than 0, which it returns; kBadArgument,
+// emitting nothing, when the record would need more than kMaxChunks.
+template <typename Emit>
+[[nodiscard]] Status forEachChunk(const EntryKey& key, const std::uint8_t* data, int length,
+                                  Emit emit) {
+  const int perChunk = maxChunkData(static_cast<int>(key.key.size()));
+  const int chunks = length == 0 ? 1 : (length + perChunk - 1) / perChunk;
+  if (chunks > kMaxChunks) return kBadArgument;
+  std::uint8_t entry[kMaxEntryBytes];
+  for (int i = 0; i < chunks; ++i) {
+    const int offset = i * perChunk;
+    const int bytes = length - offset < perChunk ? length - offset : perChunk;
+    EntryKey chunkKey = key;
+    chunkKey.chunk = i;
+    const auto chunkByte = static_cast<std::uint8_t>(i | (i == chunks - 1 ? kLastChunk : 0));
+    const int entryBytes =
+        encodeEntry(chunkKey, chunkByte, bytes > 0 ? data + offset : nullptr, bytes, entry);
+    const Status s = emit(chunkKey, static_cast<const std::uint8_t*>(entry), entryBytes);
+    if (s != kOk) return s;
+  }
+  return kOk;
+}
+
+// The inner-node entry that leads to `child`, under the place of the
+// well-formed entry at `entry` (its chunk byte kept); returns its bytes.
+int encodeSeparator(const std::uint8_t* entry, int child, std::uint8_t* out);
+
 // Decodes one well-formed entry (from a parsed node or encodeEntry),
 // `bytes` pointing at its length byte.
 EntryView decodeEntry(const std::uint8_t* bytes);

@@ -208,6 +208,8 @@ class PagerImpl : public Pager {
   Status commit() override;
   void rollback() override;
   std::uint64_t version() const override { return version_; }
+  bool holdsUnfolded() const override { return changed() || hasStaged() || inLog() || hasUnfolded(); }
+  std::unique_ptr<FileMemo>& fileMemo() override { return fileMemo_; }
 
  private:
   bool changed() const { return headerChanged_ || appended_ > 0 || !changed_.empty(); }
@@ -229,6 +231,7 @@ class PagerImpl : public Pager {
   FileId id_;
   std::string name_;
   std::weak_ptr<Pager> handle_;
+  std::unique_ptr<FileMemo> fileMemo_;
 
   // Committed state.
   std::uint8_t header_[kHeaderSize] = {};

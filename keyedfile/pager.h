@@ -52,6 +52,15 @@ class BlockMemo {
   virtual ~BlockMemo() = default;
 };
 
+// What a reader or writer learns about a whole file while the process has
+// it open and never writes into it (the tree remembers where records
+// arrived, to choose its split points). Kept by the pager for as long as
+// the file stays open in the process; lost when it is closed.
+class FileMemo {
+ public:
+  virtual ~FileMemo() = default;
+};
+
 class Pager {
  public:
   virtual ~Pager() = default;
@@ -92,6 +101,16 @@ class Pager {
   // Drops every change of the current operation (not those the unit's
   // earlier operations staged).
   virtual void rollback() = 0;
+
+  // Whether the process holds changes of the file that the file itself may
+  // lack: an operation or a unit in progress, or committed changes not yet
+  // folded into it, or records of it in the current generation of the
+  // directory's commit log.
+  virtual bool holdsUnfolded() const = 0;
+
+  // The memo of the file, empty until a user of the pager fills it. A
+  // rollback leaves it as it is: it never holds what the file holds.
+  virtual std::unique_ptr<FileMemo>& fileMemo() = 0;
 
   // Incremented by every commit, by every rollback that dropped changes and
   // by the end of a unit that changed the file; handles use it to tell

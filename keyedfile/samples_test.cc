@@ -3,7 +3,9 @@
 // by one; they pass the structure check; and they take changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -115,6 +117,18 @@ class SampleTest : public ::testing::TestWithParam<std::string> {
     }
   }
 
+  // The file reads as `model`, passes the structure check, and reads so
+  // again once closed and opened.
+  void expectHolding(const std::vector<Record>& model) {
+    expected_ = model;
+    expectListed(walkForwards());
+    ASSERT_EQ(file_.close(), kOk);
+    const VerifyReport report = verifyFile(path_);
+    for (const Problem& p : report.problems) ADD_FAILURE() << "node " << p.node << ": " << p.text;
+    ASSERT_EQ(file_.open(path_), kOk);
+    expectListed(walkForwards());
+  }
+
   ScratchDir dir_;
   std::string path_ = dir_.file("sample.fle");
   std::vector<Record> expected_;
@@ -168,13 +182,37 @@ TEST_P(SampleTest, TakesChangesAndStaysSound) {
     ASSERT_EQ(file_.store(added.index, added.key, added.id, added.data.data(), 50), kOk);
     model.push_back(added);
   }
-  expected_ = model;
-  expectListed(walkForwards());
-  ASSERT_EQ(file_.close(), kOk);
-  const VerifyReport report = verifyFile(path_);
-  for (const Problem& p : report.problems) ADD_FAILURE() << "node " << p.node << ": " << p.text;
-  ASSERT_EQ(file_.open(path_), kOk);
-  expectListed(walkForwards());
+  ASSERT_NO_FATAL_FAILURE(expectHolding(model));
+}
+
+TEST_P(SampleTest, TakesRecordsArrivingInOrderAndStaysSound) {
+  // In each index a run of records in the middle, after the entries of its
+  // middle key, and one at its end: the leaves they fill split at the
+  // insertion point, in a tree another program built.
+  std::vector<Record> model = expected_;
+  std::vector<Record> added;
+  for (int index = 1; index <= kMaxIndex; ++index) {
+    std::vector<const Record*> of;
+    for (const Record& r : expected_) {
+      if (r.index == index) of.push_back(&r);
+    }
+    if (of.empty()) continue;
+    const std::string middle = of[of.size() / 2]->key;
+    for (int i = 0; i < 150; ++i) {
+      added.push_back({index, middle, INT32_MAX - 1000 + i, std::string(100, static_cast<char>('a' + i % 26))});
+      added.push_back({index, std::string(kMaxKeyLength, '\xff'), i, std::string(40, 'e')});
+    }
+  }
+  for (const Record& r : added) {
+    ASSERT_EQ(file_.add(r.index, r.key, r.id, r.data.data(), static_cast<int>(r.data.size())), kOk)
+        << describe(r);
+  }
+  model.insert(model.end(), added.begin(), added.end());
+  // std::string compares its bytes as unsigned, as the tree does.
+  std::sort(model.begin(), model.end(), [](const Record& a, const Record& b) {
+    return std::tie(a.index, a.key, a.id) < std::tie(b.index, b.key, b.id);
+  });
+  ASSERT_NO_FATAL_FAILURE(expectHolding(model));
 }
 
 // The samples whose tree is a single leaf.

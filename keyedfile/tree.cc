@@ -6,37 +6,12 @@
 
 namespace kf {
 
+static_assert(kNodeLimit == kMaxNodes && kNodeCapacity == kNodeEntrySpace);
+
 namespace {
 
-// A chunk number has 7 bits, so a record has at most 128 chunk entries.
-constexpr int kMaxChunks = kChunkNumberMask + 1;
 // The unit in which the processor fetches memory.
 constexpr int kCacheLine = 64;
-
-// The split point s in [lo, hi] that leaves entries [0, s) and
-// [s + gap, count) each fitting one node with the bytes most evenly shared;
-// -1 when there is none. gap is 1 for inner nodes, whose entry s moves up.
-int chooseSplit(const PackedEntries& packed, int lo, int hi, int gap) {
-  int best = -1;
-  int bestLarger = INT_MAX;
-  for (int s = lo; s <= hi; ++s) {
-    if (!packed.fits(0, s) || !packed.fits(s + gap, packed.count)) continue;
-    const int larger = std::max(packed.bytesBetween(0, s), packed.bytesBetween(s + gap, packed.count));
-    if (larger < bestLarger) {
-      bestLarger = larger;
-      best = s;
-    }
-  }
-  return best;
-}
-
-// The parent entry for `child`, under the place of the entry at `entry`.
-int encodeSeparator(const std::uint8_t* entry, int child, std::uint8_t* out) {
-  const EntryView e = decodeEntry(entry);
-  std::uint8_t number[kChildBytes];
-  writeNodeNumber(number, child);
-  return encodeEntry(e.key, e.chunkByte, number, kChildBytes, out);
-}
 
 NodeHeader headerOf(const NodeView& view) {
   return NodeHeader{view.level(), view.leftChild(), view.nextLeaf(), view.prevLeaf()};
@@ -66,6 +41,10 @@ Status Tree::checkHeader() const {
     if (h[kSignatureOffsets[i]] != static_cast<std::uint8_t>(kSignature[i])) {
       return kBadSignature;
     }
+  }
+  // Read as unsigned, as a program that wrote past the limit would.
+  for (int at : {kHdrRoot, kHdrNextNode, kHdrNodeCount}) {
+    if (get16(h + at) > kMaxNodes) return kTooManyNodes;
   }
   const int inFile = pager_->nodesInFile();
   if (nodeCount() > inFile || root() >= inFile) return kShortRead;
@@ -320,6 +299,61 @@ Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copie
   return kDamaged;
 }
 
+Status Tree::walkLeaves(const std::function<Status(int, const NodeView&)>& visit) const {
+  Cursor at;
+  Status s = descend(SearchKey(EntryKey{0, {}, INT32_MIN, 0}), nullptr, &at);
+  if (s != kOk) return s;
+  // A sound chain visits each node at most once.
+  const int limit = nodeCount();
+  for (int steps = 0;; ++steps) {
+    if (steps >= limit) return kDamaged;
+    s = visit(at.leaf, at.view);
+    if (s != kOk) return s;
+    const int next = at.view.nextLeaf();
+    if (next == kNoNode) return kOk;
+    s = loadLeaf(next, &at.view);
+    if (s != kOk) return s;
+    at.leaf = next;
+  }
+}
+
+Status Tree::measure(FileUsage* out) const {
+  *out = FileUsage{};
+  out->nodeCount = nodeCount();
+  out->nodesInUse = nextNode();
+  out->height = height();
+  if (out->height < 1) return kDamaged;
+  // The inner levels, one after the other; each node has the level its
+  // depth gives it, so the walk ends after `height` levels.
+  std::vector<int> level{root()};
+  for (int depth = 0; depth + 1 < out->height; ++depth) {
+    std::vector<int> below;
+    for (int n : level) {
+      NodeView view;
+      const Status s = loadNode(n, out->height - 1 - depth, &view);
+      if (s != kOk) return s;
+      if (++out->innerNodes > out->nodeCount) return kDamaged;
+      for (int i = -1; i < view.count(); ++i) below.push_back(view.child(i));
+    }
+    level = std::move(below);
+  }
+  return walkLeaves([out](int, const NodeView& view) {
+    ++out->leaves;
+    if (view.count() == 0) ++out->emptyLeaves;
+    const int used = view.usedBytes();
+    out->leafBytes += used;
+    for (int i = 0; i < view.count(); ++i) {
+      const EntryView e = view.entry(i);
+      const int index = e.key.index >= 1 && e.key.index <= kMaxIndex ? e.key.index : 0;
+      FileUsage::Index& counted = out->indexes[static_cast<std::size_t>(index)];
+      ++counted.entries;
+      counted.bytes += e.rawLength;
+      counted.leaves += static_cast<double>(e.rawLength) / used;
+    }
+    return kOk;
+  });
+}
+
 // ---- Changing ----
 
 Status Tree::copyNode(int n, Block* out) const {
@@ -363,9 +397,11 @@ Status Tree::ensureSpareNodes() {
   const int next = nextNode();
   const int levels = height();
   if (levels < 1) return kDamaged;
-  const int need = levels + 1 - (count - next);
-  if (need <= 0) return kOk;
-  if (count + need > kMaxNodes) return kFileFull;
+  // A split reaching the root takes height + 1 new nodes. Near the limit
+  // the file gets what is left; a split that needs more than that fails in
+  // allocateNode, and the operation is rolled back.
+  const int need = std::min(levels + 1 - (count - next), kMaxNodes - count);
+  if (need <= 0) return count - next > 0 ? kOk : kFileFull;
   const int inFile = pager_->nodesInFile();
   if (inFile < count) return kShortRead;
   // Blocks past the header's count that the file already holds are reused
@@ -386,37 +422,32 @@ Status Tree::ensureSpareNodes() {
 
 Status Tree::allocateNode(int* n) {
   const int next = nextNode();
-  if (next >= nodeCount() || next >= pager_->nodesInFile()) return kDamaged;
+  if (next >= nodeCount()) return nodeCount() >= kMaxNodes ? kFileFull : kDamaged;
+  if (next >= pager_->nodesInFile()) return kDamaged;
   setHeader16(kHdrNextNode, next + 1);
   *n = next;
   return kOk;
 }
 
-Status Tree::insertRecord(const EntryKey& key, const std::uint8_t* data, int length) {
-  const int perChunk = maxChunkData(static_cast<int>(key.key.size()));
-  const int chunks = length == 0 ? 1 : (length + perChunk - 1) / perChunk;
-  if (chunks > kMaxChunks) return kBadArgument;
-  std::uint8_t entry[kMaxEntryBytes];
-  for (int i = 0; i < chunks; ++i) {
-    const int offset = i * perChunk;
-    const int bytes = std::min(perChunk, length - offset);
-    EntryKey chunkKey = key;
-    chunkKey.chunk = i;
-    const std::uint8_t chunkByte = static_cast<std::uint8_t>(i | (i == chunks - 1 ? kLastChunk : 0));
-    const int entryBytes = encodeEntry(chunkKey, chunkByte, bytes > 0 ? data + offset : nullptr, bytes, entry);
-    const Status s = insertEntry(chunkKey, entry, entryBytes);
-    if (s != kOk) return s;
+Status Tree::insertRecord(const EntryKey& key, const std::uint8_t* data, int length,
+                          bool arrival) {
+  Placement place;
+  if (arrival) {
+    place.memory = &ArrivalMemory::of(pager_);
+    place.record = recordIdentity(key);
   }
-  return kOk;
+  return forEachChunk(key, data, length,
+                      [this, &place](const EntryKey& chunkKey, const std::uint8_t* entry, int bytes) {
+                        return insertEntry(chunkKey, entry, bytes, &place);
+                      });
 }
 
-Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes) {
-  Status s = ensureSpareNodes();
-  if (s != kOk) return s;
+Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes,
+                         Placement* place) {
   std::vector<PathStep> path;
   Cursor found;
   const SearchKey target(key);
-  s = descend(target, &path, &found);
+  Status s = descend(target, &path, &found);
   if (s != kOk) return s;
   const int leaf = found.leaf;
 
@@ -425,32 +456,44 @@ Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int ent
   if (s != kOk) return s;
   NodeView view = found.view.over(block);
   const int pos = view.lowerBound(target);
+  if (place->memory != nullptr && key.chunk == 0) {
+    place->direction = place->memory->arrive(leaf, view, pos);
+  }
   PackedEntries packed;
   packed.build(view, pos, entry, entryBytes);
   if (packed.fits(0, packed.count)) {
     writeNode(&block, headerOf(view), packed.bytes, packed.size, packed.count);
+    if (place->memory != nullptr) place->memory->remember(leaf, place->record);
     return putNode(leaf, block);
   }
 
-  // Entries added at the end of the last leaf (ascending keys) leave the
-  // old leaf full and start a new one.
-  const bool appending = pos == view.count() && view.nextLeaf() == kNoNode;
+  // Only a split needs new nodes.
+  s = ensureSpareNodes();
+  if (s != kOk) return s;
+  const int split = leafSplitPoint(packed, pos, place->direction);
   std::uint8_t separator[kMaxEntryBytes];
   int separatorBytes = 0;
-  s = splitLeaf(leaf, view, packed, appending, separator, &separatorBytes);
+  int right = kNoNode;
+  s = splitLeaf(leaf, view, packed, split, &right, separator, &separatorBytes);
   if (s != kOk) return s;
+  if (place->memory != nullptr) {
+    place->memory->split(leaf, right);
+    place->memory->remember(pos < split ? leaf : right, place->record);
+  }
 
   for (auto step = path.rbegin(); step != path.rend(); ++step) {
     s = copyNode(step->node, &block);
     if (s != kOk) return s;
     s = view.parse(block);
     if (s != kOk) return s;
-    packed.build(view, step->slot + 1, separator, separatorBytes);
+    const int at = step->slot + 1;
+    packed.build(view, at, separator, separatorBytes);
     if (packed.fits(0, packed.count)) {
       writeNode(&block, headerOf(view), packed.bytes, packed.size, packed.count);
       return putNode(step->node, block);
     }
-    s = splitInner(step->node, view, packed, separator, &separatorBytes);
+    const int middle = innerSplitPoint(packed, at, place->direction);
+    s = splitInner(step->node, view, packed, middle, separator, &separatorBytes);
     if (s != kOk) return s;
   }
 
@@ -468,13 +511,10 @@ Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int ent
   return kOk;
 }
 
-Status Tree::splitLeaf(int leaf, const NodeView& view, const PackedEntries& packed, bool appending,
-                       std::uint8_t* separator, int* separatorBytes) {
+Status Tree::splitLeaf(int leaf, const NodeView& view, const PackedEntries& packed, int split,
+                       int* right, std::uint8_t* separator, int* separatorBytes) {
   const int oldNext = view.nextLeaf();
   const int oldPrev = view.prevLeaf();
-  const int split = appending && packed.fits(0, packed.count - 1)
-                        ? packed.count - 1
-                        : chooseSplit(packed, 1, packed.count - 1, 0);
   if (split < 1) return kDamaged;
   if (decodeEntry(packed.entry(split)).key.key.size() > static_cast<std::size_t>(kMaxKeyLength)) {
     return kDamaged;  // no room for such a key in a parent entry
@@ -484,33 +524,31 @@ Status Tree::splitLeaf(int leaf, const NodeView& view, const PackedEntries& pack
     const Status s = loadLeaf(oldNext, &next);
     if (s != kOk) return s;
   }
-  int right = kNoNode;
-  Status s = allocateNode(&right);
+  Status s = allocateNode(right);
   if (s != kOk) return s;
 
   Block left;
-  writeNode(&left, NodeHeader{0, 0, right, oldPrev}, packed.entry(0), packed.bytesBetween(0, split),
+  writeNode(&left, NodeHeader{0, 0, *right, oldPrev}, packed.entry(0), packed.bytesBetween(0, split),
             split);
   Block fresh;
   writeNode(&fresh, NodeHeader{0, 0, oldNext, leaf}, packed.entry(split),
             packed.bytesBetween(split, packed.count), packed.count - split);
-  *separatorBytes = encodeSeparator(packed.entry(split), right, separator);
+  *separatorBytes = encodeSeparator(packed.entry(split), *right, separator);
   s = putNode(leaf, left);
   if (s != kOk) return s;
-  s = putNode(right, fresh);
+  s = putNode(*right, fresh);
   if (s != kOk) return s;
   if (oldNext == kNoNode) return kOk;
   Block next;
   s = copyNode(oldNext, &next);
   if (s != kOk) return s;
-  writeNodeNumber(next.bytes + kNodePrevLeaf, right);
+  writeNodeNumber(next.bytes + kNodePrevLeaf, *right);
   return putNode(oldNext, next);
 }
 
-Status Tree::splitInner(int node, const NodeView& view, const PackedEntries& packed,
+Status Tree::splitInner(int node, const NodeView& view, const PackedEntries& packed, int middle,
                         std::uint8_t* separator, int* separatorBytes) {
   const NodeHeader header = headerOf(view);
-  const int middle = chooseSplit(packed, 1, packed.count - 2, 1);
   if (middle < 1) return kDamaged;
   const EntryView up = decodeEntry(packed.entry(middle));
   int right = kNoNode;

@@ -12,16 +12,20 @@
 // The changing operations must run between Pager::begin() and commit(); on
 // any failure the caller rolls the pager back, so a half-done change never
 // reaches the file. They never release nodes: deletions may leave empty
-// leaves in the chain.
+// leaves in the chain, which only a compaction gives back (compact.h).
+// Where an overfull node splits is the split rule's (split_rule.h); spare
+// nodes are made only when a node must split.
 #ifndef KEYEDFILE_TREE_H_
 #define KEYEDFILE_TREE_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "keyedfile/node.h"
 #include "keyedfile/pager.h"
+#include "keyedfile/split_rule.h"
 
 namespace kf {
 
@@ -69,8 +73,9 @@ class Tree {
   std::int32_t nextRecordId() const;
 
   // Checks an opened file's header against the file: the signature
-  // (kBadSignature) and a node count or root beyond the file's end
-  // (kShortRead).
+  // (kBadSignature), a root, next node or node count past what node
+  // numbers can address (kTooManyNodes), and a node count or root beyond
+  // the file's end (kShortRead).
   [[nodiscard]] Status checkHeader() const;
 
   // The first record at or after `target` (chunk number ignored) anywhere in
@@ -99,17 +104,37 @@ class Tree {
   [[nodiscard]] Status recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out) const;
 
   // Adds the record's chunk entries; the record must not exist yet.
-  // kFileFull when the file would need more than kMaxNodes nodes.
-  [[nodiscard]] Status insertRecord(const EntryKey& key, const std::uint8_t* data, int length);
+  // `arrival`: the record is new to the file (an add), and where it lands
+  // teaches the split rule (split_rule.h); else it takes the place of one
+  // just erased. Spare nodes are made only when a node must split, so an
+  // entry that fits its leaf goes in even at the node limit; kFileFull
+  // when a split would need more than kMaxNodes nodes.
+  [[nodiscard]] Status insertRecord(const EntryKey& key, const std::uint8_t* data, int length,
+                                    bool arrival);
   // Removes every chunk entry of the record; kNotFound when it is absent.
   [[nodiscard]] Status eraseRecord(const EntryKey& key);
   // Sets the header's next record id.
   void setNextRecordId(std::int32_t id);
 
+  // Walks every inner node from the root and every leaf along the chain
+  // from the leftmost one; kDamaged when the tree is broken on the way.
+  [[nodiscard]] Status measure(FileUsage* out) const;
+  // Calls visit(leaf, view) for every leaf along the chain, from the one a
+  // descent to the start of the tree reaches; stops at the first status
+  // other than 0 and returns it. kDamaged when the chain holds more leaves
+  // than the file has nodes.
+  [[nodiscard]] Status walkLeaves(const std::function<Status(int, const NodeView&)>& visit) const;
+
  private:
   struct PathStep {
     int node;
     int slot;  // the entry whose child was followed, -1 for the leftmost child
+  };
+  // How the chunk entries of one record are placed.
+  struct Placement {
+    ArrivalMemory* memory = nullptr;  // set when the record arrives
+    Direction direction = Direction::kNone;  // the split rule's, from the first chunk
+    std::uint64_t record = 0;                // the record's identity
   };
 
   // Node n in `view`, parsed; kDamaged unless it has the expected level.
@@ -139,14 +164,17 @@ class Tree {
   [[nodiscard]] Status allocateNode(int* n);
   [[nodiscard]] Status copyNode(int n, Block* out) const;
   [[nodiscard]] Status putNode(int n, const Block& block);
-  [[nodiscard]] Status insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes);
-  // Splits the overfull leaf into it and a new right neighbour; `separator`
-  // gets the parent entry for the new leaf.
+  [[nodiscard]] Status insertEntry(const EntryKey& key, const std::uint8_t* entry, int entryBytes,
+                                   Placement* place);
+  // Splits the overfull leaf at entry `split` of `packed` into it and a new
+  // right neighbour `*right`; `separator` gets the parent entry for it.
   [[nodiscard]] Status splitLeaf(int leaf, const NodeView& view, const PackedEntries& packed,
-                                 bool appending, std::uint8_t* separator, int* separatorBytes);
-  // Splits the overfull inner node; its middle entry moves up as `separator`.
+                                 int split, int* right, std::uint8_t* separator,
+                                 int* separatorBytes);
+  // Splits the overfull inner node; its entry `middle` moves up as
+  // `separator`.
   [[nodiscard]] Status splitInner(int node, const NodeView& view, const PackedEntries& packed,
-                                  std::uint8_t* separator, int* separatorBytes);
+                                  int middle, std::uint8_t* separator, int* separatorBytes);
   void setHeader16(int offset, int value);
 
   Pager* pager_;

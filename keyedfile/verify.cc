@@ -1,5 +1,6 @@
 #include "keyedfile/verify.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -91,6 +92,16 @@ class Checker {
     height_ = get16(data_ + kHdrHeight);
     nextNode_ = get16(data_ + kHdrNextNode);
     nodeCount_ = get16(data_ + kHdrNodeCount);
+    // Such a file comes from a program that took node numbers as unsigned:
+    // every node number past the limit reads as a negative one here, so a
+    // walk would only report problems it made up.
+    const int root = get16(data_ + kHdrRoot);
+    if (nodeCount_ > kMaxNodes || nextNode_ > kMaxNodes || root > kMaxNodes) {
+      add(-1, "the header counts more nodes than the format can address (node count " +
+                  std::to_string(nodeCount_) + ", next node " + std::to_string(nextNode_) +
+                  ", root " + std::to_string(root) + "; at most 32,767)");
+      return false;
+    }
     const std::size_t blocks = size_ / kBlockSize;
     if (size_ % kBlockSize != 0) add(-1, "the file length is not a whole number of blocks");
     const std::size_t inFile = blocks == 0 ? 0 : blocks - 1;
@@ -99,7 +110,6 @@ class Checker {
                   std::to_string(inFile));
       nodeCount_ = static_cast<int>(inFile);
     }
-    if (nodeCount_ > kMaxNodes) add(-1, "more than 32,767 nodes");
     if (nextNode_ > nodeCount_) {
       add(-1, "next node " + std::to_string(nextNode_) + " is past the node count");
     }
@@ -249,17 +259,18 @@ class Checker {
   }
 
   // The nodes from the next node number to the node count are spares, not
-  // yet taken into use: they must still be the zero blocks they were
-  // written as.
+  // yet taken into use, written as zero blocks. Stray bytes in one are
+  // only worth a warning: the engine writes a whole node when it takes a
+  // spare into use and never reads one before, so they reach no reader.
   void checkSpareNodes() {
-    for (int n = nextNode_; n < nodeCount_ && !stopped_; ++n) {
+    for (int n = nextNode_; n < nodeCount_; ++n) {
       const std::uint8_t* b = block(n).bytes;
-      for (int i = 0; i < kBlockSize; ++i) {
-        if (b[i] != 0) {
-          add(n, "spare node (at or after the next node " + std::to_string(nextNode_) +
-                     ") is not all zero bytes");
-          break;
-        }
+      if (std::any_of(b, b + kBlockSize, [](std::uint8_t byte) { return byte != 0; }) &&
+          report_->warnings.size() < kMaxProblems) {
+        report_->warnings.push_back(Problem{
+            n, "spare node (at or after the next node " + std::to_string(nextNode_) +
+                   ") is not all zero bytes; no program reads them, and taking the node into "
+                   "use writes it whole"});
       }
     }
   }

@@ -29,6 +29,11 @@ struct VerifyReport {
   // Every broken rule found, in the order the walk met them (at most
   // kMaxProblems, the last then saying that the check stopped).
   std::vector<Problem> problems;
+  // What departs from the layout without making the file any less usable
+  // (at most kMaxProblems): a spare node that is not all zero bytes, whose
+  // bytes no program reads, as a node is written whole when it is taken
+  // into use.
+  std::vector<Problem> warnings;
 
   bool sound() const { return readable && problems.empty(); }
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "keyedfile/format.h"
+#include "keyedfile/keyed_file.h"
 #include "keyedfile/node.h"
 #include "keyedfile/tree_test_support.h"
 
@@ -135,14 +136,6 @@ const RuleCase kRuleCases[] = {
        return leaf;
      },
      "a leaf with leftmost child 2"},
-    {"SpareNodeNotZero",
-     [](std::vector<std::uint8_t>& b) {
-       const int spare = get16(&b[kHdrNodeCount]) - 1;
-       EXPECT_LT(get16(&b[kHdrNextNode]), spare + 1) << "the file has no spare node";
-       nodeBytes(b, spare)[kBlockSize - 1] = 1;
-       return spare;
-     },
-     "spare node"},
     {"NextNodePastTheCount",
      [](std::vector<std::uint8_t>& b) {
        put16(&b[kHdrNextNode], get16(&b[kHdrNodeCount]) + 1);
@@ -174,6 +167,34 @@ TEST_P(VerifyRuleTest, NamesTheBrokenRuleAndItsNode) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, VerifyRuleTest, ::testing::ValuesIn(kRuleCases),
                          [](const ::testing::TestParamInfo<RuleCase>& param) { return std::string(param.param.name); });
+
+TEST(Verify, StrayBytesInASpareNodeAreAWarningOfASoundFile) {
+  ScratchDir dir;
+  const std::string path = dir.file("spare.fle");
+  ASSERT_NO_FATAL_FAILURE(testing::makeTwoLevelFile(path));
+  std::vector<std::uint8_t> bytes = readBytes(path);
+  const int spare = get16(&bytes[kHdrNodeCount]) - 1;
+  ASSERT_LT(get16(&bytes[kHdrNextNode]), spare + 1) << "the file has no spare node";
+  nodeBytes(bytes, spare)[kBlockSize - 1] = 1;
+  testing::writeBytes(path, bytes);
+  const VerifyReport report = verifyFile(path);
+  EXPECT_TRUE(report.sound());
+  ASSERT_EQ(report.warnings.size(), 1u);
+  EXPECT_EQ(report.warnings[0].node, spare);
+  EXPECT_NE(report.warnings[0].text.find("spare node"), std::string::npos);
+
+  // And the engine takes the node into use as if it were zero.
+  KeyedFile file;
+  ASSERT_EQ(file.open(path), kOk);
+  const std::string data(200, 'n');
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(file.add(2, "N" + std::to_string(100 + i), 0, data.data(), 200), kOk);
+  }
+  ASSERT_EQ(file.close(), kOk);
+  const VerifyReport after = verifyFile(path);
+  EXPECT_TRUE(after.sound());
+  for (const Problem& p : after.problems) ADD_FAILURE() << "node " << p.node << ": " << p.text;
+}
 
 TEST(Verify, StopsAfterTooManyProblems) {
   // Every leaf entry out of the index range: one problem each, and more.

@@ -3,7 +3,10 @@
 // runs, and hands the (possibly changed) values on when the user leaves.
 #include "disburse/module_files.h"
 #include "paydesk/menu.h"
+#include "records/layouts.h"
 #include "records/run_state.h"
+#include "records/vendor_layouts.h"
+#include "startup/node_limit.h"
 #include "startup/run_end.h"
 #include "startup/startup_steps.h"
 
@@ -21,6 +24,9 @@ int main() {
   if (openModuleFiles() != 0) {
     closeModuleFiles();
   } else if (readAccountSettings()) {
+    warnOfFilesNearTheNodeLimit(startUpFilePaths(
+        {layout::property::kBaseName, layout::ledger::kBaseName, layout::trans::kBaseName,
+         layout::checks::kBaseName, layout::vchecks::kBaseName, layout::vendor::kBaseName}));
     runDisbursementMenu();
     closeModuleFiles();
   }

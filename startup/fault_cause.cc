@@ -44,6 +44,8 @@ std::string statusCause(kf::Status status, std::string_view file) {
     case kf::kBadSignature:
     case kf::kShortRead:
     case kf::kDamaged: return sentence(name + " is damaged: run fle check on it");
+    case kf::kTooManyNodes:
+      return sentence(name + " counts more nodes than the format can address: run fle check on it");
     case kf::kInUse: return sentence(name + " is in use by another program");
     case kf::kLogConflict:
       return sentence(name + ": a commit log beside it does not fit it; fle check names it");

@@ -1,7 +1,8 @@
 // The disbursement journal at size: listing every check to a printer file,
 // an accounts payable posting run over the whole checks file, and cash in
 // bank, on a journal of 50,000 checks of 1 to 9 lines over 200 properties
-// (JOURNAL_CHECKS in the environment sets another number of checks). The
+// (JOURNAL_CHECKS in the environment sets another number of checks, and
+// JOURNAL_POST_EVERY=N makes one check in N one to post, ten by default). The
 // functions are driven directly, the console going to a sink that drops
 // everything and the key the posting run waits for coming from a pipe.
 //
@@ -10,7 +11,9 @@
 // operations), and the checks and lines it posted. Each check is posted as
 // one unit of work, so "flushes_per_check" stays near one (the commit of
 // the check, and now and then a fold of the log into the files) while a
-// check makes dozens of changes.
+// check makes dozens of changes. Last, the transaction file the run made:
+// "trans_nodes" (the node blocks it counts, of the 32,767 the format
+// allows), "transactions" and "trans_nodes_per_1000_transactions".
 //
 //   build/disburse/bench/journal_bench
 #include <benchmark/benchmark.h>
@@ -28,6 +31,8 @@
 #include "disburse/module_files.h"
 #include "disburse/posting_run.h"
 #include "disburse/reports.h"
+#include "disburse/run_state.h"
+#include "keyedfile/keyed_file.h"
 #include "platform/console_input.h"
 #include "platform/console_output.h"
 #include "platform/output_sink.h"
@@ -68,6 +73,7 @@ Journal& journal() {
     fs::create_directories(made.pristine);
     JournalShape shape;
     if (const char* n = std::getenv("JOURNAL_CHECKS")) shape.checks = std::atoi(n);
+    if (const char* n = std::getenv("JOURNAL_POST_EVERY")) shape.toPostEvery = std::atoi(n);
     made.why = makeJournal(made.pristine, shape, &made.made);
     if (::pipe(made.keys) != 0) made.why = "no pipe";
     return made;
@@ -138,6 +144,7 @@ void BM_ListEveryCheckToPrinter(benchmark::State& state) {
 
 void BM_PostAccountsPayable(benchmark::State& state) {
   DiskCounts counts;
+  kf::FileUsage trans;
   for (auto _ : state) {
     state.PauseTiming();
     if (!openWorkCopy(state)) return;
@@ -151,6 +158,7 @@ void BM_PostAccountsPayable(benchmark::State& state) {
     postDisbursements(kPayablesPosting);
     state.PauseTiming();
     counts = countingEnv().counts();
+    if (gTransFile.usage(&trans) != kf::kOk) state.SkipWithError("the transaction file is damaged");
     closeWorkCopy();
     state.ResumeTiming();
   }
@@ -164,6 +172,12 @@ void BM_PostAccountsPayable(benchmark::State& state) {
   if (made.payablesChecks > 0) {
     state.counters["flushes_per_check"] =
         static_cast<double>(counts.fileFlushes + counts.directoryFlushes) / made.payablesChecks;
+  }
+  const auto transactions = static_cast<double>(trans.indexes[1].entries);
+  state.counters["trans_nodes"] = trans.nodeCount;
+  state.counters["transactions"] = transactions;
+  if (transactions > 0) {
+    state.counters["trans_nodes_per_1000_transactions"] = 1000.0 * trans.nodeCount / transactions;
   }
 }
 

@@ -1,7 +1,7 @@
 // The engine benchmark: KeyedFile against SQLite and LMDB on the same work
 // and the same disk, with the raw cost of a durable 1 KiB write beside them.
 //
-//   engine_bench [--dir=PATH] [--keep] [benchmark flags]
+//   engine_bench [--dir=PATH] [--keep] [--fill-only] [benchmark flags]
 //
 // PATH (default: engine-bench-data under the current directory) is made
 // afresh and removed at the end unless --keep is given. Each benchmark runs
@@ -17,7 +17,13 @@
 //   warm_find             random finds by primary key in 100,000 records,
 //                         after one pass over every key
 //   ordered_scan          every one of the 100,000 records in key order
-// After the runs the ratios against the targets are printed.
+//   bulk_load             100,000 records with their secondary entries into
+//                         a new store, durable at the end: KeyedFile builds
+//                         the file whole, SQLite and LMDB add them in one
+//                         transaction
+// After the runs the ratios against the targets are printed, then the leaf
+// fill after 100,000 insertions in each arrival pattern (fill.cc); with
+// --fill-only, only those.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "keyedfile/bench/fill.h"
 #include "keyedfile/bench/store.h"
 
 namespace bench {
@@ -152,6 +159,25 @@ void warmFinds(benchmark::State& state, StoreFactory factory) {
   }
 }
 
+void bulkLoads(benchmark::State& state, StoreFactory factory) {
+  std::vector<Record> records;
+  records.reserve(kFindRecords);
+  for (std::int32_t n = 0; n < kFindRecords; ++n) records.push_back(makeRecord(n));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Store> store = createStore(factory, "bulk", state);
+    state.ResumeTiming();
+    if (!store || !store->bulkLoad(records)) {
+      state.SkipWithError("the bulk load failed");
+      break;
+    }
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kFindRecords);
+}
+
 void orderedScan(benchmark::State& state, StoreFactory factory) {
   Store* store = findStore(factory, state);
   if (store == nullptr) return;
@@ -212,7 +238,8 @@ void printRatios(const RatioReporter& r) {
   auto t = [&r](const std::string& name) { return r.seconds(name + "/real_time"); };
   double raw = t("raw_write_fdatasync");
   std::printf("\nPer operation (microseconds):\n");
-  const char* works[] = {"durable_add", "durable_add_pair", "warm_find", "ordered_scan"};
+  const char* works[] = {"durable_add", "durable_add_pair", "warm_find", "ordered_scan",
+                         "bulk_load"};
   std::printf("  %-18s %12s %12s %12s\n", "", "KeyedFile", "SQLite", "LMDB");
   for (const char* work : works) {
     std::printf("  %-18s", work);
@@ -245,6 +272,10 @@ void printRatios(const RatioReporter& r) {
              t("ordered_scan/KeyedFile"), "");
   printRatio("ordered scan, LMDB time / KeyedFile time", t("ordered_scan/LMDB"),
              t("ordered_scan/KeyedFile"), "");
+  printRatio("bulk load, KeyedFile rate / LMDB rate", t("bulk_load/LMDB"),
+             t("bulk_load/KeyedFile"), "");
+  printRatio("bulk load, KeyedFile rate / SQLite rate", t("bulk_load/SQLite"),
+             t("bulk_load/KeyedFile"), "");
 }
 
 void closeStores() { gFindStores.clear(); }
@@ -281,6 +312,13 @@ void registerAll() {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
+  for (const auto& [name, factory] : kStores) {
+    StoreFactory f = factory;
+    benchmark::RegisterBenchmark((std::string("bulk_load/") + name).c_str(),
+                                 [f](benchmark::State& s) { bulkLoads(s, f); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
 }
 
 }  // namespace
@@ -290,6 +328,7 @@ void registerAll() {
 int main(int argc, char** argv) {
   std::filesystem::path dir = std::filesystem::current_path() / "engine-bench-data";
   bool keep = false;
+  bool fillOnly = false;
   // Repetitions, interleaved at random, so that a slow spell of the disk
   // does not fall on one engine alone; flags given later override these.
   static char kRepetitions[] = "--benchmark_repetitions=3";
@@ -302,6 +341,8 @@ int main(int argc, char** argv) {
       dir = arg.substr(6);
     } else if (arg == "--keep") {
       keep = true;
+    } else if (arg == "--fill-only") {
+      fillOnly = true;
     } else {
       rest.push_back(argv[i]);
     }
@@ -315,15 +356,18 @@ int main(int argc, char** argv) {
   bench::gDir = dir;
   std::cout << "data directory: " << dir.string() << "\n";
 
-  int restCount = static_cast<int>(rest.size());
-  benchmark::Initialize(&restCount, rest.data());
-  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
-  bench::registerAll();
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  bench::printRatios(reporter);
-  benchmark::Shutdown();
-  bench::closeStores();
+  if (!fillOnly) {
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+    bench::registerAll();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::printRatios(reporter);
+    benchmark::Shutdown();
+    bench::closeStores();
+  }
+  bench::printFill(dir);
   if (!keep) std::filesystem::remove_all(dir, ec);
   return 0;
 }

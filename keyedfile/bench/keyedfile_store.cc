@@ -2,7 +2,10 @@
 // their secondary entries under index 2 (the primary key as data), as the
 // programs store a record with two indexes. Every add is its own durable
 // operation, so a record with its secondary entry takes two.
+#include <cstdio>
+
 #include "keyedfile/bench/store.h"
+#include "keyedfile/bulk_build.h"
 #include "keyedfile/keyed_file.h"
 
 namespace bench {
@@ -20,6 +23,7 @@ class KeyedFileStore : public Store {
   const char* name() const override { return "KeyedFile"; }
 
   bool create(const std::string& path, std::string& error) override {
+    path_ = path;
     kf::Status status = file_.create(path);
     if (status != kf::kOk) error = "KeyedFile::create status " + std::to_string(status);
     return status == kf::kOk;
@@ -39,6 +43,19 @@ class KeyedFileStore : public Store {
       if (!addDurable(record)) return false;
     }
     return true;
+  }
+
+  // A file filled from nothing is built whole (kf::createFileWith), in
+  // place of the empty one create() made.
+  bool bulkLoad(const std::vector<Record>& records) override {
+    std::vector<kf::BulkRecord> entries;
+    entries.reserve(2 * records.size());
+    for (const Record& r : records) {
+      entries.push_back({kPrimary, r.key, r.id, r.data});
+      entries.push_back({kSecondary, r.secondaryKey, r.id, r.key});
+    }
+    if (file_.close() != kf::kOk || std::remove(path_.c_str()) != 0) return false;
+    return kf::createFileWith(path_, entries, 1) == kf::kOk && file_.open(path_) == kf::kOk;
   }
 
   bool find(std::string_view key, std::string& data) override {
@@ -69,6 +86,7 @@ class KeyedFileStore : public Store {
   }
 
   kf::KeyedFile file_;
+  std::string path_;
   std::string buffer_;
 };
 

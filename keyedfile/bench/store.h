@@ -46,6 +46,10 @@ class Store {
   virtual bool addDurable(const Record& record) = 0;
   // Adds many records as fast as the store allows (set-up, not measured).
   virtual bool addMany(const std::vector<Record>& records) = 0;
+  // Fills the new, empty store with the records and their secondary
+  // entries, durable at the end, in the fastest way the engine has for
+  // data known beforehand (measured as the bulk load).
+  virtual bool bulkLoad(const std::vector<Record>& records) { return addMany(records); }
   // Finds the record of a primary key and copies its data into data.
   virtual bool find(std::string_view key, std::string& data) = 0;
   // Reads every record in primary-key order, data included; returns the

@@ -57,13 +57,20 @@ int runCheck(const std::string& path, std::ostream& out, std::ostream& err) {
     err << "fle: " << path << ": cannot be read\n";
     return kUnreadable;
   }
-  for (const kf::Problem& problem : report.problems) {
+  auto place = [&out](const kf::Problem& problem) {
     if (problem.node < 0) {
       out << "file: ";
     } else {
       out << "node " << problem.node << ": ";
     }
+  };
+  for (const kf::Problem& problem : report.problems) {
+    place(problem);
     out << problem.text << "\n";
+  }
+  for (const kf::Problem& warning : report.warnings) {
+    place(warning);
+    out << "warning: " << warning.text << "\n";
   }
   if (!hasKeyedFileHeader(path)) {
     err << "fle: " << path << ": not a keyed file (no header with its signature)\n";
@@ -75,7 +82,9 @@ int runCheck(const std::string& path, std::ostream& out, std::ostream& err) {
       out << path << ": sound, but refused while that commit log is kept\n";
       return kDamaged;
     }
-    out << path << ": sound\n";
+    out << path << ": sound";
+    if (!report.warnings.empty()) out << ", " << report.warnings.size() << " warnings";
+    out << "\n";
     return kSound;
   }
   out << path << ": damaged, " << report.problems.size() << " problems\n";

@@ -13,25 +13,35 @@ inline constexpr int kSound = 0;
 inline constexpr int kDamaged = 1;
 inline constexpr int kUnreadable = 2;
 
-// Structure check: every problem with its node number, and the commit logs
-// beside the file that hold changes for it. kSound; kDamaged, also for a
-// sound file that a kept commit log refuses (recovery.h); or kUnreadable
-// when the file cannot be read as a keyed file at all.
+// Structure check: every problem with its node number, every warning (what
+// departs from the layout without making the file less usable, as stray
+// bytes in a spare node), and the commit logs beside the file that hold
+// changes for it. kSound, warnings or not; kDamaged, also for a sound file
+// that a kept commit log refuses (recovery.h); or kUnreadable when the file
+// cannot be read as a keyed file at all.
 int runCheck(const std::string& path, std::ostream& out, std::ostream& err);
 // Every entry in order, one line each: index, key, record id and the data
 // as its zero-terminated fields, non-printable bytes escaped. 0 or 1.
 int runDump(const std::string& path, std::ostream& out, std::ostream& err);
 // Every entry in order as the JSON form of record_json.h. 0 or 1.
 int runDumpJson(const std::string& path, std::ostream& out, std::ostream& err);
-// Creates the file if it does not exist, then adds the entries of the JSON
-// file in the order given. Stops at the first malformed entry, malformed
-// JSON or refused add, keeping what was added before it; 0 or 1.
+// Adds the entries of the JSON file to an existing file in the order
+// given, stopping at the first malformed entry, malformed JSON or refused
+// add and keeping what was added before it. A file that does not exist is
+// made whole of all the entries, or, after any such problem, not at all.
+// 0 or 1.
 int runLoad(const std::string& path, const std::string& jsonPath, std::ostream& out,
             std::ostream& err);
-// Header values, node count, height and entries per index. 0 or 1.
+// Rewrites the file with every leaf as full as the format allows, keeping
+// every entry (keyedfile/compact.h), and tells the nodes before and after.
+// Refuses a file in use or damaged. 0 or 1.
+int runCompact(const std::string& path, std::ostream& out, std::ostream& err);
+// Header values, node count, height, entries per index, how full the
+// leaves are and how much of the node limit the file takes. 0 or 1.
 int runStat(const std::string& path, std::ostream& out, std::ostream& err);
 
-// The whole tool: "fle check|dump [--json]|load|stat FILE [RECORDS.json]".
+// The whole tool: "fle check|compact|dump [--json]|load|stat FILE
+// [RECORDS.json]".
 // A wrong command line prints the usage and returns 2.
 int fleMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "keyedfile/format.h"
+#include "keyedfile/held_file_test_support.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/unit_of_work.h"
 #include "tools/fle/commands.h"
@@ -187,6 +188,72 @@ TEST_F(FleTest, LoadStopsAtTheFirstProblemAndKeepsWhatCameBefore) {
   }
 }
 
+TEST_F(FleTest, LoadIntoANewFileMakesItWholeOrNotAtAll) {
+  nlohmann::json records = nlohmann::json::array();
+  for (int i = 999; i >= 0; --i) {  // in no useful order
+    records.push_back({{"index", 1 + i % 2}, {"key", "K" + std::to_string(i * 7919 % 1000)},
+                       {"id", i}, {"fields", {std::string(90, 'f')}}});
+  }
+  writeFile(path("many.json"), records.dump());
+  Result load = fle({"load", path("many.fle"), path("many.json")});
+  ASSERT_EQ(load.status, 0) << load.err;
+  EXPECT_EQ(load.out, "fle: " + path("many.fle") + ": 1000 records added\n");
+  EXPECT_EQ(fle({"check", path("many.fle")}).status, fle::kSound);
+  nlohmann::json dumped = nlohmann::json::parse(fle({"dump", "--json", path("many.fle")}).out);
+  ASSERT_EQ(dumped.size(), 1000u);
+  Result stat = fle({"stat", path("many.fle")});
+  EXPECT_NE(stat.out.find("leaf fill       9"), std::string::npos) << stat.out;
+
+  const struct {
+    const char* name;
+    std::string json;
+    const char* message;
+  } cases[] = {
+      {"a record given twice",
+       R"([{"index": 1, "key": "A", "id": 1, "data": ""}, {"index": 1, "key": "B", "id": 1, "data": ""},
+           {"index": 1, "key": "A", "id": 1, "data": "00"}])",
+       "record 3: index 1 key \"A\" id 1 refused: an entry with this key and id exists"},
+      {"a key too long",
+       R"([{"index": 1, "key": "A", "id": 1, "data": ""}, {"index": 1, "key": ")" +
+           std::string(100, 'k') + R"(", "id": 0, "data": ""}])",
+       "record 2: index 1 key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path("bad.json"), c.json);
+    Result bad = fle({"load", path("new.fle"), path("bad.json")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("fle: " + path("new.fle") + ": not created"), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(path("new.fle")));
+  }
+}
+
+TEST_F(FleTest, CompactKeepsEveryRecordInFewerNodesAndRefusesAFileInUse) {
+  std::string file = copySample(kSamples / "deleted.fle");
+  const std::string before = fle({"dump", "--json", file}).out;
+  Result compact = fle({"compact", file});
+  ASSERT_EQ(compact.status, 0) << compact.err;
+  EXPECT_EQ(compact.out.rfind("fle: " + file + ": compacted from 399 nodes to ", 0), 0u) << compact.out;
+  EXPECT_EQ(fle({"dump", "--json", file}).out, before);
+  EXPECT_EQ(fle({"check", file}).status, fle::kSound);
+  Result stat = fle({"stat", file});
+  EXPECT_NE(stat.out.find("leaf fill       89.2% (85 leaves, 0 of them empty; 5 inner nodes)\n"
+                          "node limit      0.3% used (94 of 32767 nodes)\n"),
+            std::string::npos)
+      << stat.out;
+
+  const std::string compacted = readFile(file);
+  {
+    kf::testing::HeldByAnotherProcess elsewhere(file);
+    ASSERT_TRUE(elsewhere.held());
+    compact = fle({"compact", file});
+  }
+  EXPECT_EQ(compact.status, 1);
+  EXPECT_EQ(compact.err, "fle: " + file + ": not compacted: status -31 (file in use by another program)\n");
+  EXPECT_EQ(readFile(file), compacted);
+}
+
 TEST_F(FleTest, LoadRefusesAMissingJsonFile) {
   Result load = fle({"load", path("x.fle"), path("absent.json")});
   EXPECT_EQ(load.status, 1);
@@ -239,6 +306,47 @@ TEST_F(FleTest, CheckTellsSoundDamagedAndUnreadable) {
   check = fle({"check", path("short.fle")});
   EXPECT_EQ(check.status, fle::kUnreadable) << check.out << check.err;
   EXPECT_EQ(fle({"check", path("absent.fle")}).status, fle::kUnreadable);
+}
+
+TEST_F(FleTest, CheckWarnsOfStrayBytesInASpareNodeAndCallsTheFileSound) {
+  std::string file = copySample(kSamples / "suite" / "tenanta.fle");
+  std::string bytes = readFile(file);
+  const auto* header = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const int spare = kf::get16(header + kf::kHdrNodeCount) - 1;
+  ASSERT_LT(kf::get16(header + kf::kHdrNextNode), spare + 1) << "the sample has no spare node";
+  bytes[static_cast<std::size_t>(kf::kBlockSize) * (spare + 1) + 100] = 'x';
+  writeFile(file, bytes);
+  Result check = fle({"check", file});
+  EXPECT_EQ(check.status, fle::kSound) << check.out << check.err;
+  EXPECT_NE(check.out.find("node " + std::to_string(spare) + ": warning: spare node"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find(file + ": sound, 1 warnings\n"), std::string::npos) << check.out;
+}
+
+TEST_F(FleTest, CheckAndStatTellAFileCountingMoreNodesThanTheFormatAddresses) {
+  // What a program that takes node numbers as unsigned leaves past 32,767
+  // nodes: the node count and next node of the header beyond the limit,
+  // and node numbers that read as negative ones.
+  std::string file = copySample(kSamples / "deleted.fle");
+  std::string bytes = readFile(file);
+  auto* header = reinterpret_cast<std::uint8_t*>(bytes.data());
+  kf::put16(header + kf::kHdrNodeCount, 40000);
+  kf::put16(header + kf::kHdrNextNode, 39990);
+  writeFile(file, bytes);
+  fs::resize_file(file, static_cast<std::uintmax_t>(kf::kBlockSize) * 40001);
+  Result check = fle({"check", file});
+  EXPECT_EQ(check.status, fle::kDamaged);
+  EXPECT_EQ(check.out,
+            "file: the header counts more nodes than the format can address (node count 40000, "
+            "next node 39990, root " +
+                std::to_string(kf::get16(header + kf::kHdrRoot)) + "; at most 32,767)\n" + file +
+                ": damaged, 1 problems\n");
+  Result stat = fle({"stat", file});
+  EXPECT_EQ(stat.status, 1);
+  EXPECT_NE(stat.err.find("status -38 (the file counts more nodes than the format can address)"),
+            std::string::npos)
+      << stat.err;
 }
 
 // A program that posts one unit over a.fle and b.fle and dies before it

@@ -1,14 +1,18 @@
 // fle load: adds the entries of a JSON file to a keyed file, creating it
-// when it does not exist. The JSON is read as a stream, so each entry is
-// added as soon as its object is complete; in a file that was there, what
-// was added before a problem stays added, and a file created for the load
-// is removed again.
+// when it does not exist. The JSON is read as a stream. Into an existing
+// file each entry is added as soon as its object is complete, and what was
+// added before a problem stays added. A new file is built whole from all
+// the entries once the input has been read to its end (kf::createFileWith:
+// full leaves, and far faster than one add after the other), so a problem
+// anywhere leaves no file behind.
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "keyedfile/bulk_build.h"
 #include "keyedfile/keyed_file.h"
 #include "tools/fle/commands.h"
 #include "tools/fle/record_json.h"
@@ -20,10 +24,21 @@ namespace {
 
 using Event = nlohmann::json::parse_event_t;
 
-// Adds the entries one by one and remembers the first problem.
+// The words for a refused entry.
+std::string refusal(const Entry& entry, kf::Status status) {
+  std::string key;
+  appendJsonByteString(key, entry.key);
+  return "index " + std::to_string(entry.index) + " key " + key + " id " +
+         std::to_string(entry.id) + " refused: " +
+         (status == kf::kNotFound ? std::string("an entry with this key and id exists")
+                                  : describeStatus(status));
+}
+
+// Takes the entries one by one and remembers the first problem: adds them
+// to an open file, or, without one, keeps them for a file built whole.
 class Loader {
  public:
-  explicit Loader(kf::KeyedFile& file) : file_(file) {}
+  explicit Loader(kf::KeyedFile* file) : file_(file) {}
 
   // The parser's callback: watches the top level, and takes each complete
   // element of the top-level array out of the parse as it is added.
@@ -39,12 +54,12 @@ class Loader {
     if (depth != 1) return true;
     if (event == Event::object_end) {
       ++position_;
-      add(parsed);
+      take(parsed);
       return false;
     }
     if (event == Event::value || event == Event::array_end) {
       ++position_;
-      problem_ = recordName() + "a record must be a JSON object";
+      problem_ = recordName(position_) + "a record must be a JSON object";
       return false;
     }
     return true;
@@ -57,31 +72,49 @@ class Loader {
   const std::string& problem() const { return problem_; }
   int added() const { return added_; }
 
- private:
-  std::string recordName() const { return "record " + std::to_string(position_) + ": "; }
+  // Without a file: makes the file at `path` of every entry taken.
+  void build(const std::string& path) {
+    if (!problem_.empty()) return;
+    std::size_t refused = 0;
+    const kf::Status status = kf::createFileWith(path, kept_, 1, &refused);
+    if (status == kf::kOk) {
+      added_ = static_cast<int>(kept_.size());
+      return;
+    }
+    if (status == kf::kNotFound || status == kf::kBadArgument) {
+      const kf::BulkRecord& r = kept_[refused];
+      problem_ = recordName(static_cast<int>(refused) + 1) +
+                 refusal(Entry{r.index, r.key, r.recordId, r.data}, status);
+    } else {
+      problem_ = "cannot create " + path + ": " + describeStatus(status);
+    }
+  }
 
-  void add(const nlohmann::json& object) {
+ private:
+  static std::string recordName(int position) { return "record " + std::to_string(position) + ": "; }
+
+  void take(const nlohmann::json& object) {
     Entry entry;
     std::string error;
     if (!entryFromJson(object, entry, error)) {
-      problem_ = recordName() + error;
+      problem_ = recordName(position_) + error;
       return;
     }
-    kf::Status status = file_.add(entry.index, entry.key, entry.id, entry.data.data(),
-                                  static_cast<int>(entry.data.size()));
+    if (file_ == nullptr) {
+      kept_.push_back({entry.index, entry.key, entry.id, entry.data});
+      return;
+    }
+    kf::Status status = file_->add(entry.index, entry.key, entry.id, entry.data.data(),
+                                   static_cast<int>(entry.data.size()));
     if (status == kf::kOk) {
       ++added_;
       return;
     }
-    std::string key;
-    appendJsonByteString(key, entry.key);
-    problem_ = recordName() + "index " + std::to_string(entry.index) + " key " + key + " id " +
-               std::to_string(entry.id) + " refused: " +
-               (status == kf::kNotFound ? std::string("an entry with this key and id exists")
-                                        : describeStatus(status));
+    problem_ = recordName(position_) + refusal(entry, status);
   }
 
-  kf::KeyedFile& file_;
+  kf::KeyedFile* file_;
+  std::vector<kf::BulkRecord> kept_;
   std::string problem_;
   bool sawTop_ = false;
   int position_ = 0;
@@ -100,14 +133,15 @@ int runLoad(const std::string& path, const std::string& jsonPath, std::ostream& 
   kf::KeyedFile file;
   std::error_code ignored;
   bool exists = std::filesystem::exists(path, ignored);
-  kf::Status status = exists ? file.open(path) : file.create(path);
-  if (status != kf::kOk) {
-    err << "fle: " << path << ": cannot " << (exists ? "open" : "create") << ": "
-        << describeStatus(status) << "\n";
-    return 1;
+  if (exists) {
+    kf::Status status = file.open(path);
+    if (status != kf::kOk) {
+      err << "fle: " << path << ": cannot open: " << describeStatus(status) << "\n";
+      return 1;
+    }
   }
 
-  Loader loader(file);
+  Loader loader(exists ? &file : nullptr);
   try {
     nlohmann::json rest = nlohmann::json::parse(
         in, [&loader](int depth, Event event, nlohmann::json& parsed) {
@@ -117,17 +151,19 @@ int runLoad(const std::string& path, const std::string& jsonPath, std::ostream& 
   } catch (const nlohmann::json::exception& e) {
     loader.fail(std::string("malformed JSON: ") + e.what());
   }
-  status = file.close();
-  if (status != kf::kOk) loader.fail("closing the file: " + describeStatus(status));
+  if (exists) {
+    const kf::Status status = file.close();
+    if (status != kf::kOk) loader.fail("closing the file: " + describeStatus(status));
+  } else {
+    loader.build(path);
+  }
 
   if (!loader.problem().empty()) {
     err << "fle: " << jsonPath << ": " << loader.problem() << "\n";
-    // A file made for this load goes again: a half-loaded file would pass
-    // for the whole one.
-    if (!exists && std::filesystem::remove(path, ignored)) {
-      err << "fle: " << path << ": not created\n";
-    } else {
+    if (exists) {
       err << "fle: " << path << ": " << loader.added() << " records added before the problem\n";
+    } else {
+      err << "fle: " << path << ": not created\n";
     }
     return 1;
   }

@@ -1,7 +1,9 @@
-// fle stat: the header values, the size of the tree and the entries of
-// each index.
+// fle stat: the header values, the size of the tree, the entries of each
+// index, how full the leaves are and how near the file is to the node
+// limit.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,10 +18,13 @@ namespace fle {
 int runStat(const std::string& path, std::ostream& out, std::ostream& err) {
   std::array<int, kf::kMaxIndex + 1> entries{};
   kf::Status walked = kf::kOk;
+  kf::FileUsage usage;
+  kf::Status measured = kf::kOk;
   {
     kf::KeyedFile file;
     if (!openExisting(file, path, err)) return 1;
     walked = forEachEntry(file, [&entries](const Entry& entry) { ++entries[entry.index]; });
+    measured = file.usage(&usage);
     kf::Status closed = file.close();
     if (closed != kf::kOk) {
       err << "fle: " << path << ": closing: " << describeStatus(closed) << "\n";
@@ -55,6 +60,16 @@ int runStat(const std::string& path, std::ostream& out, std::ostream& err) {
     total += entries[index];
   }
   out << "all indexes     " << total << " entries\n";
+  if (measured == kf::kOk) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "leaf fill       %.1f%% (%d leaves, %d of them empty; %d inner nodes)\n"
+                  "node limit      %.1f%% used (%d of %d nodes)\n",
+                  usage.fill() * 100, usage.leaves, usage.emptyLeaves, usage.innerNodes,
+                  usage.ofLimit() * 100, usage.nodeCount, kf::kNodeLimit);
+    out << line;
+  }
+  if (walked == kf::kOk && measured != kf::kOk) walked = measured;
   if (walked != kf::kOk) {
     err << "fle: " << path << ": reading stopped: " << describeStatus(walked) << "\n";
     return 1;

@@ -87,6 +87,9 @@ std::string describeStatus(kf::Status status) {
     case kf::kLogConflict:
       meaning = "a commit log left beside the file does not fit it and is kept";
       break;
+    case kf::kTooManyNodes:
+      meaning = "the file counts more nodes than the format can address";
+      break;
     default: break;
   }
   return "status " + std::to_string(status) + " (" + meaning + ")";

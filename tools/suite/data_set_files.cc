@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "keyedfile/bulk_build.h"
 #include "keyedfile/keyed_file.h"
 #include "records/layouts.h"
 #include "records/tenant_layouts.h"
@@ -57,42 +58,25 @@ bool makeDirectories(const fs::path& base, const fs::path& dir, std::vector<fs::
   return true;
 }
 
-std::string entryProblem(const PlannedFile& file, const PlannedEntry& entry, kf::Status status) {
-  return "writing " + file.path + ": index " + std::to_string(entry.index) + " key \"" +
-         entry.key + "\" refused: " + fle::describeStatus(status);
-}
-
-// One keyed file with its entries and its record id counter.
+// One keyed file with its entries and its record id counter, built whole
+// from them (kf::createFileWith): every leaf full, one write.
 bool buildFile(const fs::path& path, const PlannedFile& file, std::string& problem) {
-  kf::KeyedFile keyed;
-  kf::Status status = keyed.create(path.string());
-  if (status != kf::kOk) {
-    problem = "creating " + file.path + ": " + fle::describeStatus(status);
-    return false;
-  }
+  std::vector<kf::BulkRecord> records;
+  records.reserve(file.entries.size());
   for (const PlannedEntry& entry : file.entries) {
-    status = keyed.add(entry.index, entry.key, entry.recordId, entry.data.data(),
-                       static_cast<int>(entry.data.size()));
-    if (status != kf::kOk) {
-      problem = entryProblem(file, entry, status);
-      keyed.close();
-      return false;
-    }
+    records.push_back({entry.index, entry.key, entry.recordId, entry.data});
   }
-  if (file.nextRecordId != 1) {
-    status = keyed.setNextRecordId(file.nextRecordId);
-    if (status != kf::kOk) {
-      problem = "writing " + file.path + ": record id counter: " + fle::describeStatus(status);
-      keyed.close();
-      return false;
-    }
+  std::size_t refused = 0;
+  const kf::Status status = kf::createFileWith(path.string(), records, file.nextRecordId, &refused);
+  if (status == kf::kOk) return true;
+  if (status == kf::kNotFound || status == kf::kBadArgument) {
+    const PlannedEntry& entry = file.entries[refused];
+    problem = "writing " + file.path + ": index " + std::to_string(entry.index) + " key \"" +
+              entry.key + "\" refused: " + fle::describeStatus(status);
+  } else {
+    problem = "creating " + file.path + ": " + fle::describeStatus(status);
   }
-  status = keyed.close();
-  if (status != kf::kOk) {
-    problem = "closing " + file.path + ": " + fle::describeStatus(status);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 // The making of one data set: what it has made so far, so that a failure

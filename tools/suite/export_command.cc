@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "records/dates.h"
+#include "tools/suite/command_line.h"
 #include "tools/suite/export_books.h"
 #include "tools/suite/export_files.h"
 #include "tools/suite/export_writers.h"
@@ -45,15 +46,7 @@ std::optional<Format> formatOf(const std::string& name) {
 bool parse(const std::vector<std::string>& args, Options& options, std::string& problem) {
   bool formatGiven = false;
   bool propertyGiven = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.rfind("--", 0) != 0) {
-      if (!options.dir.empty() || arg.empty()) return false;
-      options.dir = arg;
-      continue;
-    }
-    if (i + 1 >= args.size()) return false;
-    const std::string& value = args[++i];
+  auto option = [&](const std::string& arg, const std::string& value) {
     if (arg == "--group" && options.group == 0 && value.size() == 1) {
       options.group = value.front();
     } else if (arg == "--format" && !formatGiven && formatOf(value)) {
@@ -75,8 +68,9 @@ bool parse(const std::vector<std::string>& args, Options& options, std::string& 
     } else {
       return false;
     }
-  }
-  if (options.dir.empty()) return false;
+    return true;
+  };
+  if (!readCommandLine(args, options.dir, option)) return false;
   if (options.selection.from && options.selection.to &&
       *options.selection.to < *options.selection.from) {
     problem = "the range ends (" + isoDate(*options.selection.to) + ") before it begins (" +

@@ -5,6 +5,7 @@
 // ledger, the CSV by a reader of its own, and the balances are held
 // against the ledger file's account records.
 #include "tools/suite/export_command.h"
+#include "tools/suite/archive_command.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -209,6 +210,35 @@ TEST_F(SmallBooks, JournalCsvAndBalanceAreTheGoldenFiles) {
     if (std::getenv("UPDATE_EXPORT_GOLDEN") != nullptr)
       std::ofstream(path, std::ios::binary) << o.out;
     EXPECT_EQ(o.out, suitetest::readFile(path)) << format;
+  }
+}
+
+// Transactions that suite archive moved out of the way are exported with
+// the others: the same journal (which names both files it read), CSV and
+// balance as before.
+TEST_F(SmallBooks, ArchivedTransactionsAreExportedWithTheLiveOnes) {
+  std::ostringstream out, err;
+  ASSERT_EQ(runArchive({books(), "--before", "010300"}, out, err), kArchived) << err.str();
+  ASSERT_NE(out.str().find(" transactions dated before 01/03/00 moved to "), std::string::npos)
+      << out.str();
+  bool archived = false;
+  for (const fle::Entry& e : suitetest::readEntries(file("transa-archive.fle"))) {
+    archived = archived || e.index == 1;
+  }
+  ASSERT_TRUE(archived) << "the archive holds transactions";
+  const std::pair<const char*, const char*> cases[] = {
+      {"journal", "small.journal"}, {"csv", "small.csv"}, {"balance", "small.balance"}};
+  for (const auto& [format, golden] : cases) {
+    const Outcome o = exportBooks(books(), {"--format", format});
+    EXPECT_EQ(o.status, kExported) << o.err;
+    std::string text = o.out;
+    const std::string both = "from transa-archive.fle, transa.fle and";
+    const std::size_t named = text.find(both);
+    if (std::string(format) == "journal") {
+      ASSERT_NE(named, std::string::npos) << text.substr(0, 200);
+      text.replace(named, both.size(), "from transa.fle and");
+    }
+    EXPECT_EQ(text, suitetest::readFile(kGoldenDir + "/" + golden)) << format;
   }
 }
 

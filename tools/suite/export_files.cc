@@ -11,6 +11,7 @@
 #include "records/records.h"
 #include "records/system_settings.h"
 #include "tools/fle/walk.h"
+#include "tools/suite/archive_files.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ struct OpenFile {
   std::string path;
   kf::KeyedFile file;
 };
-
-// A path of the data set as seen from here: relative paths are relative
-// to the data directory.
-std::string inDirectory(const std::string& dir, const std::string& path) {
-  if (path.empty() || path.front() == '/' || dir.empty() || dir == ".") return path;
-  return dir + "/" + path;
-}
 
 std::string cannotOpen(const std::string& path, kf::Status status) {
   if (status == kf::kInUse) {
@@ -177,8 +171,17 @@ bool classifyAccounts(OpenFile& f, Books& books, std::string& problem) {
 
 }  // namespace
 
-std::vector<std::string> transactionFilePaths(const std::string& drive, char group) {
-  return {kf::dataFilePath(drive, trans::kBaseName, group)};
+std::string inDirectory(const std::string& dir, const std::string& path) {
+  if (path.empty() || path.front() == '/' || dir.empty() || dir == ".") return path;
+  return dir + "/" + path;
+}
+
+std::vector<std::string> transactionFilePaths(const std::string& dir, const std::string& drive,
+                                              char group) {
+  const std::string live = kf::dataFilePath(drive, trans::kBaseName, group);
+  const std::string archive = archiveFilePath(live);
+  if (fileExists(inDirectory(dir, archive))) return {archive, live};
+  return {live};
 }
 
 bool readBooks(const std::string& dir, char group, Books& books, std::vector<std::string>& paths,
@@ -200,7 +203,7 @@ bool readBooks(const std::string& dir, char group, Books& books, std::vector<std
   auto properties = groupFile(kf::dataFilePath(drive, property::kBaseName, books.group));
   auto ledgerFile = groupFile(kf::dataFilePath(drive, ledger::kBaseName, books.group));
   std::vector<std::unique_ptr<OpenFile>> transFiles;
-  for (const std::string& path : transactionFilePaths(drive, books.group)) {
+  for (const std::string& path : transactionFilePaths(dir, drive, books.group)) {
     transFiles.push_back(groupFile(path));
   }
   if (!open(*properties, problem) || !open(*ledgerFile, problem)) return false;

@@ -12,11 +12,17 @@
 
 #include "tools/suite/export_books.h"
 
+// A path of the data set as seen from here: a relative one is taken from
+// the data directory `dir`.
+std::string inDirectory(const std::string& dir, const std::string& path);
+
 // The transaction files of a group, oldest first, as paths from the data
-// directory: the live "trans" file. Files kept beside it for earlier
-// periods would be listed before it here; everything after this reads the
-// records of each file listed, one file after the other.
-std::vector<std::string> transactionFilePaths(const std::string& drive, char group);
+// directory `dir`: the archive that suite archive moved earlier
+// transactions into (archive_files.h), when there is one, then the live
+// "trans" file. Everything after this reads the records of each file
+// listed, one file after the other.
+std::vector<std::string> transactionFilePaths(const std::string& dir, const std::string& drive,
+                                              char group);
 
 // Reads the books of the group (0: the group of the hand-over file) in the
 // data directory `dir`. Fills `books` and `paths` (every file read, as

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/suite/archive_command.h"
 #include "tools/suite/export_command.h"
 #include "tools/suite/init_command.h"
 #include "tools/suite/launcher.h"
@@ -20,7 +21,10 @@ constexpr const char* kUsage =
     "                                   writes a group's transactions as a journal, CSV\n"
     "                                   or a trial balance\n"
     "       suite positive-pay [--numbers FROM TO | --dates FROM TO] [--group LETTER]\n"
-    "                                   writes the bank's positive-pay file, in a data directory\n";
+    "                                   writes the bank's positive-pay file, in a data directory\n"
+    "       suite archive DIR --before MMDDYY [--group LETTER]\n"
+    "                                   moves the transactions and check histories dated\n"
+    "                                   before that day into archive files beside them\n";
 
 }  // namespace
 
@@ -32,6 +36,10 @@ int suiteMain(int argc, const char* const* argv) {
   if (argc >= 2 && std::string(argv[1]) == "export") {
     std::vector<std::string> args(argv + 2, argv + argc);
     return runExport(args, std::cout, std::cerr);
+  }
+  if (argc >= 2 && std::string(argv[1]) == "archive") {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    return runArchive(args, std::cout, std::cerr);
   }
   if (argc >= 2 && std::string(argv[1]) == "positive-pay") {
     std::vector<std::string> args(argv + 2, argv + argc);
