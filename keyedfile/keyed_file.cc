@@ -164,10 +164,8 @@ Status KeyedFile::checkRead(int index, int size) const {
 }
 
 Status KeyedFile::deliver(int index, const RecordRef& ref, void* buffer, int size) {
-  int copied = 0;
-  int length = 0;
-  Cursor last;
-  const Status s = Tree(pager_.get()).readRecord(ref, buffer, size, &copied, &length, &last);
+  Tree::RecordRead read;
+  const Status s = Tree(pager_.get()).readRecord(ref, buffer, size, &read);
   if (s != kOk) return s;
   Position& pos = positions_[index];
   pos.set(Position::State::kOn, ref.key, ref.recordId);
@@ -175,12 +173,12 @@ Status KeyedFile::deliver(int index, const RecordRef& ref, void* buffer, int siz
   pos.version = pager_->version();
   pos.firstLeaf = ref.start.leaf;
   pos.firstSlot = ref.start.slot;
-  pos.lastLeaf = last.leaf;
-  pos.lastSlot = last.slot;
+  pos.lastLeaf = read.lastLeaf;
+  pos.lastSlot = read.lastSlot;
   currentKey_ = ref.key;
   currentRecordId_ = ref.recordId;
-  bytesRead_ = copied;
-  dataLength_ = length;
+  bytesRead_ = read.copied;
+  dataLength_ = read.length;
   return kOk;
 }
 
@@ -232,9 +230,8 @@ Status KeyedFile::next(int index, void* buffer, int size) {
   if (pos.state == Position::State::kPastEnd) return missed();
   const Tree tree(pager_.get());
   RecordRef& ref = *found_;
-  Cursor last;
-  if (hintHolds(pos) && tree.holds(pos.lastLeaf, pos.lastSlot, pos.entryKey(index), &last)) {
-    s = tree.recordAfterLast(last, &ref);
+  if (hintHolds(pos) && tree.holds(pos.lastLeaf, pos.lastSlot, pos.entryKey(index), &ref.start)) {
+    s = tree.recordAfterLast(&ref);
   } else {
     s = tree.recordAfter(pos.entryKey(index), &ref);
   }

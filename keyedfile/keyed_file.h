@@ -221,7 +221,8 @@ class KeyedFile {
   Env* ownEnv_;
   std::shared_ptr<Pager> pager_;
   std::unique_ptr<Position[]> positions_;  // one per index, 1 to kMaxIndex
-  // The record a positioning reaches, kept so that its key's room is reused.
+  // The record a positioning reaches; its key and cursor point into the
+  // node cache and hold only during the operation.
   std::unique_ptr<RecordRef> found_;
   std::string path_;
   std::string whyRefused_;

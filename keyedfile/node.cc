@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace kf {
 
@@ -29,13 +30,12 @@ EntryView decodeKnown(const std::uint8_t* e, int keyLength) {
   EntryView v;
   v.raw = e;
   v.rawLength = e[0] + 1;
-  v.key.index = e[1];
-  v.key.key = std::string_view(reinterpret_cast<const char*>(e + 2), static_cast<std::size_t>(keyLength));
-  const std::uint8_t* after = e + 3 + keyLength;
-  v.key.recordId = static_cast<std::int32_t>(get32(after));
-  v.chunkByte = after[kRecordIdBytes];
+  v.key.index = e[kEntryIndex];
+  v.key.key = std::string_view(reinterpret_cast<const char*>(e + kEntryKey), static_cast<std::size_t>(keyLength));
+  v.key.recordId = static_cast<std::int32_t>(get32(e + entryRecordIdAt(keyLength)));
+  v.chunkByte = e[entryChunkAt(keyLength)];
   v.key.chunk = v.chunkByte & kChunkNumberMask;
-  v.payload = after + kRecordIdBytes + 1;
+  v.payload = e + entryPayloadAt(keyLength);
   v.payloadLength = e[0] - keyLength - kEntryOverhead;
   return v;
 }
@@ -75,16 +75,45 @@ std::uint64_t searchPrefix(int index, std::string_view key) {
   return prefix;
 }
 
+namespace {
+
+// A parsed form starts on a cache line, and so does its block.
+constexpr std::size_t kNodeAlignment = 64;
+static_assert(sizeof(Block) % kNodeAlignment == 0);
+// Bytes of the arrays per entry: prefix, offset, child, key length.
+constexpr std::size_t kBytesPerSlot = 8 + 2 + 2 + 1;
+
+}  // namespace
+
+ParsedNode::ParsedNode(int capacity)
+    : BlockMemo(reinterpret_cast<const Block*>(this) - 1),
+      capacity_(static_cast<std::int16_t>(capacity)) {}
+
 std::unique_ptr<ParsedNode> ParsedNode::create(int capacity) {
   assert(capacity >= 0 && capacity <= kMaxEntriesPerNode);
-  static_assert(sizeof(ParsedNode) % alignof(Slot) == 0);
-  void* memory = ::operator new(sizeof(ParsedNode) + sizeof(Slot) * static_cast<std::size_t>(capacity));
-  auto* slots = reinterpret_cast<Slot*>(static_cast<std::uint8_t*>(memory) + sizeof(ParsedNode));
-  return std::unique_ptr<ParsedNode>(new (memory) ParsedNode(capacity, slots));
+  static_assert(sizeof(ParsedNode) % alignof(std::uint64_t) == 0);
+  const std::size_t size = sizeof(Block) + sizeof(ParsedNode) +
+                           kBytesPerSlot * static_cast<std::size_t>(capacity);
+  void* memory = ::operator new(size, std::align_val_t{kNodeAlignment});
+  void* object = static_cast<std::uint8_t*>(memory) + sizeof(Block);
+  return std::unique_ptr<ParsedNode>(new (object) ParsedNode(capacity));
+}
+
+void ParsedNode::operator delete(void* p) {
+  ::operator delete(static_cast<std::uint8_t*>(p) - sizeof(Block), std::align_val_t{kNodeAlignment});
 }
 
 int ParsedNode::roomFor(const Block& block) {
   return std::min<int>(get16(block.bytes + kNodeEntryCount), kMaxEntriesPerNode);
+}
+
+void ParsedNode::prefetch(const BlockMemo* node, int lines, bool withBlock) {
+  if (node == nullptr) return;
+  // Only the address is worked out: the block lies right before the object.
+  const auto* at = reinterpret_cast<const char*>(node);
+  for (int i = 0; i < lines; ++i) __builtin_prefetch(at + i * kNodeAlignment);
+  if (!withBlock) return;
+  for (std::size_t i = 1; i <= sizeof(Block) / kNodeAlignment; ++i) __builtin_prefetch(at - i * kNodeAlignment);
 }
 
 Status ParsedNode::refuse(const char* why) {
@@ -92,9 +121,11 @@ Status ParsedNode::refuse(const char* why) {
   return kDamaged;
 }
 
-Status ParsedNode::parse(const Block& block) {
+Status ParsedNode::parse(const Block& source) {
+  Block* own = ownBlock();
+  if (&source != own) std::memcpy(own->bytes, source.bytes, kBlockSize);
   damage_ = "";
-  const std::uint8_t* b = block.bytes;
+  const std::uint8_t* b = own->bytes;
   level_ = get16(b + kNodeLevel);
   count_ = 0;
   storedFree_ = get16(b + kNodeFreeBytes);
@@ -106,6 +137,10 @@ Status ParsedNode::parse(const Block& block) {
   if (claimed > kMaxEntriesPerNode) return refuse("more than 150 entries");
   assert(claimed <= capacity_);
 
+  auto* prefixes = reinterpret_cast<std::uint64_t*>(after());
+  auto* offsets = reinterpret_cast<std::uint16_t*>(after() + 8 * capacity_);
+  auto* children = reinterpret_cast<std::int16_t*>(after() + 10 * capacity_);
+  std::uint8_t* keyLengths = after() + 12 * capacity_;
   const std::uint8_t* area = b + kNodeEntries;
   int offset = 0;
   for (int i = 0; i < claimed; ++i) {
@@ -129,9 +164,10 @@ Status ParsedNode::parse(const Block& block) {
     }
     const std::string_view key(reinterpret_cast<const char*>(area + keyStart),
                                static_cast<std::size_t>(keyLength));
-    const int child = level_ != 0 ? readNodeNumber(area + end - kChildBytes) : 0;
-    new (&slots_[i]) Slot{searchPrefix(area[offset + 1], key), static_cast<std::uint16_t>(offset),
-                          static_cast<std::uint8_t>(keyLength), static_cast<std::int16_t>(child)};
+    prefixes[i] = searchPrefix(area[offset + 1], key);
+    offsets[i] = static_cast<std::uint16_t>(offset);
+    children[i] = static_cast<std::int16_t>(level_ != 0 ? readNodeNumber(area + end - kChildBytes) : 0);
+    keyLengths[i] = static_cast<std::uint8_t>(keyLength);
     offset = end;
     count_ = static_cast<std::int16_t>(i + 1);
   }
@@ -139,8 +175,42 @@ Status ParsedNode::parse(const Block& block) {
   return kOk;
 }
 
+int ParsedNode::firstPrefixFrom(std::uint64_t prefix) const {
+  // A search without branches on the data: the places it halves to are
+  // chosen by conditional moves, which a processor does not mispredict.
+  const std::uint64_t* first = prefixes();
+  int n = count_;
+  if (n == 0) return 0;
+  while (n > 1) {
+    const int half = n / 2;
+    first = first[half] < prefix ? first + half : first;
+    n -= half;
+  }
+  return static_cast<int>(first - prefixes()) + (*first < prefix ? 1 : 0);
+}
+
+int ParsedNode::compare(const std::uint8_t* entries, int i, const EntryKey& key) const {
+  const std::uint8_t* e = entries + offset(i);
+  const int index = e[kEntryIndex];
+  if (index != key.index) return index < key.index ? -1 : 1;
+  const int keyLength = keyLengths()[i];
+  const std::string_view entryKey(reinterpret_cast<const char*>(e + kEntryKey), static_cast<std::size_t>(keyLength));
+  const int c = compareBytes(entryKey, key.key);
+  if (c != 0) return c;
+  const auto recordId = static_cast<std::int32_t>(get32(e + entryRecordIdAt(keyLength)));
+  if (recordId != key.recordId) return recordId < key.recordId ? -1 : 1;
+  const int chunk = e[entryChunkAt(keyLength)] & kChunkNumberMask;
+  if (chunk != key.chunk) return chunk < key.chunk ? -1 : 1;
+  return 0;
+}
+
 const ParsedNode* NodeView::emptyNode() {
-  static const ParsedNode* empty = new ParsedNode(0, nullptr);  // never destroyed: views may outlive statics
+  // Never destroyed: views may outlive statics.
+  static const ParsedNode* empty = [] {
+    std::unique_ptr<ParsedNode> node = ParsedNode::create(0);
+    std::memset(node->ownBlock()->bytes, 0, kBlockSize);
+    return node.release();
+  }();
   return empty;
 }
 
@@ -182,40 +252,36 @@ void PackedEntries::build(const NodeView& view, int pos, const std::uint8_t* ent
   offsets[count] = size;
 }
 
-int NodeView::compareEntry(int i, const SearchKey& key) const {
-  const std::uint64_t prefix = node_->prefix(i);
-  if (prefix != key.prefix) return prefix < key.prefix ? -1 : 1;
-  return compareEntryKeys(entry(i).key, key.key);
-}
-
-int NodeView::lowerBound(const SearchKey& key) const {
-  int lo = 0;
-  int hi = count();
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (compareEntry(mid, key) < 0) {
-      lo = mid + 1;
+int NodeView::firstFrom(int from, int to, const EntryKey& key, bool after) const {
+  const std::uint8_t* entries = entryBytes();
+  while (from < to) {
+    const int mid = from + (to - from) / 2;
+    const int c = node_->compare(entries, mid, key);
+    if (c < 0 || (after && c == 0)) {
+      from = mid + 1;
     } else {
-      hi = mid;
+      to = mid;
     }
   }
-  return lo;
+  return from;
 }
+
+int NodeView::search(const SearchKey& key, bool after) const {
+  // The prefixes order the entries wherever they differ, so only a run of
+  // entries whose prefix is the key's needs the full comparison.
+  const int from = node_->firstPrefixFrom(key.prefix);
+  const int n = count();
+  if (from == n || node_->prefix(from) != key.prefix) return from;
+  const int to = key.prefix == ~std::uint64_t{0} ? n : node_->firstPrefixFrom(key.prefix + 1);
+  return firstFrom(from, to, key.key, after);
+}
+
+int NodeView::lowerBound(const SearchKey& key) const { return search(key, false); }
 
 int NodeView::childFor(const SearchKey& key, int* slot) const {
   // The first entry greater than the key, minus one.
-  int lo = 0;
-  int hi = count();
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (compareEntry(mid, key) <= 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  *slot = lo - 1;
-  return child(lo - 1);
+  *slot = search(key, true) - 1;
+  return child(*slot);
 }
 
 int encodeEntry(const EntryKey& key, std::uint8_t chunkByte, const std::uint8_t* payload,

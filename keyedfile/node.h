@@ -62,10 +62,14 @@ struct SearchKey {
 
 // The parsed form of one node: its header fields and, per entry, where the
 // entry starts, the length of its key, its search prefix and, in inner
-// nodes, its child. Made once per content of a committed block and kept
-// beside it (a BlockMemo), so every reader of the process shares it until a
-// commit changes the block. The entries' places lie in the same allocation
-// as the object, so a search reaches them without another pointer.
+// nodes, its child; and a copy of the node's block. Made once per content
+// of a committed block and kept beside it (a BlockMemo), so every reader of
+// the process shares it until a commit changes the block.
+//
+// One allocation holds it all, laid out for the searches: the block first,
+// then the object with the header fields, then the entries' prefixes side
+// by side (a search touches those alone until two prefixes tie), their
+// offsets, children and key lengths.
 class ParsedNode : public BlockMemo {
  public:
   // A parsed form with room for `capacity` entries (at most 150), empty
@@ -77,12 +81,13 @@ class ParsedNode : public BlockMemo {
   ParsedNode(const ParsedNode&) = delete;
   ParsedNode& operator=(const ParsedNode&) = delete;
   // Frees what create() allocated, whatever the static type deleted.
-  static void operator delete(void* p) { ::operator delete(p); }
+  static void operator delete(void* p);
 
-  // Parses `block`, which claims at most capacity() entries or more than
-  // 150. kDamaged when the node claims more than 150 entries, an entry runs
-  // past the node or lacks its key terminator, or an entry of an inner node
-  // does not carry exactly a child number. Never reads outside the block.
+  // Copies `block`, which claims at most capacity() entries or more than
+  // 150, and parses the copy. kDamaged when the node claims more than 150
+  // entries, an entry runs past the node or lacks its key terminator, or an
+  // entry of an inner node does not carry exactly a child number. Never
+  // reads outside the block.
   [[nodiscard]] Status parse(const Block& block);
   // Why the last parse returned kDamaged (empty after a successful one).
   const char* damage() const { return damage_; }
@@ -97,26 +102,42 @@ class ParsedNode : public BlockMemo {
   int prevLeaf() const { return prevLeaf_; }
   // Entry i, 0 <= i < count(): its offset in the entry area, key length,
   // prefix and (inner nodes) child.
-  int offset(int i) const { return slots_[i].offset; }
-  int keyLength(int i) const { return slots_[i].keyLength; }
-  std::uint64_t prefix(int i) const { return slots_[i].prefix; }
-  int child(int i) const { return slots_[i].child; }
+  int offset(int i) const { return offsets()[i]; }
+  int keyLength(int i) const { return keyLengths()[i]; }
+  std::uint64_t prefix(int i) const { return prefixes()[i]; }
+  int child(int i) const { return children()[i]; }
+  // Asks the processor to fetch the first `lines` cache lines of the parsed
+  // form at `node` (its header fields, then the prefixes) and, with
+  // `withBlock`, its block, without reading any of it: for a reader that
+  // knows which node it needs next. Nothing when `node` is null.
+  static void prefetch(const BlockMemo* node, int lines, bool withBlock);
+
+  // The first entry whose prefix is not below `prefix` (count() when none).
+  int firstPrefixFrom(std::uint64_t prefix) const;
+  // Negative, zero or positive as entry i sorts before, with or after `key`,
+  // read from `entries` (the entry area of this node's bytes or of a copy).
+  int compare(const std::uint8_t* entries, int i, const EntryKey& key) const;
 
  private:
-  struct Slot {
-    std::uint64_t prefix;
-    std::uint16_t offset;
-    std::uint8_t keyLength;
-    std::int16_t child;
-  };
-
-  ParsedNode(int capacity, Slot* slots) : capacity_(capacity), slots_(slots) {}
+  explicit ParsedNode(int capacity);
+  Block* ownBlock() { return reinterpret_cast<Block*>(this) - 1; }
   [[nodiscard]] Status refuse(const char* why);
   friend class NodeView;  // for its empty node
 
+  // The arrays after the object.
+  const std::uint8_t* after() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
+  std::uint8_t* after() { return reinterpret_cast<std::uint8_t*>(this + 1); }
+  const std::uint64_t* prefixes() const { return reinterpret_cast<const std::uint64_t*>(after()); }
+  const std::uint16_t* offsets() const {
+    return reinterpret_cast<const std::uint16_t*>(after() + 8 * capacity_);
+  }
+  const std::int16_t* children() const {
+    return reinterpret_cast<const std::int16_t*>(after() + 10 * capacity_);
+  }
+  const std::uint8_t* keyLengths() const { return after() + 12 * capacity_; }
+
   const char* damage_ = "";
-  int capacity_;
-  Slot* slots_;  // capacity_ places, right after the object
+  std::int16_t capacity_;
   std::uint16_t level_ = 0;
   std::int16_t count_ = 0;
   std::uint16_t storedFree_ = 0;
@@ -134,9 +155,9 @@ class NodeView {
   // Parses `block`, which must outlive the view; the statuses of
   // ParsedNode::parse.
   [[nodiscard]] Status parse(const Block& block);
-  // Points the view at `block` and its parsed form `node`.
-  void bind(const Block& block, const ParsedNode& node) {
-    block_ = &block;
+  // Points the view at the parsed form `node` and the block it holds.
+  void bind(const ParsedNode& node) {
+    block_ = &node.block();
     node_ = &node;
     owned_.reset();
   }
@@ -149,6 +170,7 @@ class NodeView {
   }
   // Why the last parse returned kDamaged (empty after a successful one).
   const char* damage() const { return node_->damage(); }
+  const ParsedNode& parsed() const { return *node_; }
 
   int level() const { return node_->level(); }
   bool isLeaf() const { return node_->level() == 0; }
@@ -180,8 +202,12 @@ class NodeView {
   const std::uint8_t* entryBytes() const { return block_->bytes + kNodeEntries; }
 
  private:
-  // Negative, zero or positive as entry i sorts before, with or after `key`.
-  int compareEntry(int i, const SearchKey& key) const;
+  // The first entry of [from, to) that sorts after `key` (`after`) or at
+  // or after it; `to` when none does. The entries from `from` on that sort
+  // before `key` must come first.
+  int firstFrom(int from, int to, const EntryKey& key, bool after) const;
+  // The first entry that sorts after `key` (`after`) or at or after it.
+  int search(const SearchKey& key, bool after) const;
 
   const Block* block_ = nullptr;
   const ParsedNode* node_ = emptyNode();

@@ -1,6 +1,7 @@
 #include "keyedfile/tree.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstring>
 
@@ -10,8 +11,9 @@ static_assert(kNodeLimit == kMaxNodes && kNodeCapacity == kNodeEntrySpace);
 
 namespace {
 
-// The unit in which the processor fetches memory.
-constexpr int kCacheLine = 64;
+// The cache lines of a node fetched before it is searched: its header
+// fields and the prefixes of its first 26 entries.
+constexpr int kSearchLines = 4;
 
 NodeHeader headerOf(const NodeView& view) {
   return NodeHeader{view.level(), view.leftChild(), view.nextLeaf(), view.prevLeaf()};
@@ -54,30 +56,32 @@ Status Tree::checkHeader() const {
 // ---- Reading ----
 
 Status Tree::loadNode(int n, int expectedLevel, NodeView* view) const {
-  if (n < 0 || n >= nodeCount()) return kDamaged;
-  const Block* block = nullptr;
-  std::unique_ptr<BlockMemo>* memo = nullptr;
-  Status s = pager_->nodeWithMemo(n, &block, &memo);
-  if (s != kOk) return s;
-  // A leaf's entries are read from its block once its parsed form has been
-  // searched; fetching the block meanwhile hides most of the wait for it.
-  if (expectedLevel == 0) {
-    for (int at = 0; at < kBlockSize; at += kCacheLine) __builtin_prefetch(block->bytes + at);
-  }
-  if (memo == nullptr) {
-    s = view->parse(*block);
-    if (s != kOk) return s;
+  // Only the tree keeps memos beside a pager's blocks.
+  if (const BlockMemo* memo = pager_->readyMemo(n)) {
+    view->bind(static_cast<const ParsedNode&>(*memo));
   } else {
-    if (!*memo) {
-      std::unique_ptr<ParsedNode> parsed = ParsedNode::create(ParsedNode::roomFor(*block));
-      s = parsed->parse(*block);
-      if (s != kOk) return s;
-      *memo = std::move(parsed);
-    }
-    // Only the tree fills the memos of a pager's blocks.
-    view->bind(*block, static_cast<const ParsedNode&>(**memo));
+    const Status s = loadUncached(n, view);
+    if (s != kOk) return s;
   }
   if (view->level() != expectedLevel) return kDamaged;
+  return kOk;
+}
+
+Status Tree::loadUncached(int n, NodeView* view) const {
+  if (n < 0 || n >= nodeCount()) return kDamaged;
+  const Block* block = nullptr;
+  const BlockMemo* memo = nullptr;
+  bool memoable = false;
+  Status s = pager_->nodeWithMemo(n, &block, &memo, &memoable);
+  if (s != kOk) return s;
+  if (memo == nullptr && !memoable) return view->parse(*block);
+  if (memo == nullptr) {
+    std::unique_ptr<ParsedNode> parsed = ParsedNode::create(ParsedNode::roomFor(*block));
+    s = parsed->parse(*block);
+    if (s != kOk) return s;
+    memo = pager_->keepMemo(n, std::move(parsed));
+  }
+  view->bind(static_cast<const ParsedNode&>(*memo));
   return kOk;
 }
 
@@ -101,6 +105,9 @@ Status Tree::descend(const SearchKey& target, std::vector<PathStep>* path, Curso
     int slot = -1;
     const int child = leaf->view.childFor(target, &slot);
     if (path != nullptr) path->push_back(PathStep{n, slot});
+    // The child's header and prefixes, and a leaf's entries, are fetched
+    // together rather than one cache miss after the other.
+    ParsedNode::prefetch(pager_->peekMemo(child), kSearchLines, depth + 2 == levels);
     n = child;
   }
   return kDamaged;
@@ -113,6 +120,9 @@ Status Tree::walkRight(Cursor* at) const {
     if (steps >= limit) return kDamaged;
     const Status s = loadLeaf(n, &at->view);
     if (s != kOk) return s;
+    // A walk along the chain usually goes on: the next leaf comes in while
+    // this one is read.
+    ParsedNode::prefetch(pager_->peekMemo(at->view.nextLeaf()), kSearchLines, true);
     at->leaf = n;
     at->slot = 0;
     if (at->view.count() > 0) return kOk;
@@ -171,12 +181,13 @@ Status Tree::entryAt(const Cursor& at, EntryView* entry) const {
 }
 
 Status Tree::makeRef(const Cursor& at, RecordRef* out) const {
-  EntryView entry;
-  const Status s = entryAt(at, &entry);
-  if (s != kOk) return s;
-  out->index = entry.key.index;
-  out->key.assign(entry.key.key);
-  out->recordId = entry.key.recordId;
+  if (at.slot < 0 || at.slot >= at.view.count()) return kDamaged;
+  const ParsedNode& node = at.view.parsed();
+  const std::uint8_t* e = at.view.entryBytes() + node.offset(at.slot);
+  const int keyLength = node.keyLength(at.slot);
+  out->index = e[kEntryIndex];
+  out->key = std::string_view(reinterpret_cast<const char*>(e + kEntryKey), static_cast<std::size_t>(keyLength));
+  out->recordId = static_cast<std::int32_t>(get32(e + entryRecordIdAt(keyLength)));
   out->start = at;
   return kOk;
 }
@@ -184,7 +195,10 @@ Status Tree::makeRef(const Cursor& at, RecordRef* out) const {
 bool Tree::holds(int leaf, int slot, const EntryKey& key, Cursor* at) const {
   if (leaf < 0 || loadLeaf(leaf, &at->view) != kOk) return false;
   if (slot < 0 || slot >= at->view.count()) return false;
-  if (compareRecords(at->view.entry(slot).key, key) != 0) return false;
+  // The pager's version says the blocks are as they were when the cursor
+  // was kept, so the entry is the one it was.
+  assert(compareRecords(at->view.entry(slot).key, key) == 0);
+  (void)key;
   at->leaf = leaf;
   at->slot = slot;
   return true;
@@ -218,19 +232,25 @@ Status Tree::recordAfter(const EntryKey& key, RecordRef* out) const {
   return kDamaged;
 }
 
-Status Tree::recordAfterLast(Cursor last, RecordRef* out) const {
-  EntryView entry;
-  Status s = entryAt(last, &entry);
+Status Tree::recordAfterLast(RecordRef* out) const {
+  Cursor& at = out->start;
+  if (at.slot < 0 || at.slot >= at.view.count()) return kDamaged;
+  // The view of the entry stays valid while the cursor moves on: a read
+  // frees no block.
+  const NodeView before = at.view;
+  const int slot = at.slot;
+  Status s = stepForward(&at);
   if (s != kOk) return s;
-  // The key stays in its block while the cursor moves on: a read frees no
-  // block.
+  s = makeRef(at, out);
+  if (s != kOk) return s;
+  // Leaves out of order would make a walk go round in circles. Where the
+  // search prefixes differ they tell the order.
+  const std::uint64_t was = before.parsed().prefix(slot);
+  const std::uint64_t now = at.view.parsed().prefix(at.slot);
+  if (was != now) return now > was ? kOk : kDamaged;
+  const EntryView entry = before.entry(slot);
   const EntryKey current{entry.key.index, entry.key.key, entry.key.recordId, 0};
-  s = stepForward(&last);
-  if (s != kOk) return s;
-  s = makeRef(last, out);
-  if (s != kOk) return s;
-  if (compareRecords(out->entryKey(), current) <= 0) return kDamaged;
-  return kOk;
+  return compareRecords(out->entryKey(), current) > 0 ? kOk : kDamaged;
 }
 
 Status Tree::recordBefore(const EntryKey& key, RecordRef* out) const {
@@ -265,34 +285,44 @@ Status Tree::recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out
   return kOk;
 }
 
-Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copied, int* length,
-                        Cursor* last) const {
-  const EntryKey id = ref.entryKey();
-  auto* out = static_cast<std::uint8_t*>(buffer);
+Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, RecordRead* out) const {
+  auto* to = static_cast<std::uint8_t*>(buffer);
   const int room = buffer == nullptr ? 0 : std::max(size, 0);
-  int done = 0;
-  int total = 0;
-  Cursor at = ref.start;
-  for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
-    if (chunk > 0) {
-      const Status s = stepForward(&at);
-      if (s == kNotFound) return kDamaged;
-      if (s != kOk) return s;
-    }
+  // The first chunk is the entry the record was found at.
+  const Cursor& first = ref.start;
+  if (first.slot < 0 || first.slot >= first.view.count()) return kDamaged;
+  const ParsedNode& node = first.view.parsed();
+  const std::uint8_t* e = first.view.entryBytes() + node.offset(first.slot);
+  const int keyLength = node.keyLength(first.slot);
+  const std::uint8_t chunkByte = e[entryChunkAt(keyLength)];
+  if ((chunkByte & kChunkNumberMask) != 0) return kDamaged;
+  const int payload = e[0] - keyLength - kEntryOverhead;
+  int done = std::min(payload, room);
+  if (done > 0) std::memcpy(to, e + entryPayloadAt(keyLength), static_cast<std::size_t>(done));
+  int total = payload;
+  if ((chunkByte & kLastChunk) != 0) {
+    *out = RecordRead{done, total, first.leaf, first.slot};
+    return kOk;
+  }
+
+  const EntryKey id = ref.entryKey();
+  Cursor at = first;
+  for (int chunk = 1; chunk < kMaxChunks; ++chunk) {
+    Status s = stepForward(&at);
+    if (s == kNotFound) return kDamaged;
+    if (s != kOk) return s;
     EntryView entry;
-    const Status s = entryAt(at, &entry);
+    s = entryAt(at, &entry);
     if (s != kOk) return s;
     if (compareRecords(entry.key, id) != 0 || entry.key.chunk != chunk) return kDamaged;
     const int take = std::min(entry.payloadLength, room - done);
     if (take > 0) {
-      std::memcpy(out + done, entry.payload, static_cast<std::size_t>(take));
+      std::memcpy(to + done, entry.payload, static_cast<std::size_t>(take));
       done += take;
     }
     total += entry.payloadLength;
     if (entry.lastChunk()) {
-      *copied = done;
-      *length = total;
-      if (last != nullptr) *last = at;
+      *out = RecordRead{done, total, at.leaf, at.slot};
       return kOk;
     }
   }
