@@ -1,10 +1,13 @@
 #include "keyedfile/node.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <new>
 #include <string_view>
+
+#include "keyedfile/node_memory.h"
 
 namespace kf {
 
@@ -68,6 +71,12 @@ std::uint64_t searchPrefix(int index, std::string_view key) {
   if (index < 0) return 0;
   if (index > 0xff) return ~std::uint64_t{0};
   std::uint64_t prefix = static_cast<std::uint64_t>(index) << 56;
+  if (std::endian::native == std::endian::little && key.size() > kPrefixKeyBytes) {
+    // Eight bytes at once, the first one highest; the eighth drops out.
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.data(), sizeof word);
+    return prefix | (__builtin_bswap64(word) >> 8);
+  }
   const std::size_t n = std::min<std::size_t>(key.size(), kPrefixKeyBytes);
   for (std::size_t i = 0; i < n; ++i) {
     prefix |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(key[i])) << (48 - 8 * i);
@@ -78,42 +87,38 @@ std::uint64_t searchPrefix(int index, std::string_view key) {
 namespace {
 
 // A parsed form starts on a cache line, and so does its block.
-constexpr std::size_t kNodeAlignment = 64;
-static_assert(sizeof(Block) % kNodeAlignment == 0);
+static_assert(sizeof(Block) % kNodeMemoryAlignment == 0);
 // Bytes of the arrays per entry: prefix, offset, child, key length.
 constexpr std::size_t kBytesPerSlot = 8 + 2 + 2 + 1;
 
 }  // namespace
 
-ParsedNode::ParsedNode(int capacity)
-    : BlockMemo(reinterpret_cast<const Block*>(this) - 1),
-      capacity_(static_cast<std::int16_t>(capacity)) {}
+ParsedNode::ParsedNode(int capacity, Block* block)
+    : BlockMemo(block), capacity_(static_cast<std::int16_t>(capacity)) {}
+
+std::size_t ParsedNode::allocationFor(int capacity) {
+  return sizeof(Block) + sizeof(ParsedNode) + kBytesPerSlot * static_cast<std::size_t>(capacity);
+}
 
 std::unique_ptr<ParsedNode> ParsedNode::create(int capacity) {
   assert(capacity >= 0 && capacity <= kMaxEntriesPerNode);
   static_assert(sizeof(ParsedNode) % alignof(std::uint64_t) == 0);
-  const std::size_t size = sizeof(Block) + sizeof(ParsedNode) +
-                           kBytesPerSlot * static_cast<std::size_t>(capacity);
-  void* memory = ::operator new(size, std::align_val_t{kNodeAlignment});
+  static_assert(sizeof(Block) + sizeof(ParsedNode) + kBytesPerSlot * kMaxEntriesPerNode <= kMaxNodeMemory);
+  void* memory = allocateNodeMemory(allocationFor(capacity));
+  auto* block = new (memory) Block;
   void* object = static_cast<std::uint8_t*>(memory) + sizeof(Block);
-  return std::unique_ptr<ParsedNode>(new (object) ParsedNode(capacity));
+  return std::unique_ptr<ParsedNode>(new (object) ParsedNode(capacity, block));
 }
 
-void ParsedNode::operator delete(void* p) {
-  ::operator delete(static_cast<std::uint8_t*>(p) - sizeof(Block), std::align_val_t{kNodeAlignment});
+void ParsedNode::operator delete(ParsedNode* node, std::destroying_delete_t) {
+  const std::size_t size = allocationFor(node->capacity_);
+  void* memory = node->ownBlock();
+  node->~ParsedNode();
+  freeNodeMemory(memory, size);
 }
 
 int ParsedNode::roomFor(const Block& block) {
   return std::min<int>(get16(block.bytes + kNodeEntryCount), kMaxEntriesPerNode);
-}
-
-void ParsedNode::prefetch(const BlockMemo* node, int lines, bool withBlock) {
-  if (node == nullptr) return;
-  // Only the address is worked out: the block lies right before the object.
-  const auto* at = reinterpret_cast<const char*>(node);
-  for (int i = 0; i < lines; ++i) __builtin_prefetch(at + i * kNodeAlignment);
-  if (!withBlock) return;
-  for (std::size_t i = 1; i <= sizeof(Block) / kNodeAlignment; ++i) __builtin_prefetch(at - i * kNodeAlignment);
 }
 
 Status ParsedNode::refuse(const char* why) {
@@ -173,20 +178,6 @@ Status ParsedNode::parse(const Block& source) {
   }
   used_ = static_cast<std::int16_t>(offset);
   return kOk;
-}
-
-int ParsedNode::firstPrefixFrom(std::uint64_t prefix) const {
-  // A search without branches on the data: the places it halves to are
-  // chosen by conditional moves, which a processor does not mispredict.
-  const std::uint64_t* first = prefixes();
-  int n = count_;
-  if (n == 0) return 0;
-  while (n > 1) {
-    const int half = n / 2;
-    first = first[half] < prefix ? first + half : first;
-    n -= half;
-  }
-  return static_cast<int>(first - prefixes()) + (*first < prefix ? 1 : 0);
 }
 
 int ParsedNode::compare(const std::uint8_t* entries, int i, const EntryKey& key) const {
@@ -266,22 +257,9 @@ int NodeView::firstFrom(int from, int to, const EntryKey& key, bool after) const
   return from;
 }
 
-int NodeView::search(const SearchKey& key, bool after) const {
-  // The prefixes order the entries wherever they differ, so only a run of
-  // entries whose prefix is the key's needs the full comparison.
-  const int from = node_->firstPrefixFrom(key.prefix);
-  const int n = count();
-  if (from == n || node_->prefix(from) != key.prefix) return from;
-  const int to = key.prefix == ~std::uint64_t{0} ? n : node_->firstPrefixFrom(key.prefix + 1);
+int NodeView::searchTie(int from, const SearchKey& key, bool after) const {
+  const int to = key.prefix == ~std::uint64_t{0} ? count() : node_->firstPrefixFrom(key.prefix + 1);
   return firstFrom(from, to, key.key, after);
-}
-
-int NodeView::lowerBound(const SearchKey& key) const { return search(key, false); }
-
-int NodeView::childFor(const SearchKey& key, int* slot) const {
-  // The first entry greater than the key, minus one.
-  *slot = search(key, true) - 1;
-  return child(*slot);
 }
 
 int encodeEntry(const EntryKey& key, std::uint8_t chunkByte, const std::uint8_t* payload,

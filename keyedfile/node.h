@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -80,8 +81,9 @@ class ParsedNode : public BlockMemo {
   ~ParsedNode() override = default;
   ParsedNode(const ParsedNode&) = delete;
   ParsedNode& operator=(const ParsedNode&) = delete;
-  // Frees what create() allocated, whatever the static type deleted.
-  static void operator delete(void* p);
+  // Destroys the node and frees what create() allocated, whatever the
+  // static type deleted.
+  static void operator delete(ParsedNode* node, std::destroying_delete_t);
 
   // Copies `block`, which claims at most capacity() entries or more than
   // 150, and parses the copy. kDamaged when the node claims more than 150
@@ -106,21 +108,38 @@ class ParsedNode : public BlockMemo {
   int keyLength(int i) const { return keyLengths()[i]; }
   std::uint64_t prefix(int i) const { return prefixes()[i]; }
   int child(int i) const { return children()[i]; }
-  // Asks the processor to fetch the first `lines` cache lines of the parsed
-  // form at `node` (its header fields, then the prefixes) and, with
-  // `withBlock`, its block, without reading any of it: for a reader that
-  // knows which node it needs next. Nothing when `node` is null.
-  static void prefetch(const BlockMemo* node, int lines, bool withBlock);
+  // Asks the processor to fetch the parsed form at `node` as far as a
+  // search of it reads before any tie of prefixes (its header fields and
+  // the prefixes of its first 26 entries) and, with `withBlock`, its block
+  // too, without reading any of it: for a reader that knows which node it
+  // needs next. Nothing when `node` is null.
+  // Always inlined: as a function of its own (or with a function inside)
+  // the compiler takes it for one without effects and drops its calls.
+  [[gnu::always_inline]] static inline void prefetch(const BlockMemo* node, bool withBlock);
 
   // The first entry whose prefix is not below `prefix` (count() when none).
-  int firstPrefixFrom(std::uint64_t prefix) const;
+  int firstPrefixFrom(std::uint64_t prefix) const {
+    // Halving without branches on the data: the half to go on with is
+    // chosen by a conditional move, which a processor does not mispredict.
+    const std::uint64_t* first = prefixes();
+    int n = count_;
+    if (n == 0) return 0;
+    while (n > 1) {
+      const int half = n / 2;
+      first = first[half] < prefix ? first + half : first;
+      n -= half;
+    }
+    return static_cast<int>(first - prefixes()) + (*first < prefix ? 1 : 0);
+  }
   // Negative, zero or positive as entry i sorts before, with or after `key`,
   // read from `entries` (the entry area of this node's bytes or of a copy).
   int compare(const std::uint8_t* entries, int i, const EntryKey& key) const;
 
  private:
-  explicit ParsedNode(int capacity);
-  Block* ownBlock() { return reinterpret_cast<Block*>(this) - 1; }
+  ParsedNode(int capacity, Block* block);
+  Block* ownBlock() { return const_cast<Block*>(&block()); }
+  // The bytes create() allocated for a capacity.
+  static std::size_t allocationFor(int capacity);
   [[nodiscard]] Status refuse(const char* why);
   friend class NodeView;  // for its empty node
 
@@ -189,12 +208,16 @@ class NodeView {
   // the number of bytes in use.
   int entryOffset(int i) const { return i < count() ? node_->offset(i) : usedBytes(); }
   // Index of the first entry at or after `key` (count() when none).
-  int lowerBound(const SearchKey& key) const;
+  int lowerBound(const SearchKey& key) const { return search(key, false); }
   int lowerBound(const EntryKey& key) const { return lowerBound(SearchKey(key)); }
   // Inner nodes: the child to follow for `key`: the child of the last entry
   // not greater than it, else the leftmost child. `slot` gets the entry's
   // index, -1 for the leftmost child.
-  int childFor(const SearchKey& key, int* slot) const;
+  int childFor(const SearchKey& key, int* slot) const {
+    // The first entry greater than the key, minus one.
+    *slot = search(key, true) - 1;
+    return child(*slot);
+  }
   int childFor(const EntryKey& key, int* slot) const { return childFor(SearchKey(key), slot); }
   // Inner nodes: the child of entry i, or the leftmost child for i = -1.
   int child(int i) const { return i < 0 ? leftChild() : node_->child(i); }
@@ -207,7 +230,15 @@ class NodeView {
   // before `key` must come first.
   int firstFrom(int from, int to, const EntryKey& key, bool after) const;
   // The first entry that sorts after `key` (`after`) or at or after it.
-  int search(const SearchKey& key, bool after) const;
+  int search(const SearchKey& key, bool after) const {
+    // The prefixes order the entries wherever they differ, so only a run of
+    // entries whose prefix is the key's needs the full comparison.
+    const int from = node_->firstPrefixFrom(key.prefix);
+    if (from == count() || node_->prefix(from) != key.prefix) return from;
+    return searchTie(from, key, after);
+  }
+  // search() from entry `from` on, whose prefix is the key's.
+  int searchTie(int from, const SearchKey& key, bool after) const;
 
   const Block* block_ = nullptr;
   const ParsedNode* node_ = emptyNode();
@@ -215,6 +246,24 @@ class NodeView {
 
   static const ParsedNode* emptyNode();
 };
+
+inline void ParsedNode::prefetch(const BlockMemo* node, bool withBlock) {
+  if (node == nullptr) return;
+  // Only the address is worked out, as a number: the lines lie beyond the
+  // object, and the block right before it.
+  constexpr std::uintptr_t kLine = 64;
+  constexpr std::uintptr_t kSearchLines = 4;
+  const auto at = reinterpret_cast<std::uintptr_t>(node);
+#pragma GCC unroll 4
+  for (std::uintptr_t i = 0; i < kSearchLines; ++i) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at + i * kLine));
+  }
+  if (!withBlock) return;
+#pragma GCC unroll 16
+  for (std::uintptr_t i = 1; i <= kBlockSize / kLine; ++i) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at - i * kLine));
+  }
+}
 
 // Most bytes one entry takes in a node, its length byte included.
 inline constexpr int kMaxEntryBytes = 256;

@@ -43,6 +43,9 @@
 
 namespace kf {
 
+// Constant-initialized and trivially destroyed, so the exit hook can use it.
+CacheAccount gCacheAccount;
+
 namespace {
 
 [[nodiscard]] Status writeStatus(int err) { return err == ENOSPC ? kShortWrite : kWriteFailed; }
@@ -84,15 +87,6 @@ class NodeSet {
   std::vector<std::uint8_t> in_;
   std::vector<int> members_;
 };
-
-// What the cache of every file of the process may hold, and holds.
-struct CacheAccount {
-  std::size_t limit = 0;  // 0 until first used: then the default
-  std::size_t used = 0;
-};
-
-// Constant-initialized and trivially destroyed, so the exit hook can use it.
-CacheAccount gCacheAccount;
 
 CacheAccount& cacheAccount() { return gCacheAccount; }
 
@@ -858,11 +852,8 @@ std::size_t cacheLimit() { return cacheLimitRef(); }
 
 std::size_t cachedBytes() { return cacheAccount().used; }
 
-void settleCache() {
+void settleCacheOverLimit() {
   CacheAccount& account = cacheAccount();
-  // Every read starts here: the usual case costs a comparison. A limit
-  // not yet set is 0, which sends the first look the long way.
-  if (account.used <= account.limit) return;
   const std::size_t limit = cacheLimitRef();
   if (account.used <= limit) return;
   std::vector<std::pair<std::uint64_t, std::pair<PagerImpl*, int>>> candidates;

@@ -204,11 +204,23 @@ void setCacheLimit(std::size_t bytes);
 std::size_t cacheLimit();
 std::size_t cachedBytes();
 
+// What the node cache of the process may hold and holds, in bytes; the
+// pager keeps it (a limit of 0 until the first look: then the default).
+struct CacheAccount {
+  std::size_t limit = 0;
+  std::size_t used = 0;
+};
+extern CacheAccount gCacheAccount;
+
+// settleCache when the cache is over its limit.
+void settleCacheOverLimit();
 // Drops the least recently read blocks while the cache is over its limit.
 // Pointers that Pager::node and nodeWithMemo handed out may be left
 // dangling, so it runs only where none is in use: at the start of every
-// KeyedFile operation.
-void settleCache();
+// KeyedFile operation, where the usual case costs a comparison.
+inline void settleCache() {
+  if (gCacheAccount.used > gCacheAccount.limit) settleCacheOverLimit();
+}
 
 // Forgets every file opened through `env` without writing anything, as the
 // end of a crashed process would; for tests that simulate crashes on a

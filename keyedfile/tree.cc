@@ -11,10 +11,6 @@ static_assert(kNodeLimit == kMaxNodes && kNodeCapacity == kNodeEntrySpace);
 
 namespace {
 
-// The cache lines of a node fetched before it is searched: its header
-// fields and the prefixes of its first 26 entries.
-constexpr int kSearchLines = 4;
-
 NodeHeader headerOf(const NodeView& view) {
   return NodeHeader{view.level(), view.leftChild(), view.nextLeaf(), view.prevLeaf()};
 }
@@ -107,7 +103,7 @@ Status Tree::descend(const SearchKey& target, std::vector<PathStep>* path, Curso
     if (path != nullptr) path->push_back(PathStep{n, slot});
     // The child's header and prefixes, and a leaf's entries, are fetched
     // together rather than one cache miss after the other.
-    ParsedNode::prefetch(pager_->peekMemo(child), kSearchLines, depth + 2 == levels);
+    ParsedNode::prefetch(pager_->peekMemo(child), depth + 2 == levels);
     n = child;
   }
   return kDamaged;
@@ -122,7 +118,7 @@ Status Tree::walkRight(Cursor* at) const {
     if (s != kOk) return s;
     // A walk along the chain usually goes on: the next leaf comes in while
     // this one is read.
-    ParsedNode::prefetch(pager_->peekMemo(at->view.nextLeaf()), kSearchLines, true);
+    ParsedNode::prefetch(pager_->peekMemo(at->view.nextLeaf()), true);
     at->leaf = n;
     at->slot = 0;
     if (at->view.count() > 0) return kOk;
@@ -188,7 +184,7 @@ Status Tree::makeRef(const Cursor& at, RecordRef* out) const {
   out->index = e[kEntryIndex];
   out->key = std::string_view(reinterpret_cast<const char*>(e + kEntryKey), static_cast<std::size_t>(keyLength));
   out->recordId = static_cast<std::int32_t>(get32(e + entryRecordIdAt(keyLength)));
-  out->start = at;
+  if (&out->start != &at) out->start = at;
   return kOk;
 }
 
@@ -235,22 +231,34 @@ Status Tree::recordAfter(const EntryKey& key, RecordRef* out) const {
 Status Tree::recordAfterLast(RecordRef* out) const {
   Cursor& at = out->start;
   if (at.slot < 0 || at.slot >= at.view.count()) return kDamaged;
-  // The view of the entry stays valid while the cursor moves on: a read
-  // frees no block.
+  // Leaves out of order would make a walk go round in circles. Where the
+  // search prefixes of the two entries differ they tell the order.
+  const std::uint64_t was = at.view.parsed().prefix(at.slot);
+  if (at.slot + 1 < at.view.count()) {
+    ++at.slot;
+    const Status s = makeRef(at, out);
+    if (s != kOk) return s;
+    const std::uint64_t now = at.view.parsed().prefix(at.slot);
+    if (now != was) return now > was ? kOk : kDamaged;
+    return follows(at.view, at.slot - 1, *out);
+  }
+  // The entry's view stays valid while the cursor moves on: a read frees no
+  // block.
   const NodeView before = at.view;
   const int slot = at.slot;
-  Status s = stepForward(&at);
+  Status s = walkRight(&at);
   if (s != kOk) return s;
   s = makeRef(at, out);
   if (s != kOk) return s;
-  // Leaves out of order would make a walk go round in circles. Where the
-  // search prefixes differ they tell the order.
-  const std::uint64_t was = before.parsed().prefix(slot);
   const std::uint64_t now = at.view.parsed().prefix(at.slot);
-  if (was != now) return now > was ? kOk : kDamaged;
-  const EntryView entry = before.entry(slot);
+  if (now != was) return now > was ? kOk : kDamaged;
+  return follows(before, slot, *out);
+}
+
+Status Tree::follows(const NodeView& view, int slot, const RecordRef& next) const {
+  const EntryView entry = view.entry(slot);
   const EntryKey current{entry.key.index, entry.key.key, entry.key.recordId, 0};
-  return compareRecords(out->entryKey(), current) > 0 ? kOk : kDamaged;
+  return compareRecords(next.entryKey(), current) > 0 ? kOk : kDamaged;
 }
 
 Status Tree::recordBefore(const EntryKey& key, RecordRef* out) const {
@@ -299,14 +307,21 @@ Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, RecordRead
   const int payload = e[0] - keyLength - kEntryOverhead;
   int done = std::min(payload, room);
   if (done > 0) std::memcpy(to, e + entryPayloadAt(keyLength), static_cast<std::size_t>(done));
-  int total = payload;
   if ((chunkByte & kLastChunk) != 0) {
-    *out = RecordRead{done, total, first.leaf, first.slot};
+    *out = RecordRead{done, payload, first.leaf, first.slot};
     return kOk;
   }
+  return readChunks(ref, to, room, done, out);
+}
 
+Status Tree::readChunks(const RecordRef& ref, std::uint8_t* to, int room, int done,
+                        RecordRead* out) const {
+  EntryView first;
+  const Status found = entryAt(ref.start, &first);
+  if (found != kOk) return found;
+  int total = first.payloadLength;
   const EntryKey id = ref.entryKey();
-  Cursor at = first;
+  Cursor at = ref.start;
   for (int chunk = 1; chunk < kMaxChunks; ++chunk) {
     Status s = stepForward(&at);
     if (s == kNotFound) return kDamaged;

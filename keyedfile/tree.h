@@ -170,6 +170,12 @@ class Tree {
   // The entry under the cursor; kDamaged when it is past its leaf's end.
   [[nodiscard]] Status entryAt(const Cursor& at, EntryView* entry) const;
   [[nodiscard]] Status makeRef(const Cursor& at, RecordRef* out) const;
+  // kOk when the record `next` sorts after the entry `slot` of `view`,
+  // else kDamaged.
+  [[nodiscard]] Status follows(const NodeView& view, int slot, const RecordRef& next) const;
+  // readRecord from the second chunk on, `done` bytes of the first copied.
+  [[nodiscard]] Status readChunks(const RecordRef& ref, std::uint8_t* to, int room, int done,
+                                  RecordRead* out) const;
 
   [[nodiscard]] Status ensureSpareNodes();
   [[nodiscard]] Status allocateNode(int* n);

@@ -479,13 +479,16 @@ int runProfile(const std::string& what, const std::string& engine, std::uint32_t
   ReadKeys keys(size, 9);
   const long perTurn = read == Read::kFind ? kFindsPerTurn : read == Read::kRange ? kRangesPerTurn : kScansPerTurn * static_cast<long>(size);
   std::vector<double> times;
+  std::vector<char> other(getenv("EVICT_MB") ? std::atol(getenv("EVICT_MB")) << 20 : 0, 1);
+  long sink = 0;
   for (long done = 0; done < ops; done += perTurn) {
+    for (std::size_t i = 0; i < other.size(); i += 64) sink += ++other[i];
     const double seconds = readTurn(*store, read, size, keys);
     if (seconds < 0) return 1;
     times.push_back(seconds);
   }
   std::printf("%s %s, %u records: %.3f us per operation (median of %zu turns)\n", engine.c_str(),
-              readName(read), size, median(times) * 1e6, times.size());
+              readName(read), size, median(times) * 1e6, times.size() + (sink == 1 ? 1 : 0));
   return 0;
 }
 
