@@ -174,9 +174,14 @@ Status KeyedFile::checkRead(int index, int size) const {
 }
 
 Status KeyedFile::deliver(int index, const RecordRef& ref, void* buffer, int size) {
-  Tree::RecordRead read;
+  RecordRead read;
   const Status s = Tree(pager_.get()).readRecord(ref, buffer, size, &read);
   if (s != kOk) return s;
+  positionOn(index, ref, read);
+  return kOk;
+}
+
+void KeyedFile::positionOn(int index, const RecordRef& ref, const RecordRead& read) {
   Position& pos = positions_[index];
   pos.set(Position::State::kOn, ref.key, ref.recordId);
   pos.hinted = true;
@@ -189,7 +194,6 @@ Status KeyedFile::deliver(int index, const RecordRef& ref, void* buffer, int siz
   currentRecordId_ = ref.recordId;
   bytesRead_ = read.copied;
   dataLength_ = read.length;
-  return kOk;
 }
 
 bool KeyedFile::hintHolds(const Position& pos) const {
@@ -240,6 +244,15 @@ Status KeyedFile::next(int index, void* buffer, int size) {
   if (pos.state == Position::State::kPastEnd) return missed();
   const Tree tree(pager_.get());
   RecordRef& ref = *found_;
+  if (hintHolds(pos)) {
+    // Most steps stay in a leaf, or go to the next one, on records of one
+    // chunk.
+    RecordRead read;
+    if (tree.readNextShort(index, pos.lastLeaf, pos.lastSlot, buffer, size, &ref, &read)) {
+      positionOn(index, ref, read);
+      return kOk;
+    }
+  }
   if (hintHolds(pos) && tree.holds(pos.lastLeaf, pos.lastSlot, pos.entryKey(index), &ref.start)) {
     s = tree.recordAfterLast(&ref);
   } else {

@@ -37,6 +37,7 @@ namespace kf {
 class Env;
 class Pager;
 struct RecordRef;
+struct RecordRead;
 
 using Status = std::int16_t;
 
@@ -202,6 +203,8 @@ class KeyedFile {
   [[nodiscard]] Status checkRead(int index, int size) const;
   // Reads the record `ref` into the caller's buffer and positions `index` on it.
   [[nodiscard]] Status deliver(int index, const RecordRef& ref, void* buffer, int size);
+  // Positions `index` on the record `ref`, read as `read` says.
+  void positionOn(int index, const RecordRef& ref, const RecordRead& read);
   // The status of a positioning that found nothing in the index.
   [[nodiscard]] Status missed();
   // Ends a positioning whose search gave `found` and `ref`: reads the

@@ -243,11 +243,11 @@ void PackedEntries::build(const NodeView& view, int pos, const std::uint8_t* ent
   offsets[count] = size;
 }
 
-int NodeView::firstFrom(int from, int to, const EntryKey& key, bool after) const {
-  const std::uint8_t* entries = entryBytes();
+int ParsedNode::firstFrom(const std::uint8_t* entries, int from, int to, const EntryKey& key,
+                          bool after) const {
   while (from < to) {
     const int mid = from + (to - from) / 2;
-    const int c = node_->compare(entries, mid, key);
+    const int c = compare(entries, mid, key);
     if (c < 0 || (after && c == 0)) {
       from = mid + 1;
     } else {
@@ -257,9 +257,13 @@ int NodeView::firstFrom(int from, int to, const EntryKey& key, bool after) const
   return from;
 }
 
-int NodeView::searchTie(int from, const SearchKey& key, bool after) const {
-  const int to = key.prefix == ~std::uint64_t{0} ? count() : node_->firstPrefixFrom(key.prefix + 1);
-  return firstFrom(from, to, key.key, after);
+int ParsedNode::searchTie(const std::uint8_t* entries, int from, const SearchKey& key, bool after) const {
+  // A tie is mostly one entry long; a longer one is found by halving.
+  int to = from + 1;
+  if (to < count_ && prefix(to) == key.prefix) {
+    to = key.prefix == ~std::uint64_t{0} ? count_ : firstPrefixFrom(key.prefix + 1);
+  }
+  return firstFrom(entries, from, to, key.key, after);
 }
 
 int encodeEntry(const EntryKey& key, std::uint8_t chunkByte, const std::uint8_t* payload,

@@ -134,9 +134,29 @@ class ParsedNode : public BlockMemo {
   // Negative, zero or positive as entry i sorts before, with or after `key`,
   // read from `entries` (the entry area of this node's bytes or of a copy).
   int compare(const std::uint8_t* entries, int i, const EntryKey& key) const;
+  // The first entry that sorts after `key` (`after`) or at or after it,
+  // count() when none does; ties of prefixes are broken on `entries`.
+  int search(const std::uint8_t* entries, const SearchKey& key, bool after) const {
+    // The prefixes order the entries wherever they differ, so only a run of
+    // entries whose prefix is the key's needs the full comparison.
+    const int from = firstPrefixFrom(key.prefix);
+    if (from == count_ || prefix(from) != key.prefix) return from;
+    return searchTie(entries, from, key, after);
+  }
+  // Inner nodes: the child to follow for `key`, as NodeView::childFor.
+  int childFor(const std::uint8_t* entries, const SearchKey& key, int* slot) const {
+    *slot = search(entries, key, true) - 1;
+    return *slot < 0 ? leftChild_ : child(*slot);
+  }
 
  private:
   ParsedNode(int capacity, Block* block);
+  // search() from entry `from` on, whose prefix is the key's.
+  int searchTie(const std::uint8_t* entries, int from, const SearchKey& key, bool after) const;
+  // The first entry of [from, to) that sorts after `key` (`after`) or at
+  // or after it; `to` when none does. The entries from `from` on that sort
+  // before `key` must come first.
+  int firstFrom(const std::uint8_t* entries, int from, int to, const EntryKey& key, bool after) const;
   Block* ownBlock() { return const_cast<Block*>(&block()); }
   // The bytes create() allocated for a capacity.
   static std::size_t allocationFor(int capacity);
@@ -225,20 +245,8 @@ class NodeView {
   const std::uint8_t* entryBytes() const { return block_->bytes + kNodeEntries; }
 
  private:
-  // The first entry of [from, to) that sorts after `key` (`after`) or at
-  // or after it; `to` when none does. The entries from `from` on that sort
-  // before `key` must come first.
-  int firstFrom(int from, int to, const EntryKey& key, bool after) const;
   // The first entry that sorts after `key` (`after`) or at or after it.
-  int search(const SearchKey& key, bool after) const {
-    // The prefixes order the entries wherever they differ, so only a run of
-    // entries whose prefix is the key's needs the full comparison.
-    const int from = node_->firstPrefixFrom(key.prefix);
-    if (from == count() || node_->prefix(from) != key.prefix) return from;
-    return searchTie(from, key, after);
-  }
-  // search() from entry `from` on, whose prefix is the key's.
-  int searchTie(int from, const SearchKey& key, bool after) const;
+  int search(const SearchKey& key, bool after) const { return node_->search(entryBytes(), key, after); }
 
   const Block* block_ = nullptr;
   const ParsedNode* node_ = emptyNode();

@@ -91,19 +91,32 @@ Status Tree::descend(const SearchKey& target, std::vector<PathStep>* path, Curso
   // Each node must have the level its depth gives it, so the walk ends at a
   // leaf after `levels` nodes at most, whatever the child numbers say.
   for (int depth = 0; depth < levels; ++depth) {
-    const Status s = loadNode(n, levels - 1 - depth, &leaf->view);
-    if (s != kOk) return s;
-    if (leaf->view.isLeaf()) {
+    const int level = levels - 1 - depth;
+    // The inner nodes are searched through their parsed forms alone; only
+    // the leaf reached is bound to the cursor's view.
+    const ParsedNode* node = static_cast<const ParsedNode*>(pager_->readyMemo(n));
+    const std::uint8_t* entries = nullptr;
+    if (node != nullptr) {
+      if (node->level() != level) return kDamaged;
+      if (level == 0) leaf->view.bind(*node);
+      entries = node->block().bytes + kNodeEntries;
+    } else {
+      const Status s = loadNode(n, level, &leaf->view);
+      if (s != kOk) return s;
+      node = &leaf->view.parsed();
+      entries = leaf->view.entryBytes();
+    }
+    if (level == 0) {
       leaf->leaf = n;
       leaf->slot = 0;
       return kOk;
     }
     int slot = -1;
-    const int child = leaf->view.childFor(target, &slot);
+    const int child = node->childFor(entries, target, &slot);
     if (path != nullptr) path->push_back(PathStep{n, slot});
     // The child's header and prefixes, and a leaf's entries, are fetched
     // together rather than one cache miss after the other.
-    ParsedNode::prefetch(pager_->peekMemo(child), depth + 2 == levels);
+    ParsedNode::prefetch(pager_->peekMemo(child), level == 1);
     n = child;
   }
   return kDamaged;
@@ -116,9 +129,14 @@ Status Tree::walkRight(Cursor* at) const {
     if (steps >= limit) return kDamaged;
     const Status s = loadLeaf(n, &at->view);
     if (s != kOk) return s;
-    // A walk along the chain usually goes on: the next leaf comes in while
-    // this one is read.
-    ParsedNode::prefetch(pager_->peekMemo(at->view.nextLeaf()), true);
+    // A walk along the chain usually goes on: the next two leaves come in
+    // while this one is read. The one after next is found in the next
+    // one's header, which the step before asked for.
+    const BlockMemo* next = pager_->peekMemo(at->view.nextLeaf());
+    ParsedNode::prefetch(next, true);
+    if (next != nullptr) {
+      ParsedNode::prefetch(pager_->peekMemo(static_cast<const ParsedNode*>(next)->nextLeaf()), true);
+    }
     at->leaf = n;
     at->slot = 0;
     if (at->view.count() > 0) return kOk;
@@ -145,7 +163,10 @@ Status Tree::walkLeft(Cursor* at) const {
 }
 
 Status Tree::seek(const EntryKey& key, Cursor* at) const {
-  const SearchKey target(EntryKey{key.index, key.key, key.recordId, 0});
+  return seek(SearchKey(EntryKey{key.index, key.key, key.recordId, 0}), at);
+}
+
+Status Tree::seek(const SearchKey& target, Cursor* at) const {
   const Status s = descend(target, nullptr, at);
   if (s != kOk) return s;
   at->slot = at->view.lowerBound(target);
@@ -201,14 +222,16 @@ bool Tree::holds(int leaf, int slot, const EntryKey& key, Cursor* at) const {
 }
 
 Status Tree::recordAtOrAfter(const EntryKey& target, RecordRef* out) const {
-  Cursor at;
-  Status s = seek(target, &at);
+  const SearchKey key(EntryKey{target.index, target.key, target.recordId, 0});
+  Status s = seek(key, &out->start);
   if (s != kOk) return s;
-  s = makeRef(at, out);
+  s = makeRef(out->start, out);
   if (s != kOk) return s;
-  // Leaves out of order would make a walk go round in circles.
-  if (compareRecords(out->entryKey(), target) < 0) return kDamaged;
-  return kOk;
+  // Leaves out of order would make a walk go round in circles. Where the
+  // prefixes differ they tell the order.
+  const std::uint64_t found = out->start.view.parsed().prefix(out->start.slot);
+  if (found != key.prefix) return found > key.prefix ? kOk : kDamaged;
+  return compareRecords(out->entryKey(), target) < 0 ? kDamaged : kOk;
 }
 
 Status Tree::recordAfter(const EntryKey& key, RecordRef* out) const {
@@ -253,6 +276,45 @@ Status Tree::recordAfterLast(RecordRef* out) const {
   const std::uint64_t now = at.view.parsed().prefix(at.slot);
   if (now != was) return now > was ? kOk : kDamaged;
   return follows(before, slot, *out);
+}
+
+bool Tree::readNextShort(int index, int leaf, int slot, void* buffer, int size, RecordRef* out,
+                         RecordRead* read) const {
+  const auto* node = static_cast<const ParsedNode*>(pager_->readyMemo(leaf));
+  if (node == nullptr || node->level() != 0 || slot < 0 || slot >= node->count()) return false;
+  const std::uint64_t was = node->prefix(slot);
+  int at = slot + 1;
+  if (at == node->count()) {
+    const int next = node->nextLeaf();
+    node = static_cast<const ParsedNode*>(pager_->readyMemo(next));
+    if (node == nullptr || node->level() != 0 || node->count() == 0) return false;
+    // As walkRight does: the leaves after this one come in meanwhile.
+    const BlockMemo* after = pager_->peekMemo(node->nextLeaf());
+    ParsedNode::prefetch(after, true);
+    if (after != nullptr) {
+      ParsedNode::prefetch(pager_->peekMemo(static_cast<const ParsedNode*>(after)->nextLeaf()), true);
+    }
+    leaf = next;
+    at = 0;
+  }
+  // Equal prefixes need the full comparison, and a record of several
+  // chunks the walk through them: both are the long way's.
+  if (node->prefix(at) <= was) return false;
+  const std::uint8_t* e = node->block().bytes + kNodeEntries + node->offset(at);
+  const int keyLength = node->keyLength(at);
+  const std::uint8_t chunkByte = e[entryChunkAt(keyLength)];
+  if (e[kEntryIndex] != index || chunkByte != kLastChunk) return false;
+  const int payload = e[0] - keyLength - kEntryOverhead;
+  const int copied = buffer == nullptr ? 0 : std::max(0, std::min(payload, size));
+  if (copied > 0) std::memcpy(buffer, e + entryPayloadAt(keyLength), static_cast<std::size_t>(copied));
+  out->index = index;
+  out->key = std::string_view(reinterpret_cast<const char*>(e + kEntryKey), static_cast<std::size_t>(keyLength));
+  out->recordId = static_cast<std::int32_t>(get32(e + entryRecordIdAt(keyLength)));
+  out->start.leaf = leaf;
+  out->start.slot = at;
+  out->start.view.bind(*node);
+  *read = RecordRead{copied, payload, leaf, at};
+  return true;
 }
 
 Status Tree::follows(const NodeView& view, int slot, const RecordRef& next) const {

@@ -52,6 +52,14 @@ struct RecordRef {
   EntryKey entryKey() const { return EntryKey{index, key, recordId, 0}; }
 };
 
+// What readRecord read.
+struct RecordRead {
+  int copied = 0;    // data bytes copied
+  int length = 0;    // the record's full data length
+  int lastLeaf = 0;  // where its last chunk is
+  int lastSlot = 0;
+};
+
 // Blocks of a new empty file: block 0, the root leaf and two spare nodes.
 inline constexpr int kEmptyFileBlocks = 4;
 
@@ -87,13 +95,6 @@ class Tree {
   [[nodiscard]] Status recordAfter(const EntryKey& key, RecordRef* out) const;
   // The last record before the record `key` names; kNotFound at the start.
   [[nodiscard]] Status recordBefore(const EntryKey& key, RecordRef* out) const;
-  // What readRecord read.
-  struct RecordRead {
-    int copied = 0;    // data bytes copied
-    int length = 0;    // the record's full data length
-    int lastLeaf = 0;  // where its last chunk is
-    int lastSlot = 0;
-  };
   // Copies at most `size` data bytes (none when buffer is null or size 0) of
   // the record starting at `ref`. kDamaged when its chunks are not 0, 1, 2
   // ... with bit 7 on the last.
@@ -108,6 +109,15 @@ class Tree {
   // The record after the one whose last chunk `out->start` is on, with the
   // cursor moved to its first chunk; kNotFound at the end.
   [[nodiscard]] Status recordAfterLast(RecordRef* out) const;
+  // The short way on from a position kept while the pager's version shows
+  // no change: when the entry after entry `slot` of leaf `leaf` (in it or
+  // first in the next leaf, both cached) is a record of one chunk under
+  // `index`, in order after the entry at the position, reads it as
+  // readRecord does and sets `out` and `read`. Otherwise false, having
+  // changed nothing: the caller takes the long way (recordAfterLast), which
+  // also handles every damage.
+  bool readNextShort(int index, int leaf, int slot, void* buffer, int size, RecordRef* out,
+                     RecordRead* read) const;
   // The record before the place `first` (the first chunk of the record
   // `key`, or the end of the tree); kNotFound at the start.
   [[nodiscard]] Status recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out) const;
@@ -158,6 +168,7 @@ class Tree {
   // Cursor at the first entry at or after the first chunk of the record
   // `key` names; kNotFound, with the cursor past the end, when none.
   [[nodiscard]] Status seek(const EntryKey& key, Cursor* at) const;
+  [[nodiscard]] Status seek(const SearchKey& target, Cursor* at) const;
   // The first entry of the leaves after the cursor's leaf along the chain;
   // at the end, kNotFound with the cursor past the last leaf's entries.
   [[nodiscard]] Status walkRight(Cursor* at) const;
