@@ -143,9 +143,9 @@ Status ParsedNode::parse(const Block& source) {
   assert(claimed <= capacity_);
 
   auto* prefixes = reinterpret_cast<std::uint64_t*>(after());
-  auto* offsets = reinterpret_cast<std::uint16_t*>(after() + 8 * capacity_);
-  auto* children = reinterpret_cast<std::int16_t*>(after() + 10 * capacity_);
-  std::uint8_t* keyLengths = after() + 12 * capacity_;
+  auto* children = reinterpret_cast<std::int16_t*>(after() + kChildrenAt * capacity_);
+  auto* offsets = reinterpret_cast<std::uint16_t*>(after() + kOffsetsAt * capacity_);
+  std::uint8_t* keyLengths = after() + kKeyLengthsAt * capacity_;
   const std::uint8_t* area = b + kNodeEntries;
   int offset = 0;
   for (int i = 0; i < claimed; ++i) {

@@ -70,7 +70,7 @@ struct SearchKey {
 // One allocation holds it all, laid out for the searches: the block first,
 // then the object with the header fields, then the entries' prefixes side
 // by side (a search touches those alone until two prefixes tie), their
-// offsets, children and key lengths.
+// children, offsets and key lengths.
 class ParsedNode : public BlockMemo {
  public:
   // A parsed form with room for `capacity` entries (at most 150), empty
@@ -109,10 +109,10 @@ class ParsedNode : public BlockMemo {
   std::uint64_t prefix(int i) const { return prefixes()[i]; }
   int child(int i) const { return children()[i]; }
   // Asks the processor to fetch the parsed form at `node` as far as a
-  // search of it reads before any tie of prefixes (its header fields and
-  // the prefixes of its first 26 entries) and, with `withBlock`, its block
-  // too, without reading any of it: for a reader that knows which node it
-  // needs next. Nothing when `node` is null.
+  // search of it reads before any tie of prefixes (its header fields, the
+  // prefixes and children of its first 25 entries) and, with `withBlock`,
+  // its block too, without reading any of it: for a reader that knows which
+  // node it needs next. Nothing when `node` is null.
   // Always inlined: as a function of its own (or with a function inside)
   // the compiler takes it for one without effects and drops its calls.
   [[gnu::always_inline]] static inline void prefetch(const BlockMemo* node, bool withBlock);
@@ -163,17 +163,21 @@ class ParsedNode : public BlockMemo {
   [[nodiscard]] Status refuse(const char* why);
   friend class NodeView;  // for its empty node
 
-  // The arrays after the object.
+  // The arrays after the object: what a descent through an inner node
+  // reads (the prefixes, then the children) first.
   const std::uint8_t* after() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
   std::uint8_t* after() { return reinterpret_cast<std::uint8_t*>(this + 1); }
   const std::uint64_t* prefixes() const { return reinterpret_cast<const std::uint64_t*>(after()); }
-  const std::uint16_t* offsets() const {
-    return reinterpret_cast<const std::uint16_t*>(after() + 8 * capacity_);
-  }
   const std::int16_t* children() const {
-    return reinterpret_cast<const std::int16_t*>(after() + 10 * capacity_);
+    return reinterpret_cast<const std::int16_t*>(after() + kChildrenAt * capacity_);
   }
-  const std::uint8_t* keyLengths() const { return after() + 12 * capacity_; }
+  const std::uint16_t* offsets() const {
+    return reinterpret_cast<const std::uint16_t*>(after() + kOffsetsAt * capacity_);
+  }
+  const std::uint8_t* keyLengths() const { return after() + kKeyLengthsAt * capacity_; }
+  static constexpr int kChildrenAt = 8;    // bytes per entry before each array
+  static constexpr int kOffsetsAt = 10;
+  static constexpr int kKeyLengthsAt = 12;
 
   const char* damage_ = "";
   std::int16_t capacity_;
@@ -260,9 +264,9 @@ inline void ParsedNode::prefetch(const BlockMemo* node, bool withBlock) {
   // Only the address is worked out, as a number: the lines lie beyond the
   // object, and the block right before it.
   constexpr std::uintptr_t kLine = 64;
-  constexpr std::uintptr_t kSearchLines = 4;
+  constexpr std::uintptr_t kSearchLines = 6;
   const auto at = reinterpret_cast<std::uintptr_t>(node);
-#pragma GCC unroll 4
+#pragma GCC unroll 6
   for (std::uintptr_t i = 0; i < kSearchLines; ++i) {
     __builtin_prefetch(reinterpret_cast<const void*>(at + i * kLine));
   }
