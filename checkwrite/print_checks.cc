@@ -134,13 +134,13 @@ struct Pass {
 Pass printPass(CheckFormType form, bool select, const std::string& from, const std::string& to,
                CheckOutput& output) {
   Pass pass;
-  double cash = 0;
+  Cents cash = 0;
   if (select) {
-    cash = accountBalance(gLedgerFile, gCashAccount);
+    cash = accountBalanceInCents(gLedgerFile, gCashAccount);
     showScreenTitle(kSelectTitle);
     clearWorkArea();
     showCheckLabels(true);
-    showCashInBank(cash);
+    showCashInBank(centsToAmount(cash));
   }
   CheckRangeScan scan(kCheckDueIndex, from, to);
   while (scan.next()) {
@@ -159,13 +159,13 @@ Pass printPass(CheckFormType form, bool select, const std::string& from, const s
           break;
         }
         pass.printed = true;
-        cash -= textToAmount(gFields.text(kCheckAmount));
+        cash = addToTotal(cash, -checkAmountCents(gFields.text(kCheckAmount)));
         nextCheckNumber = static_cast<std::int32_t>(static_cast<std::int64_t>(nextCheckNumber) + 1);
       }
     }
     if (select) {
       clearCheck(false);
-      showCashInBank(cash);
+      showCashInBank(centsToAmount(cash));
     }
   }
   return pass;
