@@ -3,16 +3,20 @@
 // checks selected one by one, the listing of the checks printed and their
 // posting; the printer output against golden files, the checks file, the
 // counter and the bank's positive-pay file read back afterwards.
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "records/records.h"
+#include "tests/harness/damaged_file.h"
 #include "tests/paydesk/journal_screen_test.h"
 
 namespace disbursetest {
@@ -442,6 +446,21 @@ TEST_F(PrintChecks, APositivePayFileForAVoid) {
             "000123456789,2000,122226,300.50,ACME SUPPLY CO,V\r\n"
             "000123456789,2001,122226,7.00,\"POST OFFICE, \"\"MAIN\"\"\",I\r\n"
             "T,000123456789,122226,2,307.50\r\n");
+
+  // A checks file that cannot be read is no journal without checks to
+  // report: no file for the bank, a message and a failed status.
+  ASSERT_TRUE(damage::onDisk(data().file("checksa.fle"), damage::rootLevel));
+  for (const char* args : {"", "--numbers 2000 2001"}) {
+    const std::string command = "cd '" + data().path() + "' && '" SUITE_PROGRAM
+                                "' positive-pay " + args + " > suite-output.txt 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << args;
+    EXPECT_EQ(readFile(data().file("suite-output.txt")),
+              "suite positive-pay: cannot read checksa.fle (locating issue record): status -30 "
+              "(damaged tree); nothing was written\n")
+        << args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(data().file("bank/positive-pay-20261222-4.csv")));
 }
 
 }  // namespace
