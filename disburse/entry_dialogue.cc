@@ -130,15 +130,18 @@ std::string askCheckNumber(std::int32_t offered, bool showHelpLine) {
   return answer.empty() ? number : answer;
 }
 
+void showCheckNumberTooHigh(std::string_view number) {
+  showMessage(">> Check number " + std::string(number) + " is too high: the highest is " +
+              longToText(kHighestManualNumber) + ".");
+}
+
 bool mayTakeCheckNumber(std::string_view number, std::optional<std::int32_t> ownId) {
-  const std::string shown(number);
   if (!counterCanFollow(number)) {
-    showMessage(">> Check number " + shown + " is too high: the highest is " +
-                longToText(kHighestManualNumber) + ".");
+    showCheckNumberTooHigh(number);
     return false;
   }
   if (!checkNumberInJournal(number, ownId)) return true;
-  showMessage(">> Check number " + shown + " is already in the journal");
+  showMessage(">> Check number " + std::string(number) + " is already in the journal");
   const char answer = askYesNo(kNumberAgainQuestion);
   clearMessageLine();
   return answer == 'Y';

@@ -34,6 +34,9 @@ std::string askManualCheckNumber(std::int32_t offered);
 // message line with "Use this check number again? (Y/N): ". False when the
 // number is refused or the answer is N: the number is to be asked again.
 bool mayTakeCheckNumber(std::string_view number, std::optional<std::int32_t> ownId);
+// ">> Check number <number> is too high: the highest is 2147483646." on the
+// message line, for a number the counter cannot follow.
+void showCheckNumberTooHigh(std::string_view number);
 
 // "Enter due date or <Return> for today: ": the date entered, or the
 // current date for Return, becomes field 13 and is shown.

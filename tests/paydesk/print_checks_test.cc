@@ -242,6 +242,33 @@ TEST_F(PrintChecks, NothingToPrintInTheRange) {
   EXPECT_EQ(session_->timesWritten(kPostQuestion), 0);
 }
 
+// A first number the counter cannot follow is refused and asked again,
+// never read short; a pass that reaches the highest number stops before
+// the check that would take a number past it, which stays to be printed.
+TEST_F(PrintChecks, NumbersPastWhatTheCounterHolds) {
+  start(PAYDESK_PROGRAM, {}, kMainPrompt);
+  choosePrintChecks();
+  startPass();
+  step("9999999999" + std::string(kReturn), kNumberPrompt);
+  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow),
+            ">> Check number 9999999999 is too high: the highest is 2147483646.");
+  step("2147483646" + std::string(kReturn), kSelectQuestion);
+  step("N", ">> No check number left; printing stopped at check 2147483647.", kMessageRow);
+  step(kReturn, kBankFile, kMessageRow);
+  step(kReturn, kDevicePrompt);
+  step("P", kDevicePrompt);
+  step(kReturn, kPostQuestion);
+  step("N", ">> Checks not posted at this time!", kMessageRow);
+  step(kReturn, kMainPrompt);
+  leave();
+  EXPECT_EQ(data().entry("checksa.fle", 10, "NEXT"), std::string("2147483647\0", 11));
+  EXPECT_EQ(keysOf(4), (std::vector<std::string>{"0000001499", "0000001950", "2147483646"}));
+  const std::vector<std::vector<std::string>> states = checkStates();
+  EXPECT_EQ(std::count_if(states.begin(), states.end(), [](const auto& s) { return s[1] == "Y"; }),
+            3)
+      << "two left to print, and the one due later";
+}
+
 // A printer that cannot be opened: the user is told, and nothing happens.
 TEST_F(PrintChecks, APrinterThatDoesNotOpen) {
   printerFile_ = "no-such-directory/printer.txt";
