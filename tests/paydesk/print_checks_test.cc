@@ -83,6 +83,15 @@ std::vector<CheckSpec> journal() {
 class PrintChecks : public JournalScreenTest {
  protected:
   void printAll();
+  // From the bank file's message after a pass to the main menu: the
+  // checks printed listed once on `device`, and their posting declined.
+  void listOnceAndDeclinePosting(const char* device) {
+    step(kReturn, kDevicePrompt);
+    step(device, kDevicePrompt);
+    step(kReturn, kPostQuestion);
+    step("N", ">> Checks not posted at this time!", kMessageRow);
+    step(kReturn, kMainPrompt);
+  }
   void SetUp() override { makeData(journal(), PRINT_DESCRIPTION); }
 
   // Menu choice F, up to its first question.
@@ -255,11 +264,7 @@ TEST_F(PrintChecks, NumbersPastWhatTheCounterHolds) {
   step("2147483646" + std::string(kReturn), kSelectQuestion);
   step("N", ">> No check number left; printing stopped at check 2147483647.", kMessageRow);
   step(kReturn, kBankFile, kMessageRow);
-  step(kReturn, kDevicePrompt);
-  step("P", kDevicePrompt);
-  step(kReturn, kPostQuestion);
-  step("N", ">> Checks not posted at this time!", kMessageRow);
-  step(kReturn, kMainPrompt);
+  listOnceAndDeclinePosting("P");
   leave();
   EXPECT_EQ(data().entry("checksa.fle", 10, "NEXT"), std::string("2147483647\0", 11));
   EXPECT_EQ(keysOf(4), (std::vector<std::string>{"0000001499", "0000001950", "2147483646"}));
@@ -307,11 +312,7 @@ void PrintChecks::printAll() {
   startPass();
   step(kReturn, kSelectQuestion);
   step("N", kBankFile, kMessageRow);
-  step(kReturn, kDevicePrompt);
-  step("S", kDevicePrompt);
-  step(kReturn, kPostQuestion);
-  step("N", ">> Checks not posted at this time!", kMessageRow);
-  step(kReturn, kMainPrompt);
+  listOnceAndDeclinePosting("S");
 }
 
 // A word of a PDF page and its box, in points from the top left corner.
@@ -370,11 +371,7 @@ TEST_F(PrintChecks, ThePdfOfARun) {
   step(kReturn, kSelectQuestion);
   step("N", ">> Checks are in laser/checks-20261222-2000.pdf", kMessageRow);
   step(kReturn, kBankFile, kMessageRow);
-  step(kReturn, kDevicePrompt);
-  step("S", kDevicePrompt);
-  step(kReturn, kPostQuestion);
-  step("N", ">> Checks not posted at this time!", kMessageRow);
-  step(kReturn, kMainPrompt);
+  listOnceAndDeclinePosting("S");
   leave();
   EXPECT_EQ(printed(), "") << "nothing went to the printer";
 
