@@ -9,11 +9,11 @@
 //
 // Each case runs in a death test's own process on a simulated disk; the
 // screen goes to a file that the test reads afterwards.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <ostream>
