@@ -6,6 +6,7 @@
 // change and delete browse, the positive-pay register), a damaged or
 // unreadable file ends the run through the fatal report with the step's
 // words and the file's cause below it, and no "not found" message is shown.
+// So does a property reserve more than an amount holds.
 //
 // Each case runs in a death test's own process on a simulated disk; the
 // screen goes to a file that the test reads afterwards.
@@ -77,6 +78,8 @@ enum class Spoil {
   kBadDescents,   // the root's children but the first broken: walks from the
                   // first leaf read, finds beyond it are refused (-30)
   kUnreadable,    // the disk refuses to read its nodes (-7)
+  kHugeReserve,   // the property file reads, but P01's reserve is more than
+                  // an amount holds (-50)
 };
 
 // The disk with its reads of one file's nodes refused, as a failing disk
@@ -196,6 +199,12 @@ class UnreadableFileTest : public testing::TestWithParam<Case> {
     const std::string path = pathOf(c.file);
     if (c.spoil == Spoil::kUnreadable) {
       *env = std::make_unique<UnreadableNodes>(&disk_, path);
+    } else if (c.spoil == Spoil::kHugeReserve) {
+      kf::KeyedFile properties(&disk_);
+      ASSERT_EQ(properties.open(path), kOk);
+      const std::string record = packTexts(
+          {"P01", "MAPLE TOWERS", "1 MAIN ST", "", "", "", "", "", "99999999999999999.00"});
+      ASSERT_EQ(properties.replace(1, "P01", 0, record.data(), static_cast<int>(record.size())), kOk);
     } else {
       std::string bytes;
       ASSERT_TRUE(disk_.contents(path, &bytes)) << path;
@@ -269,6 +278,12 @@ const Case kCases[] = {
     {"OwnerBrowse", "owner", Spoil::kDamaged, "SMITH\r", [] { (void)ownerWithdrawalCheck(); },
      "Error in locating owner. Property = P01. Error = -30",
      ">> ownera.fle is damaged: run fle check on it"},
+    // The owner's share is offered of the cash above the reserve, which is
+    // never guessed from its first digits.
+    {"ReserveOfTheOwnersProperty", "proprty", Spoil::kHugeReserve, "SMITH\rS",
+     [] { (void)ownerWithdrawalCheck(); },
+     "Error in reading reserve amount. Property = P01. Error = -50",
+     ">> Reserve of P01: 99999999999999999.00 is more than an amount holds"},
     {"CheckNumberCounter", "checks", Spoil::kDamaged, "", [] { loadNextCheckNumber(); },
      "Error in locating next check number. Error = -30",
      ">> checksa.fle is damaged: run fle check on it"},
