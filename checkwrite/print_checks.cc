@@ -15,6 +15,7 @@
 #include "disburse/check_number.h"
 #include "disburse/check_record.h"
 #include "disburse/check_totals.h"
+#include "disburse/entry_dialogue.h"
 #include "disburse/entry_screen.h"
 #include "disburse/help_notes.h"
 #include "disburse/posting_run.h"
@@ -43,6 +44,7 @@ constexpr std::string_view kNoPdf = ">> The check file could not be made: ";
 constexpr std::string_view kNotWhole =
     ">> The checks did not all go out whole. Look over the forms.";
 constexpr std::string_view kStopped = ">> Checks could not go out; printing stopped at check ";
+constexpr std::string_view kNoNumberLeft = ">> No check number left; printing stopped at check ";
 
 constexpr int kCheckTypeSize = 10;
 constexpr int kCheckNumberWidth = 10;
@@ -114,12 +116,17 @@ bool offerTestChecks(CheckFormType form, const PdfPlacement& pdf) {
 }
 
 // "Enter check number [n] : " with its help, offering nextCheckNumber;
-// the number entered (or offered) becomes nextCheckNumber.
+// the number entered (or offered) becomes nextCheckNumber. A number the
+// counter cannot follow is refused and asked again, never read short.
 void askFirstNumber() {
   const std::string offered = longToText(nextCheckNumber);
   std::string answer;
-  promptWithHelp("Enter check number [" + offered + "] : ", answer, kCheckNumberWidth,
-                 HelpNote::kCheckNumberNotes);
+  for (bool firstAsk = true;; firstAsk = false) {
+    promptWithHelp("Enter check number [" + offered + "] : ", answer, kCheckNumberWidth,
+                   HelpNote::kCheckNumberNotes, nullptr, firstAsk);
+    if (answer.empty() || counterCanFollow(answer)) break;
+    showCheckNumberTooHigh(answer);
+  }
   clearMessageLine();
   if (!answer.empty()) nextCheckNumber = textToLong(answer);
 }
@@ -134,13 +141,13 @@ struct Pass {
 Pass printPass(CheckFormType form, bool select, const std::string& from, const std::string& to,
                CheckOutput& output) {
   Pass pass;
-  double cash = 0;
+  Cents cash = 0;
   if (select) {
-    cash = accountBalance(gLedgerFile, gCashAccount);
+    cash = accountBalanceInCents(gLedgerFile, gCashAccount);
     showScreenTitle(kSelectTitle);
     clearWorkArea();
     showCheckLabels(true);
-    showCashInBank(cash);
+    showCashInBank(centsToAmount(cash));
   }
   CheckRangeScan scan(kCheckDueIndex, from, to);
   while (scan.next()) {
@@ -152,6 +159,12 @@ Pass printPass(CheckFormType form, bool select, const std::string& from, const s
         take = askYesNo(kSelectThisQuestion) == 'Y';
       }
       if (take) {
+        // The counter could not follow this number: the pass ends before it.
+        if (!counterCanFollow(longToText(nextCheckNumber))) {
+          showError(std::string(kNoNumberLeft) + longToText(nextCheckNumber) + ".");
+          waitForKey();
+          break;
+        }
         gFields.set(kCheckNumber, longToText(nextCheckNumber));
         if (!printCheckForm(form, output)) {
           pass.stopped = true;
@@ -159,13 +172,13 @@ Pass printPass(CheckFormType form, bool select, const std::string& from, const s
           break;
         }
         pass.printed = true;
-        cash -= textToAmount(gFields.text(kCheckAmount));
+        cash = addToTotal(cash, -checkAmountCents(gFields.text(kCheckAmount)));
         nextCheckNumber = static_cast<std::int32_t>(static_cast<std::int64_t>(nextCheckNumber) + 1);
       }
     }
     if (select) {
       clearCheck(false);
-      showCashInBank(cash);
+      showCashInBank(centsToAmount(cash));
     }
   }
   return pass;

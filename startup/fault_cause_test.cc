@@ -9,6 +9,8 @@
 #include <string>
 
 #include "keyedfile/fault_env.h"
+#include "keyedfile/pager.h"
+#include "tests/harness/damaged_file.h"
 
 namespace {
 
@@ -59,6 +61,22 @@ TEST(OpenFailureCause, InUseAndDamagedFromTheStatus) {
               ">> vendora.fle is damaged: run fle check on it")
         << s;
   }
+}
+
+// A commit log left by a run that was cut off, beside a file that another
+// program has changed since: the file is refused, and the line below the
+// message is the file's own account of it, naming the log and the file.
+TEST(OpenFailureCause, ACommitLogThatDoesNotFitTheFileIsNamed) {
+  constexpr char kPath[] = "/books/checksa.fle";
+  std::unique_ptr<kf::FaultEnv> disk = damage::unfittingCommitLog(kPath);
+  ASSERT_NE(disk, nullptr);
+  kf::KeyedFile file(disk.get());
+  const kf::Status s = file.open(kPath);
+  ASSERT_EQ(s, kf::kLogConflict);
+  ASSERT_NE(file.whyRefused().find("checksa.fle"), std::string::npos) << file.whyRefused();
+  EXPECT_EQ(openFailureCause(file, s, kPath), ">> " + file.whyRefused());
+  kf::closeAllFiles();
+  kf::dropAllFiles(disk.get());
 }
 
 TEST(FaultCause, TheDetailBeginsTheLineInUpperCase) {

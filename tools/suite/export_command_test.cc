@@ -405,6 +405,30 @@ TEST_F(SmallBooks, UnbalancedRecordIsReported) {
   EXPECT_EQ(mapleBalances["total"], 0);
 }
 
+// A transaction record whose amount is more than an amount holds, as
+// another program may have written it: named as a warning and left out of
+// every format, never written as a figure guessed from its digits.
+TEST_F(SmallBooks, AnAmountPastTheLargestIsReportedNotGuessed) {
+  std::int32_t id = 0;
+  {
+    kf::KeyedFile trans;
+    ASSERT_EQ(trans.open(file("transa.fle")), kf::kOk);
+    ASSERT_FALSE(tryAddTransaction(trans, {"5020", "CD", "HANDYMAN", "D", "GUTTERS", "010400",
+                                           "MAPLE", "1003", "99999999999999999999.00", "15.00"}));
+    id = trans.newId();
+  }
+  const std::string warning =
+      "transaction record " + std::to_string(id) + " of " + file("transa.fle") +
+      ": 99999999999999999999... is more than an amount holds; it is left out";
+  for (const char* format : {"journal", "csv", "balance"}) {
+    const Outcome o = exportBooks(books(), {"--format", format});
+    EXPECT_EQ(o.status, kExportedWithProblems) << format;
+    EXPECT_EQ(o.err, "suite export: warning: " + warning + "\n") << format;
+    EXPECT_EQ(o.out.find("HANDYMAN"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("GUTTERS"), std::string::npos) << o.out;
+  }
+}
+
 // The demo company after a month's postings: hledger checks the journal,
 // it totals zero, and per property every account comes to the ledger's
 // account record; so does the trial balance.
@@ -590,7 +614,7 @@ TEST(JournalText, NamesStayWholeForHledger) {
   books.group = 'a';
   books.transactionFiles = {"transa.fle"};
   books.accounts = {{"1010", {"CASH  IN BANK", 'A'}}, {"5020", {"REPAIRS: ROOF; GUTTERS", 'E'}}};
-  books.accountRecords = {{"OAK,PARK", "1010", -1000, ""}, {"OAK,PARK", "5020", 1000, ""}};
+  books.accountRecords = {{"OAK,PARK", "1010", "-10.00", ""}, {"OAK,PARK", "5020", "10.00", ""}};
   for (const char* account : {"1010", "5020"}) {
     TransactionRecord r;
     r.id = static_cast<std::int32_t>(books.transactions.size() + 1);

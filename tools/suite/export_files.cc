@@ -137,7 +137,7 @@ bool readLedger(OpenFile& f, Books& books, std::string& problem) {
             const std::string account =
                 key.size() > layout::kPropertyKeyWidth ? key.substr(layout::kPropertyKeyWidth) : "";
             books.accountRecords.push_back(AccountRecord{
-                propertyId(key), account, textToCents(fieldAt(record, ledger::kBalanceField)),
+                propertyId(key), account, std::string(fieldAt(record, ledger::kBalanceField)),
                 std::string(fieldAt(record, ledger::kLastPostingField))});
           });
   return read;

@@ -8,6 +8,7 @@
 #include "records/layouts.h"
 #include "records/numbers.h"
 #include "records/system_settings.h"
+#include "tools/fle/walk.h"
 
 namespace {
 
@@ -105,10 +106,20 @@ int runPositivePay(const std::vector<std::string>& args, std::ostream& out, std:
     return 1;
   }
   // Known vendors' names are read from the vendor file; without it the
-  // checks keep the payee they hold.
-  (void)gVendorFile.open(kf::dataFilePath(drive, "vendor", group[0]));
+  // checks keep the payee they hold. One that is there but cannot be
+  // opened would give the bank other names than the checks carry.
+  const std::string vendors = kf::dataFilePath(drive, "vendor", group[0]);
+  if (const kf::Status s = gVendorFile.open(vendors); s != kf::kOk && s != kf::kCannotOpen) {
+    err << kName << vendors << " cannot be opened (status " << s << ")\n";
+    return 1;
+  }
   const PayFileResult r = writePositivePayFile(checks, settings, selection, today);
   gVendorFile.close();
+  if (r.fault) {
+    err << kName << "cannot read " << r.fault->file << " (" << r.fault->step
+        << "): " << fle::describeStatus(r.fault->status) << "; nothing was written\n";
+    return 1;
+  }
   if (!r.written) {
     if (!r.problem.empty()) {
       err << kName << r.problem << "\n";
