@@ -82,7 +82,7 @@ Cents askAmount(std::string_view prompt) {
 void produceReconciliation(ReportDevice device, const Reconciliation& typed) {
   const ListedChecks listed =
       listChecks(kLowestCheckNumber, kHighestCheckNumber, device, kBankReconciliation);
-  if (!listed.completed) return;
+  if (!listed.completed) return;  // no summary from part of the checks
   Reconciliation r = typed;
   r.notCleared = listed.total;
   r.cashOnBooks = cashOnBooks();
