@@ -136,12 +136,13 @@ void reconcileBank() {
   clearWorkArea();
   showCheckLabels(true);
 
+  // The note, or the posting run's "Done Posting.", stays on the message
+  // line through the walk; the amount questions clear it.
   showMessage(kPostFirst);
   if (askYesNo(kPostQuestion) == 'Y') {
     clearMessageLine();
     postDisbursements(kCheckPosting);
   }
-  clearMessageLine();
 
   std::string start;
   const bool typed = promptField(kStartPrompt, "", start, kNumberWidth) > 0;

@@ -104,6 +104,9 @@ class Reconcile : public JournalScreenTest {
     } else {
       step("N", kStartPrompt);
     }
+    // What the message line showed before the starting number stays there.
+    EXPECT_EQ(session_->screen().trimmedRow(kMessageRow),
+              post == 'Y' ? std::string_view("Done Posting.") : kPostFirst);
   }
 
   // The check now offered has this number and payee; answers it.
