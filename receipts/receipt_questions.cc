@@ -1,9 +1,7 @@
 #include "receipts/receipt_questions.h"
 
-#include <optional>
 #include <vector>
 
-#include "console/format.h"
 
 #include "console/input.h"
 #include "console/screen.h"
@@ -65,10 +63,6 @@ bool showTenantIfOfProperty(kf::Status status, const std::vector<char>& record) 
   return true;
 }
 
-// "An amount cannot be more than $9,999,999,999,999.99."
-std::string pastLargestAmount() {
-  return ">> An amount cannot be more than " + moneyInText(centsToText(kMaxCents)) + ".";
-}
 
 }  // namespace
 
@@ -193,13 +187,10 @@ void askCheckAmountOrDue() {
 }
 
 std::string askAmount(std::string_view prompt, int width) {
-  for (;;) {
-    std::string typed;
-    (void)promptAmount(prompt, typed, width, kAmountDecimals);
-    if (typed.empty()) return {};
-    if (const std::optional<Cents> cents = readCents(typed)) return centsToText(*cents);
-    showError(pastLargestAmount());
-  }
+  std::string typed;
+  (void)promptAmount(prompt, typed, width, kAmountDecimals);
+  // The fields hold too few digits for an amount out of range.
+  return typed.empty() ? std::string() : centsToText(textToCents(typed));
 }
 
 void askBatchAmount(std::string_view prompt, int width, int field, bool required) {

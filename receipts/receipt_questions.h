@@ -65,8 +65,8 @@ bool askCheckNumber(bool emptyGivesUp);
 void askCheckAmountOrDue();
 
 // An amount question of `width` characters with 2 decimals: the answer as
-// two-decimal text, or empty for an empty answer. An answer past the
-// largest amount (">> An amount cannot be more than ...") is asked again.
+// two-decimal text, or empty for an empty answer. A field of 15 characters
+// holds at most 999,999,999.99, far below the largest amount.
 std::string askAmount(std::string_view prompt, int width);
 
 // An amount question of the batch being entered: the answer (two-decimal
