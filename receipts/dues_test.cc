@@ -1,5 +1,6 @@
-// What a tenant owes, how a check is spread over it, the cent rule, the
-// keys and the ledger defaults, as tables of cases.
+// What a tenant owes, how a check is spread over it, the receipt's tests
+// and the journal's totals in cents, the keys and the ledger defaults, as
+// tables of cases.
 #include "receipts/dues.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "keyedfile/pager.h"
 #include "receipts/ledger_defaults.h"
 #include "receipts/receipt_keys.h"
+#include "receipts/receipts_journal.h"
 #include "receipts/receipts_test_support.h"
 #include "records/numbers.h"
 #include "records/tenant_layouts.h"
@@ -362,6 +364,21 @@ TEST(ReceiptTests, DifferenceAndShortfallInCents) {
   EXPECT_EQ(amountDueText(dues), "0.00") << "a credit offers nothing";
   dues.amountDue = 2147483648;
   EXPECT_EQ(amountDueText(dues), "21474836.48");
+}
+
+// The journal's totals add every line exactly, past 2^31 cents and on to
+// where a sum of doubles would lose cents.
+TEST(JournalTotals, ExactInCents) {
+  JournalTotals totals;
+  const FieldTable widest = receiptOf({{3, "999999.99"}, {4, "999999.98"}, {12, "0.01"}});
+  constexpr int kReceipts = 4000;
+  for (int i = 0; i < kReceipts; ++i) totals.add(widest);
+  totals.add(receiptOf({{3, "0.01"}, {19, "0.01"}}));
+  EXPECT_EQ(centsToText(totals.byField[receipt::kCheckAmountField]), "3999999960.01");
+  EXPECT_EQ(centsToText(totals.byField[receipt::kRentField]), "3999999920.00");
+  EXPECT_EQ(centsToText(totals.byField[receipt::kOtherAmountField]), "40.00");
+  EXPECT_EQ(centsToText(totals.byField[receipt::kFirstItemField + 4]), "0.01");
+  EXPECT_EQ(totals.byField[receipt::kLateFeeField], 0);
 }
 
 TEST(ReceiptKeys, NameTenantAndReceiptKeys) {

@@ -254,5 +254,67 @@ TEST(LookupFaults, AFileThatCannotBeReadIsTheFatalReportNeverNotFound) {
   }
 }
 
+// A stored amount that does not read exactly is reported wherever it is
+// met, never shown, printed or posted as a guessed figure: the tenant's
+// balance on the screen, in the journal and in posting, and a property's
+// item rate.
+TEST(AmountFaults, AnAmountThatDoesNotReadIsTheFatalReport) {
+  const struct {
+    const char* what;
+    const char* keys;
+    std::function<void()> run;
+    const char* report;
+    const char* cause;
+    bool rateSpoilt;  // else the tenant's balance
+  } cases[] = {
+      {"the tenant shown", "ADAMS\r", [] { (void)chooseTenant(); },
+       "reading tenant record. Tenant = ADAMS, AMY",
+       "Tenant ADAMS, AMY: 10000000000000.00 is more than an amount holds", false},
+      {"the journal", "xxxx", [] { produceReceiptsJournal(kScreenDevice); },
+       "reading tenant record. Tenant = ADAMS, AMY",
+       "Tenant ADAMS, AMY: 10000000000000.00 is more than an amount holds", false},
+      {"posting", "", [] { postReceiptBatch(); }, "updating tenant record. Tenant = ADAMS, AMY",
+       "Tenant ADAMS, AMY: 10000000000000.00 is more than an amount holds", false},
+      {"the property's item rates", "", [] { (void)ratesOfProperty(kProperty); },
+       "reading property record. Property = MAPLE",
+       "Property MAPLE: 99999999999999999.99 is more than an amount holds", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kf::FaultEnv disk;
+    kf::ScopedDefaultEnv onDisk(&disk);
+    makeLookupBooks();
+    if (c.rateSpoilt) {
+      kf::KeyedFile property;
+      ASSERT_EQ(property.open(path("proprty")), kf::kOk);
+      const std::string maple = recordOf({{1, kProperty}, {33, "99999999999999999.99"}}, 37);
+      ASSERT_EQ(property.replace(layout::property::kIndex, kProperty, 0, maple.data(),
+                                 static_cast<int>(maple.size())),
+                kf::kOk);
+    } else {
+      kf::KeyedFile tenant;
+      ASSERT_EQ(tenant.open(path("tenant")), kf::kOk);
+      const std::string amy =
+          recordOf({{1, "101"}, {2, "ADAMS, AMY"}, {31, "10000000000000.00"}, {41, "Y"}});
+      ASSERT_EQ(tenant.replace(layout::tenant::kIndex, "MAPLE     ADAMS   A", 1, amy.data(),
+                               static_cast<int>(amy.size())),
+                kf::kOk);
+    }
+    const Lookup run{c.what, "", c.keys, 0, c.run, ""};
+    EXPECT_EXIT(
+        {
+          runBooks();
+          platform::feedKeysFromPipe(run.keys);
+          static platform::FdSink toStandardError(STDERR_FILENO);
+          platform::setOutputSink(&toStandardError);
+          run.run();
+          std::_Exit(98);
+        },
+        testing::ExitedWithCode(kCashdeskExit),
+        "Error in " + literally(c.report) + "\\. Error = -50.*>> " + literally(c.cause));
+    kf::dropAllFiles(&disk);
+  }
+}
+
 }  // namespace
 }  // namespace receiptstest

@@ -395,6 +395,36 @@ TEST_F(PostingOnDisk, ATenantNotFoundExactlyStopsTheBatch) {
   EXPECT_EQ(left.total, 5000);
 }
 
+// A receipt whose tenant holds an amount that does not read exactly is a
+// fault (-50) naming the tenant and the amount: nothing of it is written,
+// the batch keeps it, and the receipt before it stays posted.
+TEST_F(PostingOnDisk, ATenantAmountPastTheLargestStopsTheBatchWithNothingWritten) {
+  makeBooks({{3, {{1, "BAKER, BOB"}, {2, "7"}, {3, "10.00"}, {6, "10.00"}}},
+             {1, {{1, "ADAMS, AMY"}, {2, "101"}, {3, "300.00"}, {4, "300.00"}}}});
+  {
+    kf::KeyedFile tenant;
+    ASSERT_EQ(tenant.open(path("tenant")), kf::kOk);
+    Fields bob = tenants()[2].fields;
+    bob[44] = "99999999999999999.00";  // total received
+    const std::string record = recordOf(bob);
+    ASSERT_EQ(tenant.replace(tenant::kIndex, tenantKey(kProperty, "BAKER, BOB"), 3, record.data(),
+                             static_cast<int>(record.size())),
+              kf::kOk);
+  }
+  openBooks();
+  ASSERT_EQ(postFirstEntry(gReceiptFiles.batch, receipt::kFieldCount, tryPostReceipt),
+            std::nullopt);
+  const Snapshot before = snapshot();
+  const MaybeFault fault = tryPostReceiptBatch();
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->step, "updating tenant record");
+  EXPECT_EQ(fault->keyValue, "BAKER, BOB");
+  EXPECT_EQ(fault->status, kAmountOutOfRange);
+  EXPECT_EQ(fault->file, "tenanta.fle");
+  EXPECT_EQ(fault->detail, "tenant BAKER, BOB: 99999999999999999.00 is more than an amount holds");
+  EXPECT_EQ(snapshot(), before);
+}
+
 // A power cut at every I/O of posting two receipts: each receipt wholly
 // posted or not at all, and never twice after continuing.
 TEST(PostingPowerCut, EachReceiptWhollyOrNotAtAllAndNeverTwice) {
