@@ -61,7 +61,8 @@ BatchStart startBatch(const BatchFile& batch, BatchKind kind) {
   }
   BatchContents contents;
   if (MaybeFault fault = inspectBatch(file, batch.amountField, &contents)) reportFault(*fault);
-  // Nothing waiting: a new file, so that a batch numbered by the file's
+  // No mark (the file of a program that keeps posted entries in it), or
+  // nothing waiting: a new file, so that a batch numbered by the file's
   // counter starts from 1 again.
   if (!contents.marked || contents.count == 0) return fresh(batch, kind);
 
