@@ -110,7 +110,9 @@ void enterMiscLine(char letter) {
       enterText(kCheckNumberQuestion, kCheckNumberWidth, journal::kCheckNumberField);
       break;
     case 'C':
-      gFields.set(journal::kAmountField, askAmount(kAmountQuestion, kAmountWidth));
+      // A returned check must have an amount to reverse.
+      askBatchAmount(kAmountQuestion, kAmountWidth, journal::kAmountField,
+                     gBatchKind == BatchKind::kNsfChecks);
       break;
     case 'D':
       enterText(kPayerQuestion, kTextWidth, journal::kFromField);

@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "receipts/run_state.h"
+#include "receipts/tenant_lookup.h"
 #include "receipts/wording.h"
 #include "records/numbers.h"
 #include "records/records.h"
@@ -145,7 +146,7 @@ void showReceiptProperty() { showText(kPropertyValue, gReceipt.property); }
 
 void showTenantHeader(std::string_view tenant) {
   ReceiptDues& dues = gReceipt.dues;
-  dues = computeDues(tenant, gLedgerDefaults.itemsInUse, gReceipt.rates);
+  dues = duesOfTenant(tenant, gReceipt.rates);
   showReceiptProperty();
   showText(kNameValue, nameFirstLast(fieldAt(tenant, tenant::kNameField)));
   showText(kUnitValue, fieldAt(tenant, tenant::kUnitField));
@@ -159,7 +160,7 @@ void showTenantHeader(std::string_view tenant) {
     putAt("Late Fee:", kLateLabel.column, kLateLabel.row);
     showAmount(kLateValue, fieldAt(tenant, tenant::kLateFeeDueField));
   }
-  if (screenShowsDues()) showAmount(kAmountDueValue, amountToText(dues.amountDue, 2));
+  if (screenShowsDues()) showAmount(kAmountDueValue, centsToText(dues.amountDue));
 }
 
 void clearTenantHeader() {
@@ -194,13 +195,13 @@ void showPaymentLine() {
   if (!screenShowsDues()) return;
   gotoXY(0, kPaymentRow);
   clearToEndOfLine();
-  const double x = paymentShortfall(gReceipt.dues, gFields);
-  if (x > kCentThreshold) {
+  const Cents x = paymentShortfall(gReceipt.dues, gFields);
+  if (x > 0) {
     putAt(kUnderpayment, 0, kPaymentRow);
-    showAmountAt(amountToText(x, 2), 2, kPaymentAmountColumn, kPaymentRow, true);
-  } else if (x < -kCentThreshold && gReceipt.dues.amountDue > 0) {
+    showAmountAt(centsToText(x), 2, kPaymentAmountColumn, kPaymentRow, true);
+  } else if (x < 0 && gReceipt.dues.amountDue > 0) {
     putAt(kOverpayment, 0, kPaymentRow);
-    showAmountAt(amountToText(-x, 2), 2, kPaymentAmountColumn, kPaymentRow, false);
+    showAmountAt(centsToText(-x), 2, kPaymentAmountColumn, kPaymentRow, false);
   }
 }
 
