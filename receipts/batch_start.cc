@@ -1,11 +1,13 @@
 #include "receipts/batch_start.h"
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "console/format.h"
 #include "console/input.h"
 #include "console/screen.h"
+#include "keyedfile/env.h"
 #include "receipts/batch_file.h"
 #include "receipts/receipt_questions.h"
 #include "records/numbers.h"
@@ -52,10 +54,14 @@ BatchStart startBatch(const BatchFile& batch, BatchKind kind) {
   kf::KeyedFile& file = *batch.file;
   const kf::Status opened = file.open(batch.path);
   if (opened == kf::kInUse) return notStarted(batch, "in use");
-  if (opened == kf::kCannotOpen) return fresh(batch, kind);
-  // A file that is there but does not open (damaged, or with a commit log
-  // beside it that does not fit it) may hold receipts not yet posted: it
-  // is kept for the user to look at, never replaced.
+  // Only a file that is not there at all starts afresh. One that is there
+  // but does not open (no permission, damaged, or with a commit log beside
+  // it that does not fit it) may hold receipts not yet posted: it is kept
+  // for the user to look at, never replaced.
+  kf::FileId id;
+  if (opened == kf::kCannotOpen && kf::Env::defaultEnv()->fileIdOf(batch.path, &id) == ENOENT) {
+    return fresh(batch, kind);
+  }
   if (opened != kf::kOk) {
     return notStarted(batch, "cannot be opened", openFailureCause(file, opened, batch.path));
   }

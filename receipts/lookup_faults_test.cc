@@ -316,5 +316,44 @@ TEST(AmountFaults, AnAmountThatDoesNotReadIsTheFatalReport) {
   }
 }
 
+// A batch file that is there but that the system refuses to open (no
+// permission, here) may hold receipts not yet posted: the batch does not
+// start, and the file stays as it was, never replaced by a new one.
+TEST(WaitingBatchRefused, AFileThatIsThereIsKept) {
+  class Refusing : public kf::EnvWrapper {
+   public:
+    explicit Refusing(kf::Env* disk) : kf::EnvWrapper(disk) {}
+    int openFile(const std::string& path, kf::OpenMode mode,
+                 std::unique_ptr<kf::File>* out) override {
+      if (refused && kf::baseOf(path) == "receipta.fle") return EACCES;
+      return target()->openFile(path, mode, out);
+    }
+    int renameFile(const std::string& from, const std::string& to) override {
+      return target()->renameFile(from, to);
+    }
+    bool refused = false;
+  };
+  kf::FaultEnv disk;
+  Refusing refusing(&disk);
+  kf::ScopedDefaultEnv onDisk(&refusing);
+  makeLookupBooks();
+  runBooks();
+  gReceiptFiles.batch.close();
+  kf::closeAllFiles();
+  std::string before;
+  ASSERT_TRUE(disk.contents(path("receipt"), &before));
+  refusing.refused = true;
+  platform::feedKeysFromPipe("\r");
+  platform::RecordingSink screen;
+  platform::setOutputSink(&screen);
+  EXPECT_EQ(startBatch(receiptBatchFile(), BatchKind::kReceipts), BatchStart::kNotStarted);
+  EXPECT_NE(screen.bytes().find("Receipt file cannot be opened"), std::string::npos);
+  std::string after;
+  ASSERT_TRUE(disk.contents(path("receipt"), &after)) << "the batch file was removed";
+  EXPECT_EQ(after, before);
+  platform::setOutputSink(nullptr);
+  kf::dropAllFiles(&refusing);
+}
+
 }  // namespace
 }  // namespace receiptstest
