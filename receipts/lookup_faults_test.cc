@@ -348,10 +348,12 @@ TEST(WaitingBatchRefused, AFileThatIsThereIsKept) {
   platform::setOutputSink(&screen);
   EXPECT_EQ(startBatch(receiptBatchFile(), BatchKind::kReceipts), BatchStart::kNotStarted);
   EXPECT_NE(screen.bytes().find("Receipt file cannot be opened"), std::string::npos);
+  platform::setOutputSink(nullptr);
+  closeBooks();
   std::string after;
   ASSERT_TRUE(disk.contents(path("receipt"), &after)) << "the batch file was removed";
   EXPECT_EQ(after, before);
-  platform::setOutputSink(nullptr);
+  kf::closeAllFiles();
   kf::dropAllFiles(&refusing);
 }
 
