@@ -129,7 +129,7 @@ int runPositivePay(const std::vector<std::string>& args, std::ostream& out, std:
     return 0;
   }
   out << kName << "wrote " << r.path << ": " << r.issued << " issued, " << r.voids
-      << " void, total " << amountToText(r.total, 2) << "\n";
+      << " void, total " << centsToText(r.total) << "\n";
   if (!r.problem.empty()) {
     err << kName << r.problem << "\n";
     return 1;
