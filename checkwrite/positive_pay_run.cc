@@ -157,7 +157,10 @@ void reportToBankAfterPrinting() {
   if (!positivePayInUse()) return;
   PositivePaySettings settings;
   std::string problem;
-  if (!readPositivePaySettings(gSystemFile, &settings, &problem)) {
+  if (MaybeFault fault = readPositivePaySettings(gSystemFile, &settings, &problem)) {
+    reportFault(*fault);
+  }
+  if (!problem.empty()) {
     showError(">> No positive pay file: " + problem);
     waitForKey();
     return;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,7 @@
 #include "records/run_state.h"
 #include "records/system_settings.h"
 #include "startup/fatal_posting.h"
+#include "startup/run_end.h"
 
 namespace {
 
@@ -216,15 +218,19 @@ bool printCheckForm(CheckFormType form, CheckOutput& output) {
 }
 
 void printChecks() {
-  std::string setting;
-  if (!readSystemSetting(gSystemFile, "CHECKTYPE", kCheckTypeSize, &setting)) {
+  std::optional<std::string> setting;
+  if (MaybeFault fault = readSystemSetting(gSystemFile, "CHECKTYPE", kCheckTypeSize, &setting)) {
+    reportFault(*fault);
+  }
+  if (!setting) {
     showMessage(kNoCheckType);
     waitForKey();
     clearMessageLine();
     return;
   }
-  const CheckFormType form = checkFormType(setting);
-  const PdfPlacement pdf = readPdfPlacement(gSystemFile);
+  const CheckFormType form = checkFormType(*setting);
+  PdfPlacement pdf;
+  if (MaybeFault fault = readPdfPlacement(gSystemFile, &pdf)) reportFault(*fault);
   loadNextCheckNumber();
   showScreenTitle(kTitle);
   clearWorkArea();

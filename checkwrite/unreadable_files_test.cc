@@ -3,9 +3,10 @@
 // "not there" or for the end of the file (the account settings, the
 // property lookups and list, the owner browse, the check-number counter,
 // cash in bank, cash on books, the management fee's property list, the
-// change and delete browse, the positive-pay register), a damaged or
-// unreadable file ends the run through the fatal report with the step's
-// words and the file's cause below it, and no "not found" message is shown.
+// change and delete browse, the positive-pay register, the check form's
+// setting), a damaged or unreadable file ends the run through the fatal
+// report with the step's words and the file's cause below it, and no "not
+// found" message is shown.
 // So does a property reserve more than an amount holds.
 //
 // Each case runs in a death test's own process on a simulated disk; the
@@ -25,6 +26,7 @@
 #include "checkwrite/management_fee.h"
 #include "checkwrite/owner_check.h"
 #include "checkwrite/positive_pay_run.h"
+#include "checkwrite/print_checks.h"
 #include "checkwrite/special_check_steps.h"
 #include "disburse/change_delete.h"
 #include "disburse/check_number.h"
@@ -253,7 +255,8 @@ TEST_P(UnreadableFileTest, EndsTheRunThroughTheFatalReport) {
             std::string::npos)
       << shown;
   EXPECT_NE(shown.find(c.cause), std::string::npos) << c.cause << "\n" << shown;
-  for (const char* notThere : {"not set", "not in ", "No more records", "not found"}) {
+  for (const char* notThere :
+       {"not set", "not in ", "No more records", "not found", "Must set check type"}) {
     EXPECT_EQ(shown.find(notThere), std::string::npos) << notThere << "\n" << shown;
   }
 }
@@ -304,6 +307,10 @@ const Case kCases[] = {
     {"PositivePayRegister", "checks", Spoil::kDamaged, "", [] { reportToBankAfterPrinting(); },
      "Error in locating issue record. Error = -30",
      ">> checksa.fle is damaged: run fle check on it"},
+    // The check form is not "not set" when the system file cannot be read.
+    {"CheckTypeSetting", "system", Spoil::kDamaged, "", [] { printChecks(); },
+     "Error in locating system setting. Setting = CHECKTYPE. Error = -30",
+     ">> system.fle is damaged: run fle check on it"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryLookupAndWalk, UnreadableFileTest, testing::ValuesIn(kCases),
