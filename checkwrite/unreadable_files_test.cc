@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -317,8 +318,8 @@ INSTANTIATE_TEST_SUITE_P(EveryLookupAndWalk, UnreadableFileTest, testing::Values
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A module file refused for a commit log left beside it that does not fit
-// it keeps its message, and the line below says what the file's own check
-// found: which log is kept and why.
+// it keeps its message, and the line below says which file does not fit
+// which log, and what to do.
 TEST(ModuleFiles, ACommitLogThatDoesNotFitTheFileIsSaidBelowTheMessage) {
   const std::string path = pathOf("checks");
   std::unique_ptr<kf::FaultEnv> disk = damage::unfittingCommitLog(path);
@@ -342,7 +343,12 @@ TEST(ModuleFiles, ACommitLogThatDoesNotFitTheFileIsSaidBelowTheMessage) {
   EXPECT_NE(screen.bytes().find(" >> Disbursement file not found. Cannot continue! "),
             std::string::npos)
       << screen.bytes();
-  EXPECT_NE(screen.bytes().find(">> " + why.substr(0, 76)), std::string::npos)
+  // "commit log /books/.kf-....wal is kept: ...": the line names the log
+  // by its name alone.
+  const std::string logPath = why.substr(0, why.find(" is kept")).substr(std::strlen("commit log "));
+  EXPECT_NE(screen.bytes().find(">> checksa.fle does not fit commit log " + kf::baseOf(logPath) +
+                                ": run fle check"),
+            std::string::npos)
       << why << "\n" << screen.bytes();
   closeModuleFiles();
   kf::closeAllFiles();
