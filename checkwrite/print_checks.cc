@@ -24,6 +24,7 @@
 #include "disburse/reports_scan.h"
 #include "disburse/run_state.h"
 #include "records/dates.h"
+#include "records/file_fault.h"
 #include "records/numbers.h"
 #include "records/records.h"
 #include "records/run_state.h"
@@ -47,6 +48,7 @@ constexpr std::string_view kNotWhole =
     ">> The checks did not all go out whole. Look over the forms.";
 constexpr std::string_view kStopped = ">> Checks could not go out; printing stopped at check ";
 constexpr std::string_view kNoNumberLeft = ">> No check number left; printing stopped at check ";
+constexpr std::string_view kNumberTaken = " is already in the journal: printing stopped.";
 
 constexpr int kCheckTypeSize = 10;
 constexpr int kCheckNumberWidth = 10;
@@ -133,6 +135,43 @@ void askFirstNumber() {
   if (!answer.empty()) nextCheckNumber = textToLong(answer);
 }
 
+// The record id of the check the walk stands on in index 1.
+std::int32_t currentCheckId() {
+  const kf::Status s = gChecksFile.readCurrent(kCheckPrimaryIndex, nullptr, 0);
+  if (s != kf::kOk) reportFileError("regetting data", "", "", s, fileNameOf(gChecksFile));
+  return gChecksFile.currentRecordId();
+}
+
+// The first number after `number` that no check of the journal has and
+// the counter can follow; empty when there is none.
+std::optional<std::int32_t> nextFreeNumber(std::int32_t number) {
+  for (std::int64_t n = static_cast<std::int64_t>(number) + 1; n <= kHighestManualNumber; ++n) {
+    const std::string text = std::to_string(n);
+    if (!checkNumberInJournal(text)) return static_cast<std::int32_t>(n);
+  }
+  return std::nullopt;
+}
+
+// A check is never printed under a number that another check of the
+// journal has (a manual check, or one printed by an earlier run after the
+// counter was set back): the pass stops before it, so every check printed
+// so far keeps its form and its number, and the rest stay to be printed.
+// The user is told which number is taken and which one is free next, to
+// print the rest from it once the forms are lined up with it. True when
+// the pass has to stop.
+bool numberTakenByAnotherCheck() {
+  const std::string number = longToText(nextCheckNumber);
+  if (!checkNumberInJournal(number, currentCheckId())) return false;
+  showError(">> Check number " + number + std::string(kNumberTaken));
+  if (const std::optional<std::int32_t> free = nextFreeNumber(nextCheckNumber)) {
+    showCause(">> The next number no check has is " + longToText(*free) +
+              ": print the rest from it");
+  }
+  waitForKey();
+  clearCauseLine();
+  return true;
+}
+
 struct Pass {
   bool printed = false;
   bool stopped = false;  // the output failed
@@ -167,6 +206,7 @@ Pass printPass(CheckFormType form, bool select, const std::string& from, const s
           waitForKey();
           break;
         }
+        if (numberTakenByAnotherCheck()) break;
         gFields.set(kCheckNumber, longToText(nextCheckNumber));
         if (!printCheckForm(form, output)) {
           pass.stopped = true;
