@@ -27,21 +27,23 @@ bool isNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 // give as an extension.
 __extension__ typedef __int128 Wide;
 
-// The most digits a percentage is read with, exactly.
-constexpr std::int64_t kPercentDigitLimit = 999'999'999'999'999'999;
+// The most digits a percentage is read with, exactly: what 64 bits hold,
+// and few enough places that the fee's divisor stays within 128 bits.
+constexpr int kPercentDigits = 18;
 
 // The percentage of the digits and points before the "%": its digits up to
 // a second point, the places after the first. False when it has more
 // digits than are read exactly.
 bool readPercentage(std::string_view text, FeeTerms* terms) {
   bool afterPoint = false;
+  int digits = 0;
   for (const char c : text) {
     if (c == '.') {
       if (afterPoint) break;
       afterPoint = true;
       continue;
     }
-    if (terms->percentDigits > (kPercentDigitLimit - (c - '0')) / 10) return false;
+    if (++digits > kPercentDigits) return false;
     terms->percentDigits = terms->percentDigits * 10 + (c - '0');
     if (afterPoint) ++terms->percentPlaces;
   }
@@ -132,7 +134,7 @@ std::optional<FeeTerms> parseFeeTerms(std::string_view terms) {
 }
 
 std::optional<Cents> feeOnIncome(Cents income, const FeeTerms& terms) {
-  // income × digits / (100 × 10^places): at most 10^15 × 10^18 over up to
+  // income × digits / (100 × 10^places): below 10^15 × 10^18 over at most
   // 10^20, well inside 128 bits.
   Wide divisor = 100;
   for (int p = 0; p < terms.percentPlaces; ++p) divisor *= 10;

@@ -68,7 +68,9 @@ TEST(FeeTerms, ThePercentageBeforeTheSignAndTheAmountAfterTheDollar) {
       {"5%", 1000'50, "50.03"},
       {"10%", 1000'05, "100.01"},
       {"5%", -1000'50, "-50.03"},
-      {"0.000000000000000001%", 999'999'999'999'999, "0.00"},
+      {"0.00000000000000001%", 999'999'999'999'999, "0.00"},  // 18 digits
+      {"0.000000000000000001%", 100, "terms out of range"},    // 19
+      {"000000000000000000000000005%", 100, "terms out of range"},
       // The largest income at 100% is the largest fee; anything more is
       // no figure at all.
       {"100%", 999'999'999'999'999, "9999999999999.99"},
