@@ -284,9 +284,11 @@ TEST_F(PrintChecks, ANumberAnotherCheckHasStopsThePass) {
   choosePrintChecks();
   startPass();
   step("1949" + std::string(kReturn), kSelectQuestion);
-  step("N", ">> Check number 1950 is already in the journal: printing stopped.", kMessageRow);
-  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow + 1),
-            ">> The next number no check has is 1951: print the rest from it");
+  // What happened on the message line, the number to go on from below it
+  // (written last).
+  step("N", ">> The next number no check has is 1951: print the rest from it", kMessageRow + 1);
+  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow),
+            " >> Check number 1950 is already in the journal: printing stopped.");
   step(kReturn, kBankFile, kMessageRow);
   EXPECT_EQ(session_->screen().trimmedRow(kMessageRow + 1), "");
   listOnceAndDeclinePosting("S");
