@@ -125,7 +125,10 @@ PayFileResult writePositivePayFile(kf::KeyedFile& checks, const PositivePaySetti
   }
   if (records.empty()) return result;
   std::string text;
-  if (!positivePayText(settings, records, today, &text, &result.problem)) return result;
+  if (!positivePayTotal(records, &result.total, &result.problem) ||
+      !positivePayText(settings, records, today, &text, &result.problem)) {
+    return result;
+  }
 
   std::error_code ignored;  // a directory that cannot be made fails the write
   std::filesystem::create_directories(settings.directory, ignored);
@@ -136,10 +139,7 @@ PayFileResult writePositivePayFile(kf::KeyedFile& checks, const PositivePaySetti
     return result;
   }
   result.written = true;
-  for (const IssueRecord& r : records) {
-    (r.kind == kVoidEntry ? result.voids : result.issued) += 1;
-    result.total += textToAmount(r.amount);
-  }
+  for (const IssueRecord& r : records) (r.kind == kVoidEntry ? result.voids : result.issued) += 1;
 
   const MaybeFault marked = inOneUnit("adding issue record", [&]() -> MaybeFault {
     for (IssueRecord& r : records) {
@@ -157,7 +157,10 @@ void reportToBankAfterPrinting() {
   if (!positivePayInUse()) return;
   PositivePaySettings settings;
   std::string problem;
-  if (!readPositivePaySettings(gSystemFile, &settings, &problem)) {
+  if (MaybeFault fault = readPositivePaySettings(gSystemFile, &settings, &problem)) {
+    reportFault(*fault);
+  }
+  if (!problem.empty()) {
     showError(">> No positive pay file: " + problem);
     waitForKey();
     return;

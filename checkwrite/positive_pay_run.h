@@ -20,6 +20,7 @@
 #include "disburse/issue_register.h"
 #include "keyedfile/keyed_file.h"
 #include "records/file_fault.h"
+#include "records/numbers.h"
 #include "records/positive_pay_settings.h"
 
 // Which checks a file reports.
@@ -34,7 +35,7 @@ struct PayFileResult {
   std::string path;
   int issued = 0;
   int voids = 0;
-  double total = 0;
+  Cents total = 0;
   std::string problem;  // why no file was written, or the register not dated
   // The checks file (or the vendor file) could not be read to the end of
   // what the file must hold: nothing was written.

@@ -3,9 +3,10 @@
 // "not there" or for the end of the file (the account settings, the
 // property lookups and list, the owner browse, the check-number counter,
 // cash in bank, cash on books, the management fee's property list, the
-// change and delete browse, the positive-pay register), a damaged or
-// unreadable file ends the run through the fatal report with the step's
-// words and the file's cause below it, and no "not found" message is shown.
+// change and delete browse, the positive-pay register, the check form's
+// setting), a damaged or unreadable file ends the run through the fatal
+// report with the step's words and the file's cause below it, and no "not
+// found" message is shown.
 // So does a property reserve more than an amount holds.
 //
 // Each case runs in a death test's own process on a simulated disk; the
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -25,6 +27,7 @@
 #include "checkwrite/management_fee.h"
 #include "checkwrite/owner_check.h"
 #include "checkwrite/positive_pay_run.h"
+#include "checkwrite/print_checks.h"
 #include "checkwrite/special_check_steps.h"
 #include "disburse/change_delete.h"
 #include "disburse/check_number.h"
@@ -253,7 +256,8 @@ TEST_P(UnreadableFileTest, EndsTheRunThroughTheFatalReport) {
             std::string::npos)
       << shown;
   EXPECT_NE(shown.find(c.cause), std::string::npos) << c.cause << "\n" << shown;
-  for (const char* notThere : {"not set", "not in ", "No more records", "not found"}) {
+  for (const char* notThere :
+       {"not set", "not in ", "No more records", "not found", "Must set check type"}) {
     EXPECT_EQ(shown.find(notThere), std::string::npos) << notThere << "\n" << shown;
   }
 }
@@ -304,14 +308,18 @@ const Case kCases[] = {
     {"PositivePayRegister", "checks", Spoil::kDamaged, "", [] { reportToBankAfterPrinting(); },
      "Error in locating issue record. Error = -30",
      ">> checksa.fle is damaged: run fle check on it"},
+    // The check form is not "not set" when the system file cannot be read.
+    {"CheckTypeSetting", "system", Spoil::kDamaged, "", [] { printChecks(); },
+     "Error in locating system setting. Setting = CHECKTYPE. Error = -30",
+     ">> system.fle is damaged: run fle check on it"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryLookupAndWalk, UnreadableFileTest, testing::ValuesIn(kCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A module file refused for a commit log left beside it that does not fit
-// it keeps its message, and the line below says what the file's own check
-// found: which log is kept and why.
+// it keeps its message, and the line below says which file does not fit
+// which log, and what to do.
 TEST(ModuleFiles, ACommitLogThatDoesNotFitTheFileIsSaidBelowTheMessage) {
   const std::string path = pathOf("checks");
   std::unique_ptr<kf::FaultEnv> disk = damage::unfittingCommitLog(path);
@@ -335,7 +343,12 @@ TEST(ModuleFiles, ACommitLogThatDoesNotFitTheFileIsSaidBelowTheMessage) {
   EXPECT_NE(screen.bytes().find(" >> Disbursement file not found. Cannot continue! "),
             std::string::npos)
       << screen.bytes();
-  EXPECT_NE(screen.bytes().find(">> " + why.substr(0, 76)), std::string::npos)
+  // "commit log /books/.kf-....wal is kept: ...": the line names the log
+  // by its name alone.
+  const std::string logPath = why.substr(0, why.find(" is kept")).substr(std::strlen("commit log "));
+  EXPECT_NE(screen.bytes().find(">> checksa.fle does not fit commit log " + kf::baseOf(logPath) +
+                                ": run fle check"),
+            std::string::npos)
       << why << "\n" << screen.bytes();
   closeModuleFiles();
   kf::closeAllFiles();

@@ -1,5 +1,6 @@
 #include "disburse/issue_register.h"
 
+#include <optional>
 #include <string>
 
 #include "disburse/check_record.h"
@@ -9,6 +10,7 @@
 #include "records/layouts.h"
 #include "records/records.h"
 #include "records/run_state.h"
+#include "records/system_settings.h"
 #include "records/vendor_layouts.h"
 #include "startup/run_end.h"
 
@@ -84,15 +86,11 @@ std::optional<IssueRecord> findIssueRecord(kf::KeyedFile& checks, std::string_vi
 }
 
 MaybeFault tryPositivePayInUse(kf::KeyedFile& system, bool* inUse) {
-  char value[2] = {};
-  const kf::Status s =
-      system.find(layout::system::kSettingIndex, kAccountSetting, 0, value, sizeof value);
-  *inUse = s == kf::kOk && system.bytesRead() > 0 && value[0] != '\0';
-  if (isFileError(s)) {
-    return FileFault{"locating system setting", "Setting", std::string(kAccountSetting), s,
-                     fileNameOf(system)};
-  }
-  return std::nullopt;
+  // The first character tells whether an account number is there.
+  std::optional<std::string> account;
+  MaybeFault fault = readSystemSetting(system, kAccountSetting, 1, &account);
+  *inUse = account && !account->empty();
+  return fault;
 }
 
 bool positivePayInUse() {

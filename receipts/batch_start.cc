@@ -63,7 +63,7 @@ BatchStart startBatch(const BatchFile& batch, BatchKind kind) {
     return fresh(batch, kind);
   }
   if (opened != kf::kOk) {
-    return notStarted(batch, "cannot be opened", openFailureCause(file, opened, batch.path));
+    return notStarted(batch, "cannot be opened", openFailureCause(opened, batch.path));
   }
   BatchContents contents;
   if (MaybeFault fault = inspectBatch(file, batch.amountField, &contents)) reportFault(*fault);

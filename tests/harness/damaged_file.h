@@ -13,9 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "keyedfile/crc32c.h"
 #include "keyedfile/fault_env.h"
 #include "keyedfile/format.h"
 #include "keyedfile/keyed_file.h"
+#include "keyedfile/log.h"
 #include "keyedfile/pager.h"
 
 namespace damage {
@@ -96,6 +98,23 @@ inline std::unique_ptr<kf::FaultEnv> unfittingCommitLog(const std::string& path)
   kf::put32(header + kf::kHdrChangeCounter, kf::get32(header + kf::kHdrChangeCounter) + 7);
   after->setContents(path, bytes);
   return after;
+}
+
+// The commit log at `path` of the disk made a log of another format (its
+// version byte changed, its header's checksum made to match), which no
+// program of ours can read: it is kept and refuses every file of its
+// directory. False when the log is not there.
+inline bool commitLogOfAnotherFormat(kf::FaultEnv* disk, const std::string& path) {
+  std::string log;
+  if (!disk->contents(path, &log) || log.size() < static_cast<std::size_t>(kf::kLogHeaderCrc) + 4) {
+    return false;
+  }
+  log[kf::kLogVersionAt] = 1;
+  std::uint8_t crc[4];
+  kf::put32(crc, kf::crc32c(0, log.data(), kf::kLogHeaderCrc));
+  log.replace(kf::kLogHeaderCrc, 4, reinterpret_cast<const char*>(crc), 4);
+  disk->setContents(path, log);
+  return true;
 }
 
 }  // namespace damage

@@ -274,6 +274,75 @@ TEST_F(PrintChecks, NumbersPastWhatTheCounterHolds) {
       << "two left to print, and the one due later";
 }
 
+// A number another check of the journal has (here the manual check 1950)
+// is never printed a second time: the pass stops before the check that
+// would take it, which stays to be printed with the others after it; the
+// user is told which number is taken and which one is free next. The
+// checks printed before it are listed and may be posted.
+TEST_F(PrintChecks, ANumberAnotherCheckHasStopsThePass) {
+  start(PAYDESK_PROGRAM, {}, kMainPrompt);
+  choosePrintChecks();
+  startPass();
+  step("1949" + std::string(kReturn), kSelectQuestion);
+  // What happened on the message line, the number to go on from below it
+  // (written last).
+  step("N", ">> The next number no check has is 1951: print the rest from it", kMessageRow + 1);
+  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow),
+            " >> Check number 1950 is already in the journal: printing stopped.");
+  step(kReturn, kBankFile, kMessageRow);
+  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow + 1), "");
+  listOnceAndDeclinePosting("S");
+  leave();
+
+  EXPECT_EQ(data().entry("checksa.fle", 10, "NEXT"), std::string("1950\0", 5));
+  EXPECT_EQ(keysOf(4), (std::vector<std::string>{"0000001499", "0000001949", "0000001950"}));
+  EXPECT_EQ(checkStates(), (std::vector<std::vector<std::string>>{
+                               {"1950", "N", "N"},
+                               {"", "Y", "Y"},  // POST OFFICE, stopped before
+                               {"", "Y", "Y"},
+                               {"", "Y", "Y"},
+                               {"1499", "121526", "N"},
+                               {"1949", kToday, "Y"},
+                           }));
+  EXPECT_EQ(readFile(data().file("bank/positive-pay-20261222.csv")),
+            "H,000123456789,122226,1,300.50\r\n"
+            "000123456789,1949,122226,300.50,ACME SUPPLY CO,I\r\n"
+            "T,000123456789,122226,1,300.50\r\n");
+}
+
+// The check printed as 1499 set back to be printed: printed again in a
+// pass from 1498, it may keep its own number, which no other check has.
+class PrintChecksAgain : public PrintChecks {
+ protected:
+  void SetUp() override {
+    std::vector<CheckSpec> checks = journal();
+    checks[4].print = "Y";
+    makeData(checks, PRINT_DESCRIPTION);
+  }
+};
+
+TEST_F(PrintChecksAgain, ACheckPrintedAgainMayKeepItsOwnNumber) {
+  start(PAYDESK_PROGRAM, {}, kMainPrompt);
+  choosePrintChecks();
+  startPass();
+  step("1498" + std::string(kReturn), kSelectQuestion);
+  step("N", kBankFile, kMessageRow);
+  listOnceAndDeclinePosting("S");
+  leave();
+  EXPECT_EQ(session_->timesWritten("is already in the journal"), 0);
+  EXPECT_EQ(data().entry("checksa.fle", 10, "NEXT"), std::string("1502\0", 5));
+  EXPECT_EQ(keysOf(4), (std::vector<std::string>{"0000001498", "0000001499", "0000001500",
+                                                 "0000001501", "0000001950"}));
+  EXPECT_EQ(checkStates(), (std::vector<std::vector<std::string>>{
+                               {"1950", "N", "N"},
+                               {"1500", kToday, "Y"},
+                               {"1501", kToday, "Y"},
+                               {"", "Y", "Y"},  // due after the range
+                               {"1499", kToday, "N"},
+                               {"1498", kToday, "Y"},
+                           }));
+}
+
 // A printer that cannot be opened: the user is told, and nothing happens.
 TEST_F(PrintChecks, APrinterThatDoesNotOpen) {
   printerFile_ = "no-such-directory/printer.txt";

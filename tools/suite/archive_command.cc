@@ -49,7 +49,10 @@ bool readGroups(const std::string& dir, char only, std::string& drive, std::stri
     problem = "cannot open " + path + ": " + fle::describeStatus(s);
     return false;
   }
-  readSystemSetting(file, system::kDriveSetting, system::kDriveSize, &drive);
+  if (MaybeFault fault = readSystemText(file, system::kDriveSetting, system::kDriveSize, &drive)) {
+    problem = "cannot read " + path + ": " + fle::describeStatus(fault->status);
+    return false;
+  }
   kf::Status read = file.first(system::kGroupIndex, nullptr, 0);
   for (; read == kf::kOk; read = file.next(system::kGroupIndex, nullptr, 0)) {
     const std::string& key = file.currentKey();

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "records/numbers.h"
+#include "tests/harness/damaged_file.h"
 #include "tools/suite/export_test_support.h"
 #include "tools/suite/export_writers.h"
 #include "tools/suite/init_command.h"
@@ -673,6 +674,36 @@ TEST_F(SmallBooks, TheSuiteProgram) {
                              "\nsuite export: nothing was exported\n");
   const Outcome noBooks = shell(suite + " export " + quoted(dir_.file("nowhere")));
   EXPECT_EQ(noBooks.status, kNotExported);
+}
+
+// A system file that cannot be read is no system file without a data
+// drive or settings: each command that reads it says which file it cannot
+// read, writes nothing and ends with a failed status.
+TEST_F(ExportTest, ASystemFileThatCannotBeReadIsReportedByEveryCommand) {
+  makeBooks(kGoldenDir + "/company.json");
+  ASSERT_TRUE(damage::onDisk(file("system.fle"), damage::rootLevel));
+  const std::string suite = quoted(SUITE_PROGRAM);
+  const std::string cannotRead = "cannot read " + file("system.fle") + ": status -30 (damaged tree)";
+  struct Case {
+    std::string command;
+    int status;
+    std::string out;
+  } cases[] = {
+      {suite + " export " + quoted(books()), kNotExported,
+       "suite export: " + cannotRead + "\nsuite export: nothing was exported\n"},
+      {suite + " archive " + quoted(books()) + " --before 010100", kNotArchived,
+       "suite archive: " + cannotRead + "\nsuite archive: nothing was archived\n"},
+      {"cd " + quoted(books()) + " && " + suite + " positive-pay", 1,
+       "suite positive-pay: cannot read system.fle (locating system setting PPACCOUNT): status -30 "
+       "(damaged tree); nothing was written\n"},
+  };
+  const std::vector<std::string> before = suitetest::listFiles(books());
+  for (const Case& c : cases) {
+    const Outcome o = shell(c.command);
+    EXPECT_EQ(o.status, c.status) << c.command;
+    EXPECT_EQ(o.out, c.out) << c.command;
+  }
+  EXPECT_EQ(suitetest::listFiles(books()), before) << "no file made";
 }
 
 }  // namespace
