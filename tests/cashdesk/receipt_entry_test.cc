@@ -57,12 +57,13 @@ TEST_F(ReceiptScreenTest, TheBrowseStaysInsideTheProperty) {
   step("ELM\r", "Property name ELM is not in current group. Please re-enter.", kMessageRow);
   step("OAK\r", kNameQuestion);
   step("E\r", kConfirmQuestion);
+  // The unit number's nine columns run to the screen's last.
   expectRow(3, rowOf({{0, "Prop ID:"},
                       {9, "OAK"},
                       {20, "Name:"},
                       {26, "EVE EVANS"},
                       {58, "Unit Number:"},
-                      {71, "201"}}));
+                      {71, "GARDEN-2B"}}));
   // Charges pending: rent 700 and storage 500 of 1000 shares of 60.00.
   expectRow(5, rowOf({{0, "Multiple Item Total:"}, {21, "$30.00"}}));
   expectRow(7, rowOf({{29, "Amount Due:"}, {41, "$730.00"}}));
