@@ -110,9 +110,9 @@ void enterMiscLine(char letter) {
       enterText(kCheckNumberQuestion, kCheckNumberWidth, journal::kCheckNumberField);
       break;
     case 'C':
-      // A returned check must have an amount to reverse.
-      askBatchAmount(kAmountQuestion, kAmountWidth, journal::kAmountField,
-                     gBatchKind == BatchKind::kNsfChecks);
+      // A receipt of nothing posts nothing, a returned check of nothing
+      // reverses nothing: the amount is required in both.
+      askBatchAmount(kAmountQuestion, kAmountWidth, journal::kAmountField, true);
       break;
     case 'D':
       enterText(kPayerQuestion, kTextWidth, journal::kFromField);

@@ -40,6 +40,7 @@ constexpr std::string_view kNoNegativeReturned =
     ">> Amounts of a returned check are entered as received, not negative.";
 constexpr std::string_view kReturnedNeedsAmount =
     ">> The amount of a returned check cannot be empty or 0.00.";
+constexpr std::string_view kReceiptNeedsAmount = ">> A receipt amount cannot be empty or 0.00.";
 constexpr std::string_view kNotAdded = ">> Note! Entry not added!!";
 constexpr std::string_view kMoreQuestion = "Enter 'Y' to enter more or <Return> to end: ";
 constexpr int kAmountWidth = 10;
@@ -201,7 +202,7 @@ void askBatchAmount(std::string_view prompt, int width, int field, bool required
     if (cents < 0) {
       showError(returned ? kNoNegativeReturned : kNoNegative);
     } else if (required && cents == 0) {
-      showError(kReturnedNeedsAmount);
+      showError(returned ? kReturnedNeedsAmount : kReceiptNeedsAmount);
     } else {
       gFields.set(field, amount);
       return;

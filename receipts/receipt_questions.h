@@ -74,7 +74,7 @@ std::string askAmount(std::string_view prompt, int width);
 // refused: a refund is no receipt, and a returned check is entered as it
 // was received (its posting turns the signs). With `required`, an empty
 // answer or 0.00 is refused too: a returned check of nothing reverses
-// nothing.
+// nothing, and a miscellaneous receipt of nothing posts nothing.
 void askBatchAmount(std::string_view prompt, int width, int field, bool required);
 
 // askBatchAmount for a line of a tenant receipt or returned check (10
