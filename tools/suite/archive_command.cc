@@ -114,9 +114,17 @@ int runArchive(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kNotArchived;
       }
       if (!run.found) continue;
-      out << kPrefix << live << ": " << run.moved << " " << history.documents << " dated before "
-          << day << " moved to " << archive << ", " << run.kept << " left\n";
-      if (run.moved > 0) whole = compact(live, out, err) && compact(archive, out, err) && whole;
+      if (run.moved > 0) {
+        out << kPrefix << live << ": " << run.moved << " " << history.documents
+            << " dated before " << day << " moved to " << archive << ", " << run.kept << " left\n";
+      } else {
+        out << kPrefix << live << ": no " << history.documents << " dated before " << day << ", "
+            << run.kept << " left\n";
+      }
+      // Compacted whenever there is an archive: a run stopped after its
+      // moves and before its compactions has left the room they made
+      // unused, and this run, with nothing left to move, takes it back.
+      if (run.archived) whole = compact(live, out, err) && compact(archive, out, err) && whole;
     }
   }
   return whole ? kArchived : kNotArchived;
