@@ -71,11 +71,14 @@ int runCheck(const std::string& path, std::ostream& out, std::ostream& err) {
       return kDamaged;
     }
     out << path << ": sound";
-    if (!report.warnings.empty()) out << ", " << report.warnings.size() << " warnings";
+    if (!report.warnings.empty()) {
+      out << ", " << counted(static_cast<long>(report.warnings.size()), "warning", "warnings");
+    }
     out << "\n";
     return kSound;
   }
-  out << path << ": damaged, " << report.problems.size() << " problems\n";
+  out << path << ": damaged, "
+      << counted(static_cast<long>(report.problems.size()), "problem", "problems") << "\n";
   return kDamaged;
 }
 

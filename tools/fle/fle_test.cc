@@ -349,7 +349,7 @@ TEST_F(FleTest, CheckWarnsOfStrayBytesInASpareNodeAndCallsTheFileSound) {
   EXPECT_NE(check.out.find("node " + std::to_string(spare) + ": warning: spare node"),
             std::string::npos)
       << check.out;
-  EXPECT_NE(check.out.find(file + ": sound, 1 warnings\n"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find(file + ": sound, 1 warning\n"), std::string::npos) << check.out;
 }
 
 TEST_F(FleTest, CheckAndStatTellAFileCountingMoreNodesThanTheFormatAddresses) {
@@ -369,7 +369,7 @@ TEST_F(FleTest, CheckAndStatTellAFileCountingMoreNodesThanTheFormatAddresses) {
             "file: the header counts more nodes than the format can address (node count 40000, "
             "next node 39990, root " +
                 std::to_string(kf::get16(header + kf::kHdrRoot)) + "; at most 32,767)\n" + file +
-                ": damaged, 1 problems\n");
+                ": damaged, 1 problem\n");
   Result stat = fle({"stat", file});
   EXPECT_EQ(stat.status, 1);
   EXPECT_NE(stat.err.find("status -38 (the file counts more nodes than the format can address)"),
@@ -484,7 +484,8 @@ TEST_F(FleTest, StatCountsEntriesPerIndex) {
   for (auto [index, count] : perIndex) {
     std::string label = "index " + std::to_string(index);
     label.resize(16, ' ');
-    EXPECT_NE(stat.out.find(label + std::to_string(count) + " entries\n"), std::string::npos)
+    EXPECT_NE(stat.out.find(label + std::to_string(count) + (count == 1 ? " entry\n" : " entries\n")),
+              std::string::npos)
         << label << "\n" << stat.out;
   }
   EXPECT_NE(stat.out.find("all indexes     " + std::to_string(records.size()) + " entries"),

@@ -34,6 +34,10 @@ bool openExisting(kf::KeyedFile& file, const std::string& path, std::ostream& er
   return false;
 }
 
+std::string counted(long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 bool hasKeyedFileHeader(const std::string& path) {
   // Only a regular file is read: opening a pipe to look would wait for a
   // writer.
