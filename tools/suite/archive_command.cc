@@ -72,7 +72,9 @@ bool compact(const std::string& path, std::ostream& out, std::ostream& err) {
   kf::Compaction done;
   const kf::Status s = kf::compactFile(path, &done);
   if (s != kf::kOk) {
-    err << kPrefix << path << ": not compacted: " << fle::describeStatus(s) << "\n";
+    err << kPrefix << path << ": not compacted: " << fle::describeStatus(s) << "\n"
+        << kPrefix << "what was moved stays moved; run suite archive again to compact the files"
+        << (s == kf::kShortWrite ? " once the disk has room for a copy of them" : "") << "\n";
     return false;
   }
   out << kPrefix << path << ": compacted from " << done.nodesBefore << " nodes to "

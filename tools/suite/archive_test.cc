@@ -331,4 +331,43 @@ TEST_F(ArchiveCrash, APowerCutAtEveryIoLeavesEachDocumentWholeAndARunAgainFinish
   }
 }
 
+// A disk that fills up at any I/O of a run: the run says what was kept
+// and that it is to be run again, every document stays whole, and the run
+// again, with room, finishes the moves and the compactions.
+TEST_F(ArchiveCrash, ADiskFullAtEveryIoIsReportedAndARunAgainFinishes) {
+  long total = 0;
+  std::pair<int, int> compacted;
+  {
+    auto env = simulatedBooks();
+    kf::ScopedDefaultEnv use(env.get());
+    const long start = env->ioCount();
+    ASSERT_EQ(archive({"/d", "--before", "070125"}).status, kArchived);
+    total = env->ioCount() - start;
+    kf::closeAllFiles();
+    compacted = transactionNodes(env.get());
+    kf::dropAllFiles(env.get());
+  }
+  for (long n = 1; n <= total; ++n) {
+    SCOPED_TRACE("I/O " + std::to_string(n));
+    auto env = simulatedBooks();
+    kf::ScopedDefaultEnv use(env.get());
+    env->failIoAt(n, ENOSPC);
+    const Outcome full = archive({"/d", "--before", "070125"});
+    kf::closeAllFiles();
+    if (full.status != kArchived) {
+      EXPECT_EQ(full.status, kNotArchived);
+      EXPECT_NE(full.err.find("run suite archive again"), std::string::npos) << full.err;
+    }
+    ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env.get()));
+    ASSERT_NO_FATAL_FAILURE(expectDocumentsWholeOnDisk(env.get()));
+    const Outcome again = archive({"/d", "--before", "070125"});
+    EXPECT_EQ(again.status, kArchived) << again.err;
+    kf::closeAllFiles();
+    ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env.get()));
+    EXPECT_EQ(transactionNodes(env.get()), compacted);
+    kf::dropAllFiles(env.get());
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
