@@ -279,6 +279,34 @@ class ArchiveCrash : public Archive {
     return nodes;
   }
 
+  // A run on the simulated disk that nothing stops: the I/Os it takes and
+  // the nodes of the transaction file and its archive afterwards.
+  void runWhole(long* ios, std::pair<int, int>* nodes) {
+    auto env = simulatedBooks();
+    kf::ScopedDefaultEnv use(env.get());
+    const long start = env->ioCount();
+    const Outcome whole = archive({"/d", "--before", "070125"});
+    ASSERT_EQ(whole.status, kArchived) << whole.err;
+    *ios = env->ioCount() - start;
+    kf::closeAllFiles();
+    *nodes = transactionNodes(env.get());
+    kf::dropAllFiles(env.get());
+  }
+
+  // After a run that was stopped: every record and every document whole in
+  // one file or the other; a run again finishes, its compactions included
+  // (also where the stop came after the last move), to what a run that
+  // nothing stopped leaves.
+  void expectARunAgainFinishes(kf::FaultEnv* env, std::pair<int, int> compacted) {
+    ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env));
+    ASSERT_NO_FATAL_FAILURE(expectDocumentsWholeOnDisk(env));
+    const Outcome again = archive({"/d", "--before", "070125"});
+    EXPECT_EQ(again.status, kArchived) << again.err;
+    kf::closeAllFiles();
+    ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env));
+    EXPECT_EQ(transactionNodes(env), compacted);
+  }
+
   void SetUp() override {
     Archive::SetUp();
     setDocumentsPerStep(4);
@@ -289,17 +317,7 @@ class ArchiveCrash : public Archive {
 TEST_F(ArchiveCrash, APowerCutAtEveryIoLeavesEachDocumentWholeAndARunAgainFinishes) {
   long total = 0;
   std::pair<int, int> compacted;
-  {
-    auto env = simulatedBooks();
-    kf::ScopedDefaultEnv use(env.get());
-    const long start = env->ioCount();
-    const Outcome first = archive({"/d", "--before", "070125"});
-    ASSERT_EQ(first.status, kArchived) << first.err;
-    total = env->ioCount() - start;
-    kf::closeAllFiles();
-    compacted = transactionNodes(env.get());
-    kf::dropAllFiles(env.get());
-  }
+  ASSERT_NO_FATAL_FAILURE(runWhole(&total, &compacted));
   ASSERT_GT(total, 10);
   for (long n = 1; n <= total + 1; n += 1) {
     SCOPED_TRACE("I/O " + std::to_string(n));
@@ -315,14 +333,7 @@ TEST_F(ArchiveCrash, APowerCutAtEveryIoLeavesEachDocumentWholeAndARunAgainFinish
                               static_cast<std::uint32_t>(n));
     {
       kf::ScopedDefaultEnv use(env.get());
-      ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env.get()));
-      ASSERT_NO_FATAL_FAILURE(expectDocumentsWholeOnDisk(env.get()));
-      const Outcome again = archive({"/d", "--before", "070125"});
-      EXPECT_EQ(again.status, kArchived) << again.err;
-      kf::closeAllFiles();
-      ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env.get()));
-      // Also where the cut came after the moves, the files are compacted.
-      EXPECT_EQ(transactionNodes(env.get()), compacted);
+      ASSERT_NO_FATAL_FAILURE(expectARunAgainFinishes(env.get(), compacted));
       EXPECT_EQ(entriesOf("/d/vchecksa-archive.fle", env.get()).size(), 12u) << "six checks";
       kf::closeAllFiles();
       kf::dropAllFiles(env.get());
@@ -337,16 +348,7 @@ TEST_F(ArchiveCrash, APowerCutAtEveryIoLeavesEachDocumentWholeAndARunAgainFinish
 TEST_F(ArchiveCrash, ADiskFullAtEveryIoIsReportedAndARunAgainFinishes) {
   long total = 0;
   std::pair<int, int> compacted;
-  {
-    auto env = simulatedBooks();
-    kf::ScopedDefaultEnv use(env.get());
-    const long start = env->ioCount();
-    ASSERT_EQ(archive({"/d", "--before", "070125"}).status, kArchived);
-    total = env->ioCount() - start;
-    kf::closeAllFiles();
-    compacted = transactionNodes(env.get());
-    kf::dropAllFiles(env.get());
-  }
+  ASSERT_NO_FATAL_FAILURE(runWhole(&total, &compacted));
   for (long n = 1; n <= total; ++n) {
     SCOPED_TRACE("I/O " + std::to_string(n));
     auto env = simulatedBooks();
@@ -358,13 +360,7 @@ TEST_F(ArchiveCrash, ADiskFullAtEveryIoIsReportedAndARunAgainFinishes) {
       EXPECT_EQ(full.status, kNotArchived);
       EXPECT_NE(full.err.find("run suite archive again"), std::string::npos) << full.err;
     }
-    ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env.get()));
-    ASSERT_NO_FATAL_FAILURE(expectDocumentsWholeOnDisk(env.get()));
-    const Outcome again = archive({"/d", "--before", "070125"});
-    EXPECT_EQ(again.status, kArchived) << again.err;
-    kf::closeAllFiles();
-    ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env.get()));
-    EXPECT_EQ(transactionNodes(env.get()), compacted);
+    ASSERT_NO_FATAL_FAILURE(expectARunAgainFinishes(env.get(), compacted));
     kf::dropAllFiles(env.get());
     if (HasFailure()) return;
   }
