@@ -238,7 +238,8 @@ class Builder {
   }
 
   // The first day when one is given; else the day of the first document;
-  // else the day of the ledger's last posting, which its balances stand at.
+  // else the day of the ledger's last posting, which its balances stand at,
+  // or today: but never after the last day of the range.
   Day openingDate(const std::vector<Document>& documents) const {
     if (selection_.from) return *selection_.from;
     if (!documents.empty()) return documents.front().date;
@@ -247,8 +248,8 @@ class Builder {
       std::optional<Day> day = dayOfStoredDate(a.lastPosting);
       if (selected(a.property) && day && (!last || *day > *last)) last = day;
     }
-    if (last) return *last;
-    return dayOfStoredDate(today_).value_or(Day{2000, 1, 1});
+    const Day day = last ? *last : dayOfStoredDate(today_).value_or(Day{2000, 1, 1});
+    return selection_.to && *selection_.to < day ? *selection_.to : day;
   }
 
   // Per property, the accounts whose ledger balance is not made by the

@@ -150,6 +150,9 @@ TEST_F(BooksTest, OpeningBalancesMakeUpTheLedger) {
       {{}, {1999, 12, 30}, 100000, -80000, 4000, -24000, 115000},
       {selection(Day{1999, 12, 31}, {}), {1999, 12, 31}, 90000, -80000, 14000, -24000, 115000},
       {selection({}, Day{1999, 12, 31}), {1999, 12, 30}, 100000, -80000, 4000, -24000, 90000},
+      // Nothing in the range: on its last day, not on the ledger's last
+      // posting after it.
+      {selection({}, Day{1999, 11, 1}), {1999, 11, 1}, 100000, -80000, 4000, -24000, 100000},
   };
   for (const Case& c : cases) {
     const Export e = build(c.selection);

@@ -9,11 +9,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,6 +28,8 @@
 #include "tools/suite/test_support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using exporttest::Check;
 using exporttest::Line;
@@ -553,11 +557,15 @@ TEST_F(SmallBooks, ChangesNoFileOfTheDataSet) {
   EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(suitetest::readFile(file("june.csv")), exportBooks(books(), {"--format", "csv"}).out);
 
-  const Outcome ontoData = exportBooks(books(), {"--output", file("ledgera.fle")});
-  EXPECT_EQ(ontoData.status, kNotExported);
-  EXPECT_EQ(ontoData.err, "suite export: " + file("ledgera.fle") +
-                              " is a file of the data set; it is never written\n"
-                              "suite export: nothing was exported\n");
+  // A file that is read, and one that is not (the tenant file): each is
+  // refused.
+  for (const char* name : {"ledgera.fle", "tenanta.fle"}) {
+    const Outcome ontoData = exportBooks(books(), {"--output", file(name)});
+    EXPECT_EQ(ontoData.status, kNotExported);
+    EXPECT_EQ(ontoData.err, "suite export: " + file(name) +
+                                " is a file of the data set; it is never written\n"
+                                "suite export: nothing was exported\n");
+  }
 
   std::vector<std::string> after = suitetest::listFiles(books());
   std::erase(after, "june.csv");
@@ -565,6 +573,38 @@ TEST_F(SmallBooks, ChangesNoFileOfTheDataSet) {
   for (const auto& [name, bytes] : before) {
     EXPECT_TRUE(suitetest::readFile(file(name)) == bytes) << name << " changed";
   }
+}
+
+// An output that is there is written without being turned into something
+// else: a file keeps its permissions, a symbolic link still points to the
+// file it named, which gets the text, and a pipe stays a pipe and takes it.
+TEST_F(SmallBooks, WritesThroughALinkAndIntoAPipe) {
+  const std::string expected = exportBooks(books()).out;
+  const std::string target = dir_.file("kept.journal");
+  std::ofstream(target) << "last month\n";
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  const std::string link = dir_.file("link.journal");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  const Outcome linked = exportBooks(books(), {"--output", link});
+  EXPECT_EQ(linked.status, kExported) << linked.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(suitetest::readFile(target), expected);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  const std::string pipe = dir_.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Outcome piped = exportBooks(books(), {"--output", pipe});
+  EXPECT_EQ(piped.status, kExported) << piped.err;
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+    received.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(reader);
+  EXPECT_EQ(received, expected);
 }
 
 // While another program has a file of the group open, the export is
