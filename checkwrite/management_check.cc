@@ -73,7 +73,7 @@ int managementFeeCheck() {
     waitForKey();
     return -1;
   }
-  double cash = showSpecialCheckScreen();
+  Cents cash = showSpecialCheckScreen();
   clearCheck(false);
   setAndShowPayee();
   const PmAccounts pm = readPmAccounts();

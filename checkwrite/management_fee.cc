@@ -18,23 +18,55 @@
 namespace {
 
 constexpr int kPmSettings = 9;  // "PM1" to "PM9"
-constexpr int kAmountDecimals = 2;
 constexpr char kIncomeClass = 'I';
 constexpr std::string_view kFeeDescription = "Management Fee";
 
 bool isNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// Adds the first amount of the current property's record of the account.
-MaybeFault addFirstAmount(kf::KeyedFile& ledger, std::string_view account, double* sum) {
-  double amount = 0;
+// The fee's product before its division: 128 bits, which the compilers
+// give as an extension.
+__extension__ typedef __int128 Wide;
+
+// The most digits a percentage is read with, exactly: what 64 bits hold,
+// and few enough places that the fee's divisor stays within 128 bits.
+constexpr int kPercentDigits = 18;
+
+// The percentage of the digits and points before the "%": its digits up to
+// a second point, the places after the first. False when it has more
+// digits than are read exactly.
+bool readPercentage(std::string_view text, FeeTerms* terms) {
+  bool afterPoint = false;
+  int digits = 0;
+  for (const char c : text) {
+    if (c == '.') {
+      if (afterPoint) break;
+      afterPoint = true;
+      continue;
+    }
+    if (++digits > kPercentDigits) return false;
+    terms->percentDigits = terms->percentDigits * 10 + (c - '0');
+    if (afterPoint) ++terms->percentPlaces;
+  }
+  return true;
+}
+
+// Adds the first amount of the current property's record of the account
+// to the income, which must stay within the largest amount.
+MaybeFault addFirstAmount(kf::KeyedFile& ledger, std::string_view account, Cents* sum) {
+  Cents amount = 0;
   if (MaybeFault fault = tryAccountFirstAmount(ledger, account, &amount)) return fault;
+  if (!centsInRange(*sum + amount)) {
+    return FileFault{"locating account total", "Account", std::string(account), kAmountOutOfRange,
+                     fileNameOf(ledger),
+                     amountPassesLargestDetail("the income of " + gChain.currentProperty)};
+  }
   *sum += amount;
   return std::nullopt;
 }
 
 // Without PM settings: every account of the chart from the lowest income
 // digit of the ledger definition on, as long as the accounts are income.
-MaybeFault addIncomeAccounts(kf::KeyedFile& ledger, double* sum) {
+MaybeFault addIncomeAccounts(kf::KeyedFile& ledger, Cents* sum) {
   char definition[layout::ledger::kDefinitionSize];
   kf::Status s = ledger.find(layout::ledger::kDefinitionIndex, "", layout::ledger::kDefinitionId,
                              definition, sizeof definition);
@@ -86,25 +118,37 @@ PmAccounts readPmAccounts() {
   return pm;
 }
 
-FeeTerms parseFeeTerms(std::string_view terms) {
+std::optional<FeeTerms> parseFeeTerms(std::string_view terms) {
   FeeTerms result;
   if (const std::size_t percent = terms.find('%'); percent != std::string_view::npos) {
     std::size_t start = percent;
     while (start > 0 && isNumberCharacter(terms[start - 1])) --start;
-    result.percent = textToAmount(terms.substr(start, percent - start));
+    if (!readPercentage(terms.substr(start, percent - start), &result)) return std::nullopt;
   }
   if (const std::size_t dollar = terms.find('$'); dollar != std::string_view::npos) {
-    result.fixed = textToAmount(terms.substr(dollar + 1));
+    const std::optional<Cents> fixed = readCents(terms.substr(dollar + 1));
+    if (!fixed) return std::nullopt;
+    result.fixed = *fixed;
   }
   return result;
 }
 
-std::string feeOnIncome(double income, const FeeTerms& terms) {
-  return amountToText(income * terms.percent / 100 + terms.fixed, kAmountDecimals);
+std::optional<Cents> feeOnIncome(Cents income, const FeeTerms& terms) {
+  // income × digits / (100 × 10^places): below 10^15 × 10^18 over at most
+  // 10^20, well inside 128 bits.
+  Wide divisor = 100;
+  for (int p = 0; p < terms.percentPlaces; ++p) divisor *= 10;
+  const Wide product = static_cast<Wide>(income) * terms.percentDigits;
+  Wide share = product / divisor;
+  const Wide rest = product % divisor;
+  if (2 * (rest < 0 ? -rest : rest) >= divisor) share += product < 0 ? -1 : 1;
+  const Wide fee = share + terms.fixed;
+  if (fee < -kMaxCents || fee > kMaxCents) return std::nullopt;
+  return static_cast<Cents>(fee);
 }
 
-MaybeFault tryPropertyIncome(kf::KeyedFile& ledger, const PmAccounts& pm, double* income) {
-  double sum = 0;
+MaybeFault tryPropertyIncome(kf::KeyedFile& ledger, const PmAccounts& pm, Cents* income) {
+  Cents sum = 0;
   if (pm.empty()) {
     if (MaybeFault fault = addIncomeAccounts(ledger, &sum)) return fault;
   } else {
@@ -116,11 +160,31 @@ MaybeFault tryPropertyIncome(kf::KeyedFile& ledger, const PmAccounts& pm, double
   return std::nullopt;
 }
 
+MaybeFault tryManagementFee(kf::KeyedFile& ledger, const PmAccounts& pm, std::string_view feeTerms,
+                            std::string* fee) {
+  Cents income = 0;
+  if (MaybeFault fault = tryPropertyIncome(ledger, pm, &income)) return fault;
+  const std::string& property = gChain.currentProperty;
+  auto fault = [&](std::string detail) {
+    return FileFault{"computing management fee", "Property", property, kAmountOutOfRange,
+                     fileNameOf(gPropertyFile), std::move(detail)};
+  };
+  const std::optional<FeeTerms> terms = parseFeeTerms(feeTerms);
+  if (!terms) return fault(unreadableAmountDetail("fee terms of " + property, feeTerms));
+  const std::optional<Cents> cents = feeOnIncome(income, *terms);
+  if (!cents) return fault(amountPassesLargestDetail("the management fee of " + property));
+  *fee = centsToText(*cents);
+  return std::nullopt;
+}
+
 std::string managementFee(const PmAccounts& pm) {
-  double income = 0;
-  if (MaybeFault fault = tryPropertyIncome(gLedgerFile, pm, &income)) reportFault(*fault);
   const std::string record = propertyRecord(gChain.currentProperty);
-  return feeOnIncome(income, parseFeeTerms(fieldAt(record, layout::property::kFeeTermsField)));
+  std::string fee;
+  if (MaybeFault fault = tryManagementFee(gLedgerFile, pm,
+                                          fieldAt(record, layout::property::kFeeTermsField), &fee)) {
+    reportFault(*fault);
+  }
+  return fee;
 }
 
 std::vector<std::string> firstPropertyIds() {

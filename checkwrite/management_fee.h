@@ -9,13 +9,16 @@
 #ifndef CHECKWRITE_MANAGEMENT_FEE_H_
 #define CHECKWRITE_MANAGEMENT_FEE_H_
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "keyedfile/keyed_file.h"
 #include "records/file_fault.h"
+#include "records/numbers.h"
 
 // The accounts of the settings "PM1" to "PM9" that are set, in that order.
 // Empty when none is: the fee is then charged on every income account.
@@ -25,24 +28,38 @@ PmAccounts readPmAccounts();
 // A property's fee terms (property field 31): the percentage is the number
 // written directly before the first "%" (its digits and points; a blank
 // between the number and the "%" leaves none), the fixed amount the number
-// after the first "$"; each is 0 when its sign is not there.
+// after the first "$"; each is 0 when its sign is not there. Both are held
+// exactly: the percentage as its digits and the places after its point
+// (4.5% is 45 with one place), the fixed amount in cents.
 struct FeeTerms {
-  double percent = 0;
-  double fixed = 0;
+  std::int64_t percentDigits = 0;
+  int percentPlaces = 0;
+  Cents fixed = 0;
 };
-FeeTerms parseFeeTerms(std::string_view terms);
+// Empty when a number of the terms holds more than it may: a percentage of
+// more than 18 digits, a fixed amount past the largest amount.
+std::optional<FeeTerms> parseFeeTerms(std::string_view terms);
 
-// income × percent / 100 + fixed, as two-decimal text.
-std::string feeOnIncome(double income, const FeeTerms& terms);
+// income × percent / 100, rounded half away from zero to the cent, + fixed.
+// Empty when the fee would pass the largest amount.
+std::optional<Cents> feeOnIncome(Cents income, const FeeTerms& terms);
 
-// The income of the current property the fee is charged on, from `ledger`.
-// Faults: "locating account total" (an account record the property lacks)
-// and "locating ledger definition".
-MaybeFault tryPropertyIncome(kf::KeyedFile& ledger, const PmAccounts& pm, double* income);
+// The income of the current property the fee is charged on, from `ledger`,
+// added in cents. Faults: "locating account total" (an account record the
+// property lacks, an amount that does not read, an income that would pass
+// the largest amount: kAmountOutOfRange) and "locating ledger definition".
+MaybeFault tryPropertyIncome(kf::KeyedFile& ledger, const PmAccounts& pm, Cents* income);
 
-// The fee of the current property as two-decimal text: its income (from
-// gLedgerFile) under the terms of its property record. Ends the run on a
-// fault of tryPropertyIncome.
+// The fee of the current property under the terms `feeTerms` (its property
+// record's field 31), as two-decimal text, from its income in `ledger`.
+// Faults: those of tryPropertyIncome, and "computing management fee" with
+// the property (kAmountOutOfRange: terms whose numbers do not read, or a
+// fee that would pass the largest amount). No figure is ever guessed.
+MaybeFault tryManagementFee(kf::KeyedFile& ledger, const PmAccounts& pm, std::string_view feeTerms,
+                            std::string* fee);
+
+// tryManagementFee on gLedgerFile with the terms of the current property's
+// record. Ends the run through the fatal report on a fault.
 std::string managementFee(const PmAccounts& pm);
 
 // A management fee check's property list holds up to this many ids.

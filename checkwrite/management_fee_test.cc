@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/pager.h"
 #include "posting/posting_keys.h"
+#include "records/file_fault.h"
+#include "records/numbers.h"
 #include "records/records.h"
 #include "records/run_state.h"
 
@@ -30,30 +33,54 @@ constexpr char kUserProperty[] = "OAKS";
 // Assets 1, liabilities 2, equity 3, income 4, expenses 5 to 9.
 const std::string kDefinition = packTexts({"1", "1", "2", "2", "3", "3", "4", "4", "5", "9", "4"});
 
+// The fee of terms on an income (cents), or "out of range" when the terms
+// or the fee hold more than they may.
+std::string feeText(std::string_view terms, Cents income) {
+  const std::optional<FeeTerms> parsed = parseFeeTerms(terms);
+  if (!parsed) return "terms out of range";
+  const std::optional<Cents> fee = feeOnIncome(income, *parsed);
+  return fee ? centsToText(*fee) : "fee out of range";
+}
+
 TEST(FeeTerms, ThePercentageBeforeTheSignAndTheAmountAfterTheDollar) {
   struct Case {
     const char* terms;
-    double income;
+    Cents income;
     const char* fee;
   } cases[] = {
-      {"5%", 1200, "60.00"},
-      {"5% + $25", 1200, "85.00"},
-      {"$100", 1200, "100.00"},
-      {"", 1200, "0.00"},
-      {"monthly", 1200, "0.00"},  // neither sign
-      {"5 %", 1200, "0.00"},      // a blank before the "%": no percentage
-      {"5 % + $25", 1200, "25.00"},
-      {"$25 + 5%", 1200, "85.00"},  // either order
-      {"4.5%", 2000, "90.00"},
-      {"2%+$10", 4000, "90.00"},
+      {"5%", 1200'00, "60.00"},
+      {"5% + $25", 1200'00, "85.00"},
+      {"$100", 1200'00, "100.00"},
+      {"", 1200'00, "0.00"},
+      {"monthly", 1200'00, "0.00"},  // neither sign
+      {"5 %", 1200'00, "0.00"},      // a blank before the "%": no percentage
+      {"5 % + $25", 1200'00, "25.00"},
+      {"$25 + 5%", 1200'00, "85.00"},  // either order
+      {"4.5%", 2000'00, "90.00"},
+      {"2%+$10", 4000'00, "90.00"},
       {"$50.00", 0, "50.00"},
-      {"6%", 333.33, "20.00"},                      // 19.9998, rounded once, when written
-      {"10% of rent, 2% of fees", 1000, "100.00"},  // the first "%" counts
-      {"5%", -400, "-20.00"},
+      {"6%", 333'33, "20.00"},                      // 19.9998, rounded once, to the cent
+      {"10% of rent, 2% of fees", 1000'00, "100.00"},  // the first "%" counts
+      {"5%", -400'00, "-20.00"},
+      {"1.2.5%", 1000'00, "12.00"},  // the number ends at its second point
+      // A fee of half a cent rounds away from zero; in doubles 50.025 and
+      // 100.005 lie just below the half and came out a cent short.
+      {"5%", 1000'50, "50.03"},
+      {"10%", 1000'05, "100.01"},
+      {"5%", -1000'50, "-50.03"},
+      {"0.00000000000000001%", 999'999'999'999'999, "0.00"},  // 18 digits
+      {"0.000000000000000001%", 100, "terms out of range"},    // 19
+      {"000000000000000000000000005%", 100, "terms out of range"},
+      // The largest income at 100% is the largest fee; anything more is
+      // no figure at all.
+      {"100%", 999'999'999'999'999, "9999999999999.99"},
+      {"100% + $0.01", 999'999'999'999'999, "fee out of range"},
+      {"200%", 999'999'999'999'999, "fee out of range"},
+      {"$99999999999999999", 0, "terms out of range"},
+      {"1234567890123456789%", 100, "terms out of range"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(feeOnIncome(c.income, parseFeeTerms(c.terms)), c.fee)
-        << "\"" << c.terms << "\" on " << c.income;
+    EXPECT_EQ(feeText(c.terms, c.income), c.fee) << "\"" << c.terms << "\" on " << c.income;
   }
 }
 
@@ -129,16 +156,59 @@ TEST_F(FeeTest, IncomeOfThePmAccountsOrOfEveryIncomeAccount) {
   struct Case {
     const char* name;
     PmAccounts pm;
-    double income;
+    Cents income;
   } cases[] = {
-      {"PM1 alone: its first amount", {"4010"}, 1200.00},
-      {"two PM settings", {"4010", "4030"}, 1245.50},
-      {"without PM settings: the first amounts of 4010, 4020, 4030", {}, 1545.50},
+      {"PM1 alone: its first amount", {"4010"}, 1200'00},
+      {"two PM settings", {"4010", "4030"}, 1245'50},
+      {"without PM settings: the first amounts of 4010, 4020, 4030", {}, 1545'50},
   };
   for (const Case& c : cases) {
-    double income = -1;
+    Cents income = -1;
     EXPECT_FALSE(tryPropertyIncome(gLedgerFile, c.pm, &income)) << c.name;
-    EXPECT_DOUBLE_EQ(income, c.income) << c.name;
+    EXPECT_EQ(income, c.income) << c.name;
+  }
+}
+
+// Incomes past what doubles hold to the cent add up exactly; an income or
+// a fee past the largest amount, or an amount that does not read, ends
+// the computation with a fault that names it, never with a figure.
+TEST_F(FeeTest, LargeIncomesAreExactAndThoseBeyondTheLargestAreFaults) {
+  addProperty({kUserProperty, "10%",
+               {{"4010", {"7000000000000.01", "0.00"}},
+                {"4020", {"2999999999999.98", "0.00"}},
+                {"4030", {"0.01", "0.00"}}}});
+  Cents income = 0;
+  ASSERT_FALSE(tryPropertyIncome(gLedgerFile, {"4010", "4020"}, &income));
+  EXPECT_EQ(income, 999'999'999'999'999);
+  std::string fee;
+  ASSERT_FALSE(tryManagementFee(gLedgerFile, {"4010", "4020"}, "10% + $0.01", &fee));
+  EXPECT_EQ(fee, "1000000000000.01");  // 999,999,999,999.9999, rounded, and the cent
+
+  struct Case {
+    const char* name;
+    PmAccounts pm;
+    const char* terms;
+    const char* step;
+    const char* key;
+    const char* detail;
+  } cases[] = {
+      {"an income past the largest amount", {"4010", "4020", "4030"}, "10%",
+       "locating account total", "4030",
+       "the income of OAKS would pass the largest amount, 9999999999999.99"},
+      {"a fee past the largest amount", {"4010", "4020"}, "100% + $1", "computing management fee",
+       kUserProperty, "the management fee of OAKS would pass the largest amount, 9999999999999.99"},
+      {"a fixed amount that does not read", {"4030"}, "$12345678901234567", "computing management fee",
+       kUserProperty, "fee terms of OAKS: $12345678901234567 is more than an amount holds"},
+  };
+  for (const Case& c : cases) {
+    fee = "untouched";
+    const MaybeFault fault = tryManagementFee(gLedgerFile, c.pm, c.terms, &fee);
+    ASSERT_TRUE(fault) << c.name;
+    EXPECT_EQ(fault->status, kAmountOutOfRange) << c.name;
+    EXPECT_EQ(fault->step, c.step) << c.name;
+    EXPECT_EQ(fault->keyValue, c.key) << c.name;
+    EXPECT_EQ(fault->detail, c.detail) << c.name;
+    EXPECT_EQ(fee, "untouched") << c.name;
   }
 }
 
@@ -166,7 +236,7 @@ TEST_F(FeeTest, AMissingAccountRecordOrDefinitionIsAFault) {
       {"a PM account outside the chart", {"4090"}, "locating account total", "4090"},
   };
   for (const Case& c : cases) {
-    double income = -1;
+    Cents income = -1;
     const MaybeFault fault = tryPropertyIncome(gLedgerFile, c.pm, &income);
     ASSERT_TRUE(fault) << c.name;
     EXPECT_EQ(fault->step, c.step) << c.name;
@@ -176,7 +246,7 @@ TEST_F(FeeTest, AMissingAccountRecordOrDefinitionIsAFault) {
   }
 
   ASSERT_EQ(gLedgerFile.deleteEntry(10, "", 1), kOk);
-  double income = -1;
+  Cents income = -1;
   const MaybeFault fault = tryPropertyIncome(gLedgerFile, {}, &income);
   ASSERT_TRUE(fault);
   EXPECT_EQ(fault->step, "locating ledger definition");

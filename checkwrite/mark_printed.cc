@@ -42,7 +42,10 @@ MaybeFault tryRetireOldNumber(kf::KeyedFile& checks, std::string_view oldNumber,
       checks.deleteEntry(kCheckNumberIndex, zeroPadNumber(oldNumber, kNumberWidth), id);
   if (s != kf::kOk && s != kf::kNotFound) return FileFault{"deleting check number key", "", "", s};
   if (!positivePay) return std::nullopt;
-  std::optional<IssueRecord> issued = findIssueRecord(checks, oldNumber, kIssuedEntry, id);
+  std::optional<IssueRecord> issued;
+  if (MaybeFault fault = tryFindIssueRecord(checks, oldNumber, kIssuedEntry, id, &issued)) {
+    return fault;
+  }
   if (!issued) return std::nullopt;
   IssueRecord v = *issued;
   v.kind = kVoidEntry;

@@ -41,9 +41,6 @@ constexpr int kOwnerNameWidth = 10;
 constexpr int kAmountWidth = 10;
 constexpr int kAmountDecimals = 2;
 
-// Whole cents, the unit an amount is compared in.
-long long cents(double amount) { return std::llround(amount * 100); }
-
 // The owner file of the current group, and the owner the browsing stands on.
 class OwnerBrowse {
  public:
@@ -115,12 +112,24 @@ class OwnerBrowse {
   double share_ = 0;
 };
 
+// The reserve of the current property, exactly; a reserve more than an
+// amount holds is reported, not guessed at.
+Cents propertyReserve() {
+  const std::string property = propertyRecord(gChain.currentProperty);
+  const std::string_view text = fieldAt(property, layout::property::kReserveField);
+  const std::optional<Cents> reserve = readCents(text);
+  if (!reserve) {
+    reportFault(FileFault{"reading reserve amount", "Property", gChain.currentProperty,
+                          kAmountOutOfRange, fileNameOf(gPropertyFile),
+                          unreadableAmountDetail("reserve of " + gChain.currentProperty, text)});
+  }
+  return *reserve;
+}
+
 // The amount for the selected owner: the offered share of the cash above
 // the reserve, or one typed; empty for none.
-std::string askWithdrawalAmount(double cash, double share) {
-  const std::string property = propertyRecord(gChain.currentProperty);
-  const double reserve = textToAmount(fieldAt(property, layout::property::kReserveField));
-  const std::string offered = ownerWithdrawalDefault(cash, reserve, share);
+std::string askWithdrawalAmount(Cents cash, double share) {
+  const std::string offered = ownerWithdrawalDefault(cash, propertyReserve(), share);
   std::string typed;
   if (offered.empty()) {
     showMessage(kNoCashAboveReserve);
@@ -148,15 +157,16 @@ void buildWithdrawalCheck(const std::string& account, const std::string& amount)
 
 }  // namespace
 
-std::string ownerWithdrawalDefault(double cash, double reserve, double share) {
-  const double amount = (cash - reserve) * share / 100;
-  if (cents(amount) < 1) return {};
-  return amountToText(amount, kAmountDecimals);
+std::string ownerWithdrawalDefault(Cents cash, Cents reserve, double share) {
+  // Both lie within the largest amount, so their difference fits.
+  const Cents amount = std::llround(static_cast<long double>(cash - reserve) * share / 100);
+  if (amount < 1) return {};
+  return centsToText(amount);
 }
 
 std::string ownerWithdrawalAmount(std::string_view typed, std::string_view offered) {
-  const double amount = textToAmount(typed);
-  if (cents(amount) >= 1) return amountToText(amount, kAmountDecimals);
+  const Cents amount = textToCents(typed);
+  if (amount >= 1) return centsToText(amount);
   return std::string(offered);
 }
 
@@ -176,7 +186,7 @@ int ownerWithdrawalCheck() {
     waitForKey();
     return -1;
   }
-  double cash = showSpecialCheckScreen();
+  Cents cash = showSpecialCheckScreen();
 
   OwnerBrowse browse(owners, gChain.currentProperty);
   bool anyAdded = false;

@@ -7,10 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "records/numbers.h"
+
 // The amount offered to an owner: (cash - reserve) x share / 100 as
-// two-decimal text. Empty when that is not at least 0.01: the property has
-// no cash above its reserve to share out, and nothing is offered.
-std::string ownerWithdrawalDefault(double cash, double reserve, double share);
+// two-decimal text, the difference taken exactly in cents and the share of
+// it rounded to the nearest cent (a half cent away from zero). Empty when
+// that is not at least 0.01: the property has no cash above its reserve to
+// share out, and nothing is offered.
+std::string ownerWithdrawalDefault(Cents cash, Cents reserve, double share);
 
 // The amount a withdrawal takes: an amount typed of at least 0.01, as
 // two-decimal text; otherwise the offered one, which may be empty (no

@@ -8,24 +8,28 @@ namespace {
 
 TEST(OwnerWithdrawal, OfferedShareOfTheCashAboveTheReserve) {
   struct Case {
-    double cash;
-    double reserve;
+    Cents cash;
+    Cents reserve;
     double share;
     const char* offered;  // empty: nothing offered
   } cases[] = {
-      {10000.00, 2000.00, 50, "4000.00"},
-      {10000.00, 2000.00, 100, "8000.00"},
-      {10000.00, 2000.00, 33.33, "2666.40"},
-      {10000.00, 0, 25, "2500.00"},
-      {2000.01, 2000.00, 100, "0.01"},
-      {2000.00, 2000.00, 50, ""},  // nothing above the reserve
-      {1500.00, 2000.00, 50, ""},  // cash below the reserve
-      {-300.00, 0, 100, ""},
-      {10000.00, 2000.00, 0, ""},
+      {1000000, 200000, 50, "4000.00"},
+      {1000000, 200000, 100, "8000.00"},
+      {1000000, 200000, 33.33, "2666.40"},
+      {1000000, 0, 25, "2500.00"},
+      {200001, 200000, 100, "0.01"},
+      // Half of 1.15 is 0.575, a half cent up; 1.15 as a double is a hair
+      // below it, which gave 0.57.
+      {115, 0, 50, "0.58"},
+      {kMaxCents, 1, 100, "9999999999999.98"},
+      {200000, 200000, 50, ""},  // nothing above the reserve
+      {150000, 200000, 50, ""},  // cash below the reserve
+      {-30000, 0, 100, ""},
+      {1000000, 200000, 0, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ownerWithdrawalDefault(c.cash, c.reserve, c.share), c.offered)
-        << c.cash << " - " << c.reserve << " at " << c.share << "%";
+        << c.cash << " - " << c.reserve << " cents at " << c.share << "%";
   }
 }
 

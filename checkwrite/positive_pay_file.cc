@@ -12,8 +12,8 @@ constexpr int kCountWidth = 8;
 constexpr int kTotalWidth = 15;
 
 // An amount in the file's form: 1234.56, or 123456 in cents.
-std::string amountText(const PositivePaySettings& s, double amount) {
-  std::string text = amountToText(amount, 2);
+std::string amountText(const PositivePaySettings& s, Cents amount) {
+  std::string text = centsToText(amount);
   if (s.cents) {
     text.erase(text.find('.'), 1);
     const std::size_t digit = text.find_first_not_of('0');
@@ -102,7 +102,7 @@ bool detail(const PositivePaySettings& s, const Values& v, std::string* line,
 
 // The header or trailer record.
 bool summary(const PositivePaySettings& s, char kind, std::string_view date, std::size_t count,
-             double total, std::string* line, std::string* problem) {
+             Cents total, std::string* line, std::string* problem) {
   const std::string countText = std::to_string(count);
   const std::string totalText = amountText(s, total);
   if (!s.fixed) {
@@ -134,18 +134,36 @@ std::string positivePayDate(const PositivePaySettings& settings, std::string_vie
   return std::to_string(fullYear(yy)) + std::string(mmddyy.substr(0, 4));
 }
 
+bool positivePayTotal(const std::vector<IssueRecord>& records, Cents* total,
+                      std::string* problem) {
+  Cents sum = 0;
+  for (const IssueRecord& r : records) {
+    const std::optional<Cents> amount = readCents(r.amount);
+    if (!amount) {
+      *problem = "check " + r.number + ": the amount " + r.amount + " is more than an amount holds";
+      return false;
+    }
+    sum += *amount;  // both within the largest amount: no overflow
+    if (!centsInRange(sum)) {
+      *problem = "the total of the checks would pass the largest amount, " + centsToText(kMaxCents);
+      return false;
+    }
+  }
+  *total = sum;
+  return true;
+}
+
 bool positivePayText(const PositivePaySettings& settings, const std::vector<IssueRecord>& records,
                      std::string_view fileDate, std::string* text, std::string* problem) {
   text->clear();
-  double total = 0;
+  Cents total = 0;
+  if (!positivePayTotal(records, &total, problem)) return false;
   std::string body;
   for (const IssueRecord& r : records) {
-    const double amount = textToAmount(r.amount);
-    total += amount;
     const Values v{settings.account,
                    r.number,
                    positivePayDate(settings, r.issueDate),
-                   amountText(settings, amount),
+                   amountText(settings, textToCents(r.amount)),  // read above
                    r.payee,
                    r.kind == kVoidEntry ? settings.voidCode : settings.issueCode};
     std::string line;

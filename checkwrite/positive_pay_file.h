@@ -24,11 +24,17 @@
 #include <vector>
 
 #include "disburse/issue_register.h"
+#include "records/numbers.h"
 #include "records/positive_pay_settings.h"
+
+// The total of the records' amounts, added in cents. False, with the
+// reason, when an amount does not read (more than an amount holds; the
+// reason names the check) or the total would pass the largest amount.
+bool positivePayTotal(const std::vector<IssueRecord>& records, Cents* total, std::string* problem);
 
 // The file's text for the records (register entries, in order) written on
 // `fileDate` (MMDDYY). False, with the reason naming the check, when a
-// value does not fit its fixed column.
+// value does not fit its fixed column, or as positivePayTotal.
 bool positivePayText(const PositivePaySettings& settings, const std::vector<IssueRecord>& records,
                      std::string_view fileDate, std::string* text, std::string* problem);
 

@@ -15,6 +15,7 @@
 #include "records/numbers.h"
 #include "records/records.h"
 #include "records/run_state.h"
+#include "startup/run_end.h"
 
 namespace {
 
@@ -28,28 +29,40 @@ bool inRange(std::string_view value, const PaySelection& s) {
   return key >= zeroPadNumber(s.from, kNumberWidth) && key <= zeroPadNumber(s.to, kNumberWidth);
 }
 
-// Every entry of an index: key, record id and data.
+constexpr std::string_view kLocatingCheck = "locating disbursement";
+constexpr std::string_view kLocatingEntry = "locating issue record";
+
+// Every entry of an index: record id and data. Only the end of the index
+// ends the walk; a file that cannot be read is handed back in the words of
+// `step`, since a file written without the checks it stops at would tell
+// the bank less than it must know.
 template <typename Visit>
-void walk(kf::KeyedFile& file, int index, Visit visit) {
+MaybeFault walk(kf::KeyedFile& file, int index, std::string_view step, Visit visit) {
   std::string data(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
-  for (kf::Status s = file.first(index, data.data(), kf::kMaxDataLength); s == kf::kOk;
-       s = file.next(index, data.data(), kf::kMaxDataLength)) {
+  kf::Status s = file.first(index, data.data(), kf::kMaxDataLength);
+  for (; s == kf::kOk; s = file.next(index, data.data(), kf::kMaxDataLength)) {
     visit(file.currentRecordId(),
           std::string_view(data.data(), static_cast<std::size_t>(file.bytesRead())));
   }
+  if (s != kf::kNotFound) return FileFault{step, "", "", s, fileNameOf(file)};
+  return std::nullopt;
 }
 
 // The printed checks of the range, from the number index.
-void addPrintedChecks(kf::KeyedFile& checks, const PaySelection& selection,
-                      std::vector<IssueRecord>* out) {
+MaybeFault addPrintedChecks(kf::KeyedFile& checks, const PaySelection& selection,
+                            std::vector<IssueRecord>* out) {
   std::vector<std::pair<std::string, std::int32_t>> refs;
-  walk(checks, kCheckNumberIndex, [&](std::int32_t id, std::string_view data) {
-    refs.emplace_back(std::string(data.substr(0, data.find('\0'))), id);
-  });
+  if (MaybeFault fault = walk(checks, kCheckNumberIndex, kLocatingCheck,
+                              [&](std::int32_t id, std::string_view data) {
+                                refs.emplace_back(std::string(data.substr(0, data.find('\0'))), id);
+                              })) {
+    return fault;
+  }
   std::string stored(static_cast<std::size_t>(kMaxPackedCheck), '\0');
   for (const auto& [key, id] : refs) {
-    if (checks.find(kCheckPrimaryIndex, key, id, stored.data(), kMaxPackedCheck) != kf::kOk)
-      continue;
+    const kf::Status s = checks.find(kCheckPrimaryIndex, key, id, stored.data(), kMaxPackedCheck);
+    if (isFileError(s)) return FileFault{kLocatingCheck, "Key", key, s, fileNameOf(checks)};
+    if (s != kf::kOk) continue;  // a number entry without its check
     const std::string_view record(stored.data(), static_cast<std::size_t>(checks.bytesRead()));
     if (!printedBySystem(record)) continue;
     IssueRecord r;
@@ -58,10 +71,11 @@ void addPrintedChecks(kf::KeyedFile& checks, const PaySelection& selection,
     if (!inRange(selection.kind == PaySelection::kDates ? r.issueDate : r.number, selection))
       continue;
     r.amount = fieldAt(record, kCheckAmount);
-    r.payee = payeeOf(record);
+    if (MaybeFault fault = tryPayeeOf(record, &r.payee)) return fault;
     r.checkId = id;
     out->push_back(std::move(r));
   }
+  return std::nullopt;
 }
 
 std::string yyyymmdd(std::string_view mmddyy) {
@@ -71,33 +85,50 @@ std::string yyyymmdd(std::string_view mmddyy) {
 
 }  // namespace
 
-std::vector<IssueRecord> positivePayRecords(kf::KeyedFile& checks, const PaySelection& selection) {
-  std::vector<IssueRecord> records;
-  walk(checks, kIssueRegisterIndex, [&](std::int32_t id, std::string_view data) {
-    IssueRecord r = unpackIssueRecord(data, id);
-    if (selection.kind == PaySelection::kPending) {
-      if (r.reported.empty()) records.push_back(std::move(r));
-    } else if (r.kind == kVoidEntry &&
-               inRange(selection.kind == PaySelection::kDates ? r.voidDate : r.number, selection)) {
-      records.push_back(std::move(r));
-    }
-  });
-  if (selection.kind != PaySelection::kPending) addPrintedChecks(checks, selection, &records);
-  std::stable_sort(records.begin(), records.end(), [](const IssueRecord& a, const IssueRecord& b) {
-    const std::string ka = issueRegisterKey(a.number, a.kind);
-    const std::string kb = issueRegisterKey(b.number, b.kind);
-    return ka != kb ? ka < kb : a.checkId < b.checkId;
-  });
-  return records;
+MaybeFault positivePayRecords(kf::KeyedFile& checks, const PaySelection& selection,
+                              std::vector<IssueRecord>* records) {
+  records->clear();
+  MaybeFault fault =
+      walk(checks, kIssueRegisterIndex, kLocatingEntry, [&](std::int32_t id, std::string_view data) {
+        IssueRecord r = unpackIssueRecord(data, id);
+        if (selection.kind == PaySelection::kPending) {
+          if (r.reported.empty()) records->push_back(std::move(r));
+        } else if (r.kind == kVoidEntry &&
+                   inRange(selection.kind == PaySelection::kDates ? r.voidDate : r.number,
+                           selection)) {
+          records->push_back(std::move(r));
+        }
+      });
+  if (!fault && selection.kind != PaySelection::kPending) {
+    fault = addPrintedChecks(checks, selection, records);
+  }
+  if (fault) {
+    records->clear();
+    return fault;
+  }
+  std::stable_sort(records->begin(), records->end(),
+                   [](const IssueRecord& a, const IssueRecord& b) {
+                     const std::string ka = issueRegisterKey(a.number, a.kind);
+                     const std::string kb = issueRegisterKey(b.number, b.kind);
+                     return ka != kb ? ka < kb : a.checkId < b.checkId;
+                   });
+  return std::nullopt;
 }
 
 PayFileResult writePositivePayFile(kf::KeyedFile& checks, const PositivePaySettings& settings,
                                    const PaySelection& selection, std::string_view today) {
   PayFileResult result;
-  std::vector<IssueRecord> records = positivePayRecords(checks, selection);
+  std::vector<IssueRecord> records;
+  if (MaybeFault fault = positivePayRecords(checks, selection, &records)) {
+    result.fault = *fault;
+    return result;
+  }
   if (records.empty()) return result;
   std::string text;
-  if (!positivePayText(settings, records, today, &text, &result.problem)) return result;
+  if (!positivePayTotal(records, &result.total, &result.problem) ||
+      !positivePayText(settings, records, today, &text, &result.problem)) {
+    return result;
+  }
 
   std::error_code ignored;  // a directory that cannot be made fails the write
   std::filesystem::create_directories(settings.directory, ignored);
@@ -108,10 +139,7 @@ PayFileResult writePositivePayFile(kf::KeyedFile& checks, const PositivePaySetti
     return result;
   }
   result.written = true;
-  for (const IssueRecord& r : records) {
-    (r.kind == kVoidEntry ? result.voids : result.issued) += 1;
-    result.total += textToAmount(r.amount);
-  }
+  for (const IssueRecord& r : records) (r.kind == kVoidEntry ? result.voids : result.issued) += 1;
 
   const MaybeFault marked = inOneUnit("adding issue record", [&]() -> MaybeFault {
     for (IssueRecord& r : records) {
@@ -129,12 +157,16 @@ void reportToBankAfterPrinting() {
   if (!positivePayInUse()) return;
   PositivePaySettings settings;
   std::string problem;
-  if (!readPositivePaySettings(gSystemFile, &settings, &problem)) {
+  if (MaybeFault fault = readPositivePaySettings(gSystemFile, &settings, &problem)) {
+    reportFault(*fault);
+  }
+  if (!problem.empty()) {
     showError(">> No positive pay file: " + problem);
     waitForKey();
     return;
   }
   const PayFileResult r = writePositivePayFile(gChecksFile, settings, {}, gChain.currentDate);
+  if (r.fault) reportFault(*r.fault);
   if (r.written && r.problem.empty()) {
     showMessage(">> Positive pay file for the bank: " + r.path);
   } else if (r.written) {

@@ -132,6 +132,45 @@ TEST(PositivePayFile, AValueThatDoesNotFitIsRefused) {
   EXPECT_EQ(cut, "2000ACME\r\n2001SMIT\r\n1990CITY\r\n");
 }
 
+// The header and trailer total is added in cents: a hundred checks of
+// 99,999,999,999.99 total 9,999,999,999,999.00 exactly (added as doubles
+// they gave 9,999,999,999,999.02). A total past the largest amount, or an
+// amount that does not read, is refused with the reason; no file is made.
+TEST(PositivePayFile, TheTotalIsExactAndNeverPastTheLargestAmount) {
+  const PositivePaySettings s = settingsOf(
+      {{"PPACCOUNT", "42"}, {"PPCOLUMNS", "NUMBER"}, {"PPHEADER", "Y"}, {"PPAMOUNT", "CENTS"}});
+  std::vector<IssueRecord> records;
+  for (int n = 0; n < 100; ++n) {
+    records.push_back({kIssuedEntry, std::to_string(3000 + n), "122226", "99999999999.99", "BIG",
+                       "", "", n + 1});
+  }
+  std::string text, problem;
+  ASSERT_TRUE(positivePayText(s, records, "122926", &text, &problem)) << problem;
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "H,42,122926,100,999999999999900\r\n");
+  Cents total = 0;
+  ASSERT_TRUE(positivePayTotal(records, &total, &problem));
+  EXPECT_EQ(total, 999'999'999'999'900);
+
+  struct Case {
+    const char* name;
+    const char* amount;  // of one more check
+    const char* problem;
+  } cases[] = {
+      {"a total past the largest amount", "1.00",
+       "the total of the checks would pass the largest amount, 9999999999999.99"},
+      {"an amount that does not read", "12345678901234567.00",
+       "check 3100: the amount 12345678901234567.00 is more than an amount holds"},
+  };
+  for (const Case& c : cases) {
+    std::vector<IssueRecord> more = records;
+    more.push_back({kIssuedEntry, "3100", "122226", c.amount, "BIG", "", "", 101});
+    problem.clear();
+    EXPECT_FALSE(positivePayText(s, more, "122926", &text, &problem)) << c.name;
+    EXPECT_EQ(problem, c.problem) << c.name;
+    EXPECT_FALSE(positivePayTotal(more, &total, &problem)) << c.name;
+  }
+}
+
 TEST(PositivePaySettings, Refusals) {
   struct Case {
     Values settings;

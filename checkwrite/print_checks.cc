@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "disburse/check_number.h"
 #include "disburse/check_record.h"
 #include "disburse/check_totals.h"
+#include "disburse/entry_dialogue.h"
 #include "disburse/entry_screen.h"
 #include "disburse/help_notes.h"
 #include "disburse/posting_run.h"
@@ -22,11 +24,13 @@
 #include "disburse/reports_scan.h"
 #include "disburse/run_state.h"
 #include "records/dates.h"
+#include "records/file_fault.h"
 #include "records/numbers.h"
 #include "records/records.h"
 #include "records/run_state.h"
 #include "records/system_settings.h"
 #include "startup/fatal_posting.h"
+#include "startup/run_end.h"
 
 namespace {
 
@@ -43,6 +47,8 @@ constexpr std::string_view kNoPdf = ">> The check file could not be made: ";
 constexpr std::string_view kNotWhole =
     ">> The checks did not all go out whole. Look over the forms.";
 constexpr std::string_view kStopped = ">> Checks could not go out; printing stopped at check ";
+constexpr std::string_view kNoNumberLeft = ">> No check number left; printing stopped at check ";
+constexpr std::string_view kNumberTaken = " is already in the journal: printing stopped.";
 
 constexpr int kCheckTypeSize = 10;
 constexpr int kCheckNumberWidth = 10;
@@ -114,14 +120,56 @@ bool offerTestChecks(CheckFormType form, const PdfPlacement& pdf) {
 }
 
 // "Enter check number [n] : " with its help, offering nextCheckNumber;
-// the number entered (or offered) becomes nextCheckNumber.
+// the number entered (or offered) becomes nextCheckNumber. A number the
+// counter cannot follow is refused and asked again, never read short.
 void askFirstNumber() {
   const std::string offered = longToText(nextCheckNumber);
   std::string answer;
-  promptWithHelp("Enter check number [" + offered + "] : ", answer, kCheckNumberWidth,
-                 HelpNote::kCheckNumberNotes);
+  for (bool firstAsk = true;; firstAsk = false) {
+    promptWithHelp("Enter check number [" + offered + "] : ", answer, kCheckNumberWidth,
+                   HelpNote::kCheckNumberNotes, nullptr, firstAsk);
+    if (answer.empty() || counterCanFollow(answer)) break;
+    showCheckNumberTooHigh(answer);
+  }
   clearMessageLine();
   if (!answer.empty()) nextCheckNumber = textToLong(answer);
+}
+
+// The record id of the check the walk stands on in index 1.
+std::int32_t currentCheckId() {
+  const kf::Status s = gChecksFile.readCurrent(kCheckPrimaryIndex, nullptr, 0);
+  if (s != kf::kOk) reportFileError("regetting data", "", "", s, fileNameOf(gChecksFile));
+  return gChecksFile.currentRecordId();
+}
+
+// The first number after `number` that no check of the journal has and
+// the counter can follow; empty when there is none.
+std::optional<std::int32_t> nextFreeNumber(std::int32_t number) {
+  for (std::int64_t n = static_cast<std::int64_t>(number) + 1; n <= kHighestManualNumber; ++n) {
+    const std::string text = std::to_string(n);
+    if (!checkNumberInJournal(text)) return static_cast<std::int32_t>(n);
+  }
+  return std::nullopt;
+}
+
+// A check is never printed under a number that another check of the
+// journal has (a manual check, or one printed by an earlier run after the
+// counter was set back): the pass stops before it, so every check printed
+// so far keeps its form and its number, and the rest stay to be printed.
+// The user is told which number is taken and which one is free next, to
+// print the rest from it once the forms are lined up with it. True when
+// the pass has to stop.
+bool numberTakenByAnotherCheck() {
+  const std::string number = longToText(nextCheckNumber);
+  if (!checkNumberInJournal(number, currentCheckId())) return false;
+  showError(">> Check number " + number + std::string(kNumberTaken));
+  if (const std::optional<std::int32_t> free = nextFreeNumber(nextCheckNumber)) {
+    showCause(">> The next number no check has is " + longToText(*free) +
+              ": print the rest from it");
+  }
+  waitForKey();
+  clearCauseLine();
+  return true;
 }
 
 struct Pass {
@@ -134,13 +182,13 @@ struct Pass {
 Pass printPass(CheckFormType form, bool select, const std::string& from, const std::string& to,
                CheckOutput& output) {
   Pass pass;
-  double cash = 0;
+  Cents cash = 0;
   if (select) {
-    cash = accountBalance(gLedgerFile, gCashAccount);
+    cash = accountBalanceInCents(gLedgerFile, gCashAccount);
     showScreenTitle(kSelectTitle);
     clearWorkArea();
     showCheckLabels(true);
-    showCashInBank(cash);
+    showCashInBank(centsToAmount(cash));
   }
   CheckRangeScan scan(kCheckDueIndex, from, to);
   while (scan.next()) {
@@ -152,6 +200,13 @@ Pass printPass(CheckFormType form, bool select, const std::string& from, const s
         take = askYesNo(kSelectThisQuestion) == 'Y';
       }
       if (take) {
+        // The counter could not follow this number: the pass ends before it.
+        if (!counterCanFollow(longToText(nextCheckNumber))) {
+          showError(std::string(kNoNumberLeft) + longToText(nextCheckNumber) + ".");
+          waitForKey();
+          break;
+        }
+        if (numberTakenByAnotherCheck()) break;
         gFields.set(kCheckNumber, longToText(nextCheckNumber));
         if (!printCheckForm(form, output)) {
           pass.stopped = true;
@@ -159,13 +214,13 @@ Pass printPass(CheckFormType form, bool select, const std::string& from, const s
           break;
         }
         pass.printed = true;
-        cash -= textToAmount(gFields.text(kCheckAmount));
+        cash = addToTotal(cash, -checkAmountCents(gFields.text(kCheckAmount)));
         nextCheckNumber = static_cast<std::int32_t>(static_cast<std::int64_t>(nextCheckNumber) + 1);
       }
     }
     if (select) {
       clearCheck(false);
-      showCashInBank(cash);
+      showCashInBank(centsToAmount(cash));
     }
   }
   return pass;
@@ -203,15 +258,19 @@ bool printCheckForm(CheckFormType form, CheckOutput& output) {
 }
 
 void printChecks() {
-  std::string setting;
-  if (!readSystemSetting(gSystemFile, "CHECKTYPE", kCheckTypeSize, &setting)) {
+  std::optional<std::string> setting;
+  if (MaybeFault fault = readSystemSetting(gSystemFile, "CHECKTYPE", kCheckTypeSize, &setting)) {
+    reportFault(*fault);
+  }
+  if (!setting) {
     showMessage(kNoCheckType);
     waitForKey();
     clearMessageLine();
     return;
   }
-  const CheckFormType form = checkFormType(setting);
-  const PdfPlacement pdf = readPdfPlacement(gSystemFile);
+  const CheckFormType form = checkFormType(*setting);
+  PdfPlacement pdf;
+  if (MaybeFault fault = readPdfPlacement(gSystemFile, &pdf)) reportFault(*fault);
   loadNextCheckNumber();
   showScreenTitle(kTitle);
   clearWorkArea();

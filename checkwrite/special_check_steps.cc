@@ -1,7 +1,5 @@
 #include "checkwrite/special_check_steps.h"
 
-#include <cmath>
-
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -35,7 +33,7 @@ constexpr int kRecordDatesWidth = 35;
 constexpr int kHeaderItemsRow = 2;
 
 // A check is worth writing when it pays at least one cent.
-bool aboveZero(std::string_view amount) { return std::llround(textToAmount(amount) * 100) >= 1; }
+bool aboveZero(std::string_view amount) { return checkAmountCents(amount) >= 1; }
 
 }  // namespace
 
@@ -60,14 +58,14 @@ void setSpecialCheckFields() {
   gFields.set(kCheckPostStatus, "Y");
 }
 
-double showSpecialCheckScreen() {
+Cents showSpecialCheckScreen() {
   showCheckLabels(true);
-  const double cash = accountBalance(gLedgerFile, gCashAccount);
-  showCashInBank(cash);
+  const Cents cash = accountBalanceInCents(gLedgerFile, gCashAccount);
+  showCashInBank(centsToAmount(cash));
   return cash;
 }
 
-CheckOutcome completeSpecialCheck(double* cash) {
+CheckOutcome completeSpecialCheck(Cents* cash) {
   showCheck(false);
   askDueDate();
   const int lines = changeLines();
@@ -84,8 +82,8 @@ CheckOutcome completeSpecialCheck(double* cash) {
     return CheckOutcome::kDeclined;
   }
   if (MaybeFault fault = tryAddSpecialCheck(gChecksFile, lines)) reportFault(*fault);
-  *cash -= textToAmount(gFields.text(kCheckAmount));
-  showCashInBank(*cash);
+  *cash = addToTotal(*cash, -checkAmountCents(gFields.text(kCheckAmount)));
+  showCashInBank(centsToAmount(*cash));
   return CheckOutcome::kAdded;
 }
 

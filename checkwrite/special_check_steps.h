@@ -11,6 +11,7 @@
 
 #include "keyedfile/keyed_file.h"
 #include "records/file_fault.h"
+#include "records/numbers.h"
 
 // The record of the property with exactly this id (property index 1),
 // whole; empty when there is none.
@@ -23,7 +24,7 @@ void setSpecialCheckFields();
 // Draws the check screen's labels and line header and shows the cash
 // figure, the balance of the "CASH" account of the current property, which
 // it returns. Ends the run when that account record is missing.
-double showSpecialCheckScreen();
+Cents showSpecialCheckScreen();
 
 enum class CheckOutcome { kAdded, kDeclined, kNotAboveZero };
 
@@ -34,7 +35,7 @@ enum class CheckOutcome { kAdded, kDeclined, kNotAboveZero };
 // the figure again; N shows ">> Note! Record not entered!!" with the bell.
 // A check without lines or whose amount is not above zero is not offered:
 // the reason stands highlighted on the message line until a key is pressed.
-CheckOutcome completeSpecialCheck(double* cash);
+CheckOutcome completeSpecialCheck(Cents* cash);
 
 // The note of a check declined, as completeSpecialCheck shows it, for a
 // screen that clears the message line before its next question.

@@ -1,5 +1,6 @@
 #include "disburse/change_delete.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "disburse/check_number.h"
 #include "disburse/check_record.h"
 #include "disburse/entry_dialogue.h"
 #include "disburse/entry_lines.h"
@@ -68,9 +70,14 @@ class Browse {
   void showFound();
   void showNone();
 
+  // A number typed for the check shown, once mayTakeCheckNumber took it;
+  // false at Return.
+  bool askNewNumber();
+
   Cents cash_ = 0;
   bool changed_ = false;
   State state_ = State::kSearch;
+  std::int32_t id_ = 0;  // the record id of the check shown
   char record_[kMaxPackedCheck] = {};
 };
 
@@ -86,6 +93,7 @@ bool Browse::settle(kf::Status s, bool forward) {
       reportFileError("locating disbursement", "", "", s, fileNameOf(gChecksFile));
     }
     if (s != kf::kOk) return false;
+    id_ = gChecksFile.currentRecordId();
     unpackCheckRecord(std::string_view(record_, static_cast<std::size_t>(gChecksFile.bytesRead())));
     if (isShownHere(gFields.text(kCheckType))) return true;
     s = forward ? gChecksFile.next(kCheckPrimaryIndex, record_, kMaxPackedCheck)
@@ -131,15 +139,24 @@ void Browse::move(bool forward) {
   }
 }
 
+bool Browse::askNewNumber() {
+  std::string answer;
+  for (;;) {
+    if (promptField(kNumberPrompt, "", answer, kCheckNumberWidth) <= 0) return false;
+    // The check keeps its own number without a question.
+    if (mayTakeCheckNumber(answer, id_)) break;
+  }
+  clearMessageLine();
+  gFields.set(kCheckNumber, answer);
+  showCheckNumberValue();
+  return true;
+}
+
 void Browse::change() {
   const Cents before = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
   const int lines = changeLines();
 
-  std::string answer;
-  if (promptField(kNumberPrompt, "", answer, kCheckNumberWidth) > 0) {
-    gFields.set(kCheckNumber, answer);
-    showCheckNumberValue();
-  }
+  const bool renumbered = askNewNumber();
   askPrintStatus();
   const char post = askYesNo(kPostQuestion);
   if (post == 'Y') {
@@ -148,6 +165,7 @@ void Browse::change() {
     gFields.set(kCheckPostStatus, "N");
   }
   showPrintAndPostStatus();
+  std::string answer;
   if (promptDate(kDuePrompt, answer) > 0) {
     gFields.set(kCheckDueDate, answer);
     showDueDateValue();
@@ -161,7 +179,12 @@ void Browse::change() {
   if (askYesNo(kSaveQuestion) == 'Y') {
     changed_ = true;
     const Cents after = countedAmount(gFields.text(kCheckPostStatus), gFields.text(kCheckAmount));
-    rewriteCheckRecord(lines);
+    // A number typed moves the counter past it, so it is not offered again.
+    if (renumbered) {
+      rewriteRenumberedCheck(lines);
+    } else {
+      rewriteCheckRecord(lines);
+    }
     showLastUpdateDate(gFields.text(kCheckLastUpdate));
     cash_ = addToTotal(cash_, before - after);
     showCashInBank(centsToAmount(cash_));

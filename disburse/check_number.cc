@@ -1,6 +1,8 @@
 #include "disburse/check_number.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -9,12 +11,17 @@
 #include "keyedfile/unit_of_work.h"
 #include "records/keys.h"
 #include "records/numbers.h"
+#include "records/records.h"
 #include "startup/run_end.h"
 
 namespace {
 
 constexpr std::string_view kCounterKey = "NEXT";
-constexpr int kCounterSize = 12;  // the text read, terminator included
+// The counter's text is read with room to spare, so that a number written
+// with many leading zeros by another program is not cut short.
+constexpr int kCounterSize = 32;
+constexpr std::size_t kCounterShown = 12;  // of a counter refused, in the report
+constexpr std::string_view kLocatingCounter = "locating next check number";
 constexpr std::int32_t kFirstNumber = 1;
 constexpr std::string_view kStoringCounter = "storing next check number";
 constexpr int kNumberKeyWidth = 10;
@@ -40,13 +47,18 @@ std::optional<std::int32_t> counterAfter(std::int32_t counter, std::string_view 
   return std::max<std::int64_t>(counter, value + 1);
 }
 
-bool checkNumberInJournal(std::string_view number) {
-  const kf::Status s = gChecksFile.find(kCheckNumberIndex, zeroPadNumber(number, kNumberKeyWidth), 0,
-                                        nullptr, 0);
+bool checkNumberInJournal(std::string_view number, std::optional<std::int32_t> except) {
+  const std::string key = zeroPadNumber(number, kNumberKeyWidth);
+  // The entries of the number lie together, in the order of their ids.
+  kf::Status s = gChecksFile.find(kCheckNumberIndex, key, 0, nullptr, 0);
+  for (; s == kf::kOk || s == kSameKeyOtherId; s = gChecksFile.next(kCheckNumberIndex, nullptr, 0)) {
+    if (gChecksFile.currentKey() != key) return false;
+    if (except != gChecksFile.currentRecordId()) return true;
+  }
   if (isFileError(s)) {
     reportFileError("locating disbursement", "", "", s, fileNameOf(gChecksFile));
   }
-  return (s == kf::kOk || s == kSameKeyOtherId);
+  return false;
 }
 
 void loadNextCheckNumber() {
@@ -55,13 +67,25 @@ void loadNextCheckNumber() {
   // Only a journal without the entry starts again at 1: one that cannot be
   // read would offer numbers the bank has paid.
   if (isFileError(s)) {
-    reportFileError("locating next check number", "", "", s, fileNameOf(gChecksFile));
+    reportFileError(kLocatingCounter, "", "", s, fileNameOf(gChecksFile));
   }
   if (s != kf::kOk) {
     nextCheckNumber = kFirstNumber;
     return;
   }
-  nextCheckNumber = textToLong(std::string_view(text, static_cast<std::size_t>(gChecksFile.bytesRead())));
+  const std::string_view stored(text, strnlen(text, static_cast<std::size_t>(gChecksFile.bytesRead())));
+  const std::optional<std::int32_t> counter = readLong(stored);
+  // A counter past what paydesk counts to, written by another program, is
+  // never taken for the smaller number its first digits make: that number
+  // may be one the bank has paid.
+  if (!counter) {
+    const std::string file = fileNameOf(gChecksFile);
+    reportFault(FileFault{kLocatingCounter, "", "", kNumberOutOfRange, file,
+                          "the check-number counter of " + file + ", " +
+                              std::string(stored.substr(0, kCounterShown)) + ", is past " +
+                              longToText(std::numeric_limits<std::int32_t>::max())});
+  }
+  nextCheckNumber = *counter;
 }
 
 kf::Status storeNextCheckNumber(kf::KeyedFile& checks) {
@@ -75,14 +99,45 @@ void storeNextCheckNumberOrEnd() {
   if (s != kf::kOk) reportFileError(kStoringCounter, "", "", s, fileNameOf(gChecksFile));
 }
 
-MaybeFault tryAddCheckAndCounter(kf::KeyedFile& checks, int lineCount) {
+namespace {
+
+// The write of a check, then the counter, as one unit of work; a refused
+// commit in the words of `commitStep`.
+template <typename Write>
+MaybeFault withCounter(kf::KeyedFile& checks, std::string_view commitStep, Write write) {
   kf::UnitOfWork unit;
-  if (MaybeFault fault = tryAddCheckRecord(checks, lineCount)) return fault;
+  if (MaybeFault fault = write()) return fault;
   const kf::Status s = storeNextCheckNumber(checks);
   if (s != kf::kOk) return FileFault{kStoringCounter, "", "", s, fileNameOf(checks)};
-  return commitUnit(unit, {"adding check record", "", "", kf::kOk, fileNameOf(checks)});
+  return commitUnit(unit, {commitStep, "", "", kf::kOk, fileNameOf(checks)});
+}
+
+}  // namespace
+
+MaybeFault tryAddCheckAndCounter(kf::KeyedFile& checks, int lineCount) {
+  return withCounter(checks, "adding check record",
+                     [&] { return tryAddCheckRecord(checks, lineCount); });
 }
 
 void addCheckAndCounter(int lineCount) {
   if (MaybeFault fault = tryAddCheckAndCounter(gChecksFile, lineCount)) reportFault(*fault);
+}
+
+MaybeFault tryRewriteCheckAndCounter(kf::KeyedFile& checks, int lineCount) {
+  return withCounter(checks, "updating check record",
+                     [&] { return tryRewriteCheckRecord(checks, lineCount); });
+}
+
+void rewriteRenumberedCheck(int lineCount) {
+  // The counter as the file holds it: this screen may run before anything
+  // has loaded it.
+  loadNextCheckNumber();
+  const std::int32_t moved =
+      counterAfter(nextCheckNumber, gFields.text(kCheckNumber)).value_or(nextCheckNumber);
+  if (moved == nextCheckNumber) {
+    rewriteCheckRecord(lineCount);
+    return;
+  }
+  nextCheckNumber = moved;
+  if (MaybeFault fault = tryRewriteCheckAndCounter(gChecksFile, lineCount)) reportFault(*fault);
 }

@@ -28,11 +28,17 @@ std::optional<std::int32_t> counterAfter(std::int32_t counter, std::string_view 
 // The highest number a manual check may have, the counter holding the
 // number after it.
 inline constexpr std::int32_t kHighestManualNumber = 2147483646;
+// Can the counter follow a check of this number (counterAfter not empty)?
+inline bool counterCanFollow(std::string_view number) {
+  return counterAfter(kHighestManualNumber, number).has_value();
+}
 
 // Has a check of the journal this number (index 4, the number zero-filled
-// to 10)? A checks file that cannot be read ends the run through the fatal
-// report ("locating disbursement").
-bool checkNumberInJournal(std::string_view number);
+// to 10), a check other than the one with record id `except` when given?
+// A checks file that cannot be read ends the run through the fatal report
+// ("locating disbursement").
+bool checkNumberInJournal(std::string_view number,
+                          std::optional<std::int32_t> except = std::nullopt);
 
 // Writes the counter back to `checks` (add or replace) and returns the
 // status. storeNextCheckNumberOrEnd writes it to gChecksFile and ends the
@@ -49,5 +55,17 @@ void storeNextCheckNumberOrEnd();
 // without "try" ends the run through the fatal report on a fault.
 MaybeFault tryAddCheckAndCounter(kf::KeyedFile& checks, int lineCount);
 void addCheckAndCounter(int lineCount);
+
+// Rewrites the check current in index 1 of `checks` from the working copy
+// (tryRewriteCheckRecord) and stores the counter with it, as one unit of
+// work. Faults as for tryRewriteCheckRecord, and "storing next check
+// number".
+MaybeFault tryRewriteCheckAndCounter(kf::KeyedFile& checks, int lineCount);
+// The rewrite of a check whose number was changed (change and delete):
+// when the counter stored in gChecksFile would offer that number or one
+// below it later, the counter moves past it, written with the check;
+// otherwise the rewrite alone (rewriteCheckRecord). Ends the run through
+// the fatal report on a fault.
+void rewriteRenumberedCheck(int lineCount);
 
 #endif  // DISBURSE_CHECK_NUMBER_H_

@@ -378,6 +378,33 @@ TEST_F(CheckRecordTest, AManualCheckIsAddedWithTheCounterItTookItsNumberFrom) {
   EXPECT_EQ(gChecksFile.find(kCheckNumberIndex, "0000001500", 0, nullptr, 0), 1);
 }
 
+// The counter is read exactly: a text that goes past what paydesk counts
+// to ends the run, naming the file, instead of giving the smaller number
+// its first digits make.
+TEST_F(CheckRecordTest, TheCounterIsReadExactlyOrRefused) {
+  auto storeCounter = [](std::string_view text) {
+    const std::string data = std::string(text) + '\0';
+    ASSERT_EQ(gChecksFile.store(kCheckControlIndex, "NEXT", 0, data.data(),
+                                static_cast<int>(data.size())),
+              kOk);
+  };
+  for (auto [text, counter] : {std::pair{"2147483647", 2147483647},
+                               std::pair{"000000000000000001500", 1500}}) {
+    storeCounter(text);
+    loadNextCheckNumber();
+    EXPECT_EQ(nextCheckNumber, counter) << text;
+  }
+  storeCounter("9999999999");
+  EXPECT_EXIT(
+      {
+        prepareReportProcess();
+        loadNextCheckNumber();
+      },
+      testing::ExitedWithCode(kPaydeskExit),
+      "Error in locating next check number\\. Error = -51.*Please copy error message and call "
+      "Velmark.*>> The check-number counter of checks\\.fle, 9999999999, is past 2147483647");
+}
+
 TEST_F(CheckRecordTest, ARefusedWriteEndsTheRunWithItsReport) {
   // Nothing is current in index 1, so the check cannot be read again.
   EXPECT_EXIT(
@@ -528,6 +555,14 @@ const CheckWrite kCheckWrites[] = {
      [] {
        EXPECT_EQ(gChecksFile.find(1, "AB12      950314", 0, nullptr, 0), 1);
        return tryDeleteCheckRecord(gChecksFile);
+     }},
+    {"RewriteWithTheCounter",
+     [] {
+       EXPECT_EQ(gChecksFile.find(1, "AB12      950314", 0, nullptr, 0), 1);
+       load(vendorCheck());
+       gFields.set(kCheckNumber, "1600");
+       nextCheckNumber = 1601;
+       return tryRewriteCheckAndCounter(gChecksFile, 1);
      }},
 };
 

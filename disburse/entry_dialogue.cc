@@ -130,23 +130,29 @@ std::string askCheckNumber(std::int32_t offered, bool showHelpLine) {
   return answer.empty() ? number : answer;
 }
 
+void showCheckNumberTooHigh(std::string_view number) {
+  showMessage(">> Check number " + std::string(number) + " is too high: the highest is " +
+              longToText(kHighestManualNumber) + ".");
+}
+
+bool mayTakeCheckNumber(std::string_view number, std::optional<std::int32_t> ownId) {
+  if (!counterCanFollow(number)) {
+    showCheckNumberTooHigh(number);
+    return false;
+  }
+  if (!checkNumberInJournal(number, ownId)) return true;
+  showMessage(">> Check number " + std::string(number) + " is already in the journal");
+  const char answer = askYesNo(kNumberAgainQuestion);
+  clearMessageLine();
+  return answer == 'Y';
+}
+
 std::string askManualCheckNumber(std::int32_t offered) {
   bool firstAsk = true;
   for (;;) {
     std::string number = askCheckNumber(offered, firstAsk);
     firstAsk = false;
-    if (!counterAfter(offered, number)) {
-      showMessage(">> Check number " + number + " is too high: the highest is " +
-                  longToText(kHighestManualNumber) + ".");
-      continue;
-    }
-    if (checkNumberInJournal(number)) {
-      showMessage(">> Check number " + number + " is already in the journal");
-      const char answer = askYesNo(kNumberAgainQuestion);
-      clearMessageLine();
-      if (answer != 'Y') continue;
-    }
-    return number;
+    if (mayTakeCheckNumber(number, std::nullopt)) return number;
   }
 }
 

@@ -5,7 +5,9 @@
 #define DISBURSE_ENTRY_DIALOGUE_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // "Is this check to be printed by the system? (Y/N): " with its note on the
 // message line: Y sets field 6 to "Y"; N sets "N" when it was "Y" or empty
@@ -22,11 +24,19 @@ bool acceptCheckType(char answer);
 // offered one as text for an empty answer.
 std::string askCheckNumber(std::int32_t offered, bool showHelpLine = true);
 
-// The number of a manual check, asked until one the journal may take: a
-// number above kHighestManualNumber is refused with a message, and one that
-// another check of the journal has is named on the message line with "Use
-// this check number again? (Y/N): ", N asking again.
+// The number of a manual check, asked until one the journal may take
+// (mayTakeCheckNumber).
 std::string askManualCheckNumber(std::int32_t offered);
+
+// May the check with record id `ownId` (none for a new check) take the
+// number typed? A number above kHighestManualNumber is refused with a
+// message; one that another check of the journal has is named on the
+// message line with "Use this check number again? (Y/N): ". False when the
+// number is refused or the answer is N: the number is to be asked again.
+bool mayTakeCheckNumber(std::string_view number, std::optional<std::int32_t> ownId);
+// ">> Check number <number> is too high: the highest is 2147483646." on the
+// message line, for a number the counter cannot follow.
+void showCheckNumberTooHigh(std::string_view number);
 
 // "Enter due date or <Return> for today: ": the date entered, or the
 // current date for Return, becomes field 13 and is shown.

@@ -1,5 +1,6 @@
 #include "disburse/issue_register.h"
 
+#include <optional>
 #include <string>
 
 #include "disburse/check_record.h"
@@ -9,6 +10,7 @@
 #include "records/layouts.h"
 #include "records/records.h"
 #include "records/run_state.h"
+#include "records/system_settings.h"
 #include "records/vendor_layouts.h"
 #include "startup/run_end.h"
 
@@ -19,6 +21,7 @@ constexpr int kFieldCount = 7;
 constexpr std::string_view kAccountSetting = "PPACCOUNT";
 
 constexpr std::string_view kStoringEntry = "adding void record";
+constexpr std::string_view kLocatingEntry = "locating issue record";
 constexpr std::string_view kReadingCheck = "regetting data";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -54,28 +57,46 @@ MaybeFault tryStoreIssueRecord(kf::KeyedFile& checks, const IssueRecord& record)
       checks.store(kIssueRegisterIndex, issueRegisterKey(record.number, record.kind),
                    record.checkId, data.data(), static_cast<int>(data.size()));
   if (s != kf::kOk) {
-    return FileFault{record.kind == kVoidEntry ? kStoringEntry : "adding issue record", "", "", s};
+    return FileFault{record.kind == kVoidEntry ? kStoringEntry : "adding issue record", "", "", s,
+                     fileNameOf(checks)};
   }
+  return std::nullopt;
+}
+
+MaybeFault tryFindIssueRecord(kf::KeyedFile& checks, std::string_view number, char kind,
+                              std::int32_t checkId, std::optional<IssueRecord>* found) {
+  found->reset();
+  std::string data(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
+  const kf::Status s = checks.find(kIssueRegisterIndex, issueRegisterKey(number, kind), checkId,
+                                   data.data(), kf::kMaxDataLength);
+  if (isFileError(s)) return FileFault{kLocatingEntry, "", "", s, fileNameOf(checks)};
+  if (s != kf::kOk) return std::nullopt;
+  data.resize(static_cast<std::size_t>(checks.bytesRead()));
+  *found = unpackIssueRecord(data, checkId);
   return std::nullopt;
 }
 
 std::optional<IssueRecord> findIssueRecord(kf::KeyedFile& checks, std::string_view number,
                                            char kind, std::int32_t checkId) {
-  std::string data(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
-  if (checks.find(kIssueRegisterIndex, issueRegisterKey(number, kind), checkId, data.data(),
-                  kf::kMaxDataLength) != kf::kOk) {
-    return std::nullopt;
+  std::optional<IssueRecord> found;
+  if (MaybeFault fault = tryFindIssueRecord(checks, number, kind, checkId, &found)) {
+    reportFault(*fault);
   }
-  data.resize(static_cast<std::size_t>(checks.bytesRead()));
-  return unpackIssueRecord(data, checkId);
+  return found;
 }
 
-bool positivePayInUse(kf::KeyedFile* system) {
-  kf::KeyedFile& file = system != nullptr ? *system : gSystemFile;
-  char value[2] = {};
-  return file.find(layout::system::kSettingIndex, kAccountSetting, 0, value, sizeof value) ==
-             kf::kOk &&
-         file.bytesRead() > 0 && value[0] != '\0';
+MaybeFault tryPositivePayInUse(kf::KeyedFile& system, bool* inUse) {
+  // The first character tells whether an account number is there.
+  std::optional<std::string> account;
+  MaybeFault fault = readSystemSetting(system, kAccountSetting, 1, &account);
+  *inUse = account && !account->empty();
+  return fault;
+}
+
+bool positivePayInUse() {
+  bool inUse = false;
+  if (MaybeFault fault = tryPositivePayInUse(gSystemFile, &inUse)) reportFault(*fault);
+  return inUse;
 }
 
 bool printedBySystem(std::string_view packedCheck) {
@@ -83,13 +104,15 @@ bool printedBySystem(std::string_view packedCheck) {
   return !print.empty() && isDigit(print.front()) && !fieldAt(packedCheck, kCheckNumber).empty();
 }
 
-std::string payeeOf(std::string_view storedCheck) {
+MaybeFault tryPayeeOf(std::string_view storedCheck, std::string* payee) {
   const std::string vendorId(fieldAt(storedCheck, kCheckVendorId));
+  *payee = fieldAt(storedCheck, kCheckPayeeName);
+  if (vendorId.empty() || !gVendorFile.isOpen()) return std::nullopt;
   std::string vendor;
-  if (!vendorId.empty() && findVendor(vendorId, &vendor)) {
-    return std::string(fieldAt(vendor, layout::vendor::kNameField));
-  }
-  return std::string(fieldAt(storedCheck, kCheckPayeeName));
+  bool found = false;
+  if (MaybeFault fault = tryFindVendor(vendorId, &vendor, &found)) return fault;
+  if (found) *payee = fieldAt(vendor, layout::vendor::kNameField);
+  return std::nullopt;
 }
 
 MaybeFault tryDeleteIssuedCheck(kf::KeyedFile& checks, bool positivePay,
@@ -99,7 +122,7 @@ MaybeFault tryDeleteIssuedCheck(kf::KeyedFile& checks, bool positivePay,
       std::string stored(static_cast<std::size_t>(kf::kMaxDataLength), '\0');
       const kf::Status s =
           checks.readCurrent(kCheckPrimaryIndex, stored.data(), kf::kMaxDataLength);
-      if (s != kf::kOk) return FileFault{kReadingCheck, "", "", s};
+      if (s != kf::kOk) return FileFault{kReadingCheck, "", "", s, fileNameOf(checks)};
       stored.resize(static_cast<std::size_t>(checks.bytesRead()));
       if (printedBySystem(stored)) {
         IssueRecord v;
@@ -107,7 +130,7 @@ MaybeFault tryDeleteIssuedCheck(kf::KeyedFile& checks, bool positivePay,
         v.number = fieldAt(stored, kCheckNumber);
         v.issueDate = fieldAt(stored, kCheckPrintStatus);
         v.amount = fieldAt(stored, kCheckAmount);
-        v.payee = payeeOf(stored);
+        if (MaybeFault fault = tryPayeeOf(stored, &v.payee)) return fault;
         v.voidDate = voidDate;
         v.checkId = checks.currentRecordId();
         if (MaybeFault fault = tryStoreIssueRecord(checks, v)) return fault;

@@ -54,21 +54,32 @@ IssueRecord unpackIssueRecord(std::string_view data, std::int32_t checkId);
 // Adds or replaces the entry (its key and the check's record id).
 MaybeFault tryStoreIssueRecord(kf::KeyedFile& checks, const IssueRecord& record);
 
-// The entry of that number, kind and check, when the register has it.
+// The entry of that number, kind and check into *found, when the register
+// has it (else *found empty). A register that cannot be read is handed back
+// as a fault ("locating issue record"), never taken for one without the
+// entry.
+MaybeFault tryFindIssueRecord(kf::KeyedFile& checks, std::string_view number, char kind,
+                              std::int32_t checkId, std::optional<IssueRecord>* found);
+// The same, ending the run through the fatal report on a fault.
 std::optional<IssueRecord> findIssueRecord(kf::KeyedFile& checks, std::string_view number,
                                            char kind, std::int32_t checkId);
 
-// Whether positive pay is in use: "PPACCOUNT" in index 3 of `system`
-// (gSystemFile when not given) with a value.
-bool positivePayInUse(kf::KeyedFile* system = nullptr);
+// Whether positive pay is in use: "PPACCOUNT" in index 3 of `system` with
+// a value. A system file that cannot be read is a fault ("locating system
+// setting"): taken for positive pay not in use, it would keep checks from
+// the bank. The form without "try" reads gSystemFile and ends the run
+// through the fatal report on a fault.
+MaybeFault tryPositivePayInUse(kf::KeyedFile& system, bool* inUse);
+bool positivePayInUse();
 
 // Is the stored check one the system printed (its print status a date)
 // under a number?
 bool printedBySystem(std::string_view packedCheck);
 
 // The payee of a stored check: a known vendor's name from the vendor file
-// (gVendorFile), else the name the check holds.
-std::string payeeOf(std::string_view storedCheck);
+// (gVendorFile, when it is open), else the name the check holds. A vendor
+// file that cannot be read is handed back as a fault ("locating vendor").
+MaybeFault tryPayeeOf(std::string_view storedCheck, std::string* payee);
 
 // The user's delete of the check current in index 1 of the checks file
 // (change and delete): deleteCheckRecord (check_record.h), and, when

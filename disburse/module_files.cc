@@ -46,7 +46,7 @@ int openModuleFiles() {
       showError(m.missing);
       // The message says "not found" whatever kept the file from opening;
       // the line below says what did, when it was not its absence.
-      const std::string cause = openFailureCause(*m.file, opened, path);
+      const std::string cause = openFailureCause(opened, path);
       if (!cause.empty()) showCause(cause);
       waitForKey();
       clearCauseLine();

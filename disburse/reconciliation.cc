@@ -82,7 +82,7 @@ Cents askAmount(std::string_view prompt) {
 void produceReconciliation(ReportDevice device, const Reconciliation& typed) {
   const ListedChecks listed =
       listChecks(kLowestCheckNumber, kHighestCheckNumber, device, kBankReconciliation);
-  if (!listed.completed) return;
+  if (!listed.completed) return;  // no summary from part of the checks
   Reconciliation r = typed;
   r.notCleared = listed.total;
   r.cashOnBooks = cashOnBooks();
@@ -136,12 +136,13 @@ void reconcileBank() {
   clearWorkArea();
   showCheckLabels(true);
 
+  // The note, or the posting run's "Done Posting.", stays on the message
+  // line through the walk; the amount questions clear it.
   showMessage(kPostFirst);
   if (askYesNo(kPostQuestion) == 'Y') {
     clearMessageLine();
     postDisbursements(kCheckPosting);
   }
-  clearMessageLine();
 
   std::string start;
   const bool typed = promptField(kStartPrompt, "", start, kNumberWidth) > 0;

@@ -163,13 +163,8 @@ MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, Ce
   return tryCurrentAccountAmount(ledger, account, kSecondAmountField, balance);
 }
 
-MaybeFault tryAccountFirstAmount(kf::KeyedFile& ledger, std::string_view account, double* amount) {
-  Cents cents = 0;
-  if (MaybeFault fault = tryCurrentAccountAmount(ledger, account, kFirstAmountField, &cents)) {
-    return fault;
-  }
-  *amount = centsToAmount(cents);
-  return std::nullopt;
+MaybeFault tryAccountFirstAmount(kf::KeyedFile& ledger, std::string_view account, Cents* amount) {
+  return tryCurrentAccountAmount(ledger, account, kFirstAmountField, amount);
 }
 
 MaybeFault tryAddTransaction(kf::KeyedFile& trans, const TransactionFields& f) {

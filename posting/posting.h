@@ -63,7 +63,7 @@ MaybeFault tryPostToAccount(kf::KeyedFile& ledger, std::string_view account,
 MaybeFault tryAccountBalance(kf::KeyedFile& ledger, std::string_view account, Cents* balance);
 // The first amount of the account record of the current property, on
 // which the management fee is charged, read exactly. Fault: as above.
-MaybeFault tryAccountFirstAmount(kf::KeyedFile& ledger, std::string_view account, double* amount);
+MaybeFault tryAccountFirstAmount(kf::KeyedFile& ledger, std::string_view account, Cents* amount);
 
 // The ten fields of a transaction record, in field order.
 struct TransactionFields {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "keyedfile/env.h"
+#include "receipts/read_faults.h"
 #include "records/numbers.h"
 #include "records/records.h"
 #include "records/tenant_layouts.h"
@@ -19,13 +20,14 @@ std::string_view markOf(BatchKind kind) {
 
 }  // namespace
 
-kf::Status inspectBatch(kf::KeyedFile& batch, int amountField, BatchContents* contents) {
+MaybeFault inspectBatch(kf::KeyedFile& batch, int amountField, BatchContents* contents) {
   *contents = BatchContents{};
   char mark[receipt::kMarkSize] = {};
   const kf::Status found = batch.find(receipt::kMarkIndex, receipt::kMarkKey, 0, mark, sizeof mark);
-  if (found < 0 && found != kf::kNotFound) return found;
+  if (isFileError(found)) return unreadableBatch(batch, found);
   contents->marked = found == kf::kOk;
-  if (contents->marked && copiedText(mark, batch.bytesRead()) == receipt::kNsfMark) {
+  if (!contents->marked) return std::nullopt;
+  if (copiedText(mark, batch.bytesRead()) == receipt::kNsfMark) {
     contents->kind = BatchKind::kNsfChecks;
   }
   std::vector<char> record(kf::kMaxDataLength);
@@ -34,9 +36,10 @@ kf::Status inspectBatch(kf::KeyedFile& batch, int amountField, BatchContents* co
   for (; s == kf::kOk; s = batch.next(receipt::kIndex, record.data(), size)) {
     const std::string_view data(record.data(), static_cast<size_t>(batch.bytesRead()));
     ++contents->count;
-    contents->total += textToAmount(fieldAt(data, amountField));
+    contents->total = addToTotal(contents->total, textToCents(fieldAt(data, amountField)));
   }
-  return s == kf::kNotFound ? kf::kOk : s;
+  if (s != kf::kNotFound) return unreadableBatch(batch, s);
+  return std::nullopt;
 }
 
 kf::Status markBatch(kf::KeyedFile& batch, BatchKind kind) {

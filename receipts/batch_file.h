@@ -13,6 +13,8 @@
 
 #include "keyedfile/keyed_file.h"
 #include "receipts/run_state.h"
+#include "records/file_fault.h"
+#include "records/numbers.h"
 
 // A batch file and the words its start uses.
 struct BatchFile {
@@ -34,14 +36,14 @@ inline constexpr std::string_view kDeletingRecord = "deleting record";
 struct BatchContents {
   bool marked = false;                    // written by this program: every entry is unposted
   BatchKind kind = BatchKind::kReceipts;  // when marked
-  int count = 0;                          // entries of index 1
-  double total = 0;                       // the sum of their amounts
+  int count = 0;                          // entries of index 1, when marked
+  Cents total = 0;                        // the sum of their amounts
 };
 
-// Reads the mark and counts the entries of index 1 of the open batch file,
-// summing the amount in field `amountField` of each. A read that fails
-// with an I/O status ends the count there and returns it.
-kf::Status inspectBatch(kf::KeyedFile& batch, int amountField, BatchContents* contents);
+// Reads the mark of the open batch file and, when it has one, counts the
+// entries of index 1, summing the amount in field `amountField` of each
+// exactly in cents. Fault: "locating entry" when the file cannot be read.
+MaybeFault inspectBatch(kf::KeyedFile& batch, int amountField, BatchContents* contents);
 
 // Makes `path` a new, empty batch file of the kind, open in `batch`: the
 // file there (if any) is closed and removed, a new one created and marked.

@@ -5,6 +5,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "receipts/read_faults.h"
 #include "receipts/receipt_batch.h"
 #include "receipts/run_state.h"
 #include "records/run_state.h"
@@ -103,5 +104,6 @@ bool forEachBatchEntry(kf::KeyedFile& batch, int fieldCount,
     entry.recordId = batch.currentRecordId();
     if (!visit(entry)) return false;
   }
+  endIfBatchUnreadable(s, batch);
   return true;
 }

@@ -53,7 +53,9 @@ struct BatchEntry {
 // Calls `visit` for each entry of index 1 of the batch file (its fields 1
 // to fieldCount) in key order, from the first at or after the empty key,
 // until it returns false or the batch ends. Returns false when the walk was
-// stopped.
+// stopped. A batch that cannot be read ends the run through the fatal
+// report ("locating entry"): a list that stopped there would pass for the
+// whole batch.
 bool forEachBatchEntry(kf::KeyedFile& batch, int fieldCount,
                        const std::function<bool(const BatchEntry&)>& visit);
 

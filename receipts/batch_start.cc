@@ -1,14 +1,18 @@
 #include "receipts/batch_start.h"
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "console/format.h"
 #include "console/input.h"
 #include "console/screen.h"
+#include "keyedfile/env.h"
 #include "receipts/batch_file.h"
 #include "receipts/receipt_questions.h"
 #include "records/numbers.h"
+#include "startup/fault_cause.h"
+#include "startup/run_end.h"
 
 namespace {
 
@@ -23,14 +27,17 @@ void showWaitingEntries(const BatchFile& batch, const BatchContents& contents) {
       contents.kind == BatchKind::kNsfChecks ? batch.nsfWord : batch.receiptsWord;
   showMessage(std::string(entries) +
               " not yet posted from an earlier batch: " + longToText(contents.count) + ", total " +
-              moneyInText(amountToText(contents.total, 2)));
+              moneyInText(centsToText(contents.total)));
 }
 
-// The file refused: named on the message line, then a wait for a key.
-BatchStart notStarted(const BatchFile& batch, std::string_view why) {
+// The file refused: named on the message line, with the cause (when there
+// is one) on the line below it, then a wait for a key.
+BatchStart notStarted(const BatchFile& batch, std::string_view why, std::string_view cause = {}) {
   batch.file->close();
   showError(">> " + std::string(batch.name) + " file " + std::string(why) + ". Cannot continue!");
+  if (!cause.empty()) showCause(cause);
   waitForKey();
+  clearCauseLine();
   return BatchStart::kNotStarted;
 }
 
@@ -47,14 +54,23 @@ BatchStart startBatch(const BatchFile& batch, BatchKind kind) {
   kf::KeyedFile& file = *batch.file;
   const kf::Status opened = file.open(batch.path);
   if (opened == kf::kInUse) return notStarted(batch, "in use");
-  BatchContents contents;
-  if (opened != kf::kOk || inspectBatch(file, batch.amountField, &contents) != kf::kOk ||
-      !contents.marked) {
+  // Only a file that is not there at all starts afresh. One that is there
+  // but does not open (no permission, damaged, or with a commit log beside
+  // it that does not fit it) may hold receipts not yet posted: it is kept
+  // for the user to look at, never replaced.
+  kf::FileId id;
+  if (opened == kf::kCannotOpen && kf::Env::defaultEnv()->fileIdOf(batch.path, &id) == ENOENT) {
     return fresh(batch, kind);
   }
-  // Nothing waiting: a new file, so that a batch numbered by the file's
+  if (opened != kf::kOk) {
+    return notStarted(batch, "cannot be opened", openFailureCause(opened, batch.path));
+  }
+  BatchContents contents;
+  if (MaybeFault fault = inspectBatch(file, batch.amountField, &contents)) reportFault(*fault);
+  // No mark (the file of a program that keeps posted entries in it), or
+  // nothing waiting: a new file, so that a batch numbered by the file's
   // counter starts from 1 again.
-  if (contents.count == 0) return fresh(batch, kind);
+  if (!contents.marked || contents.count == 0) return fresh(batch, kind);
 
   showWaitingEntries(batch, contents);
   const bool sameKind = contents.kind == kind;

@@ -19,12 +19,15 @@ enum class BatchStart {
 
 // Opens the batch file for a batch of the kind. A file without the batch
 // mark (left by a program that keeps posted entries in it) is replaced by
-// a new one, as are a damaged one and one without entries. A marked file with entries of this kind
-// shows how many and their total and asks whether to go on with them or to
-// delete them (asked twice); with entries of the other kind it offers only
-// to delete them, or to go back to the menu with them kept. A file another
-// program has open, or one that cannot be made, is named on the message
-// line and the batch does not start.
+// a new one, as is one without entries, and one is made where there is
+// none. A marked file with entries of this kind shows how many and their
+// total and asks whether to go on with them or to delete them (asked
+// twice); with entries of the other kind it offers only to delete them, or
+// to go back to the menu with them kept. A file another program has open,
+// one that is there but does not open (its cause on the line below), or
+// one that cannot be made, is named on the message line and the batch does
+// not start. A file that opens but cannot be read ends the run through the
+// fatal report ("locating entry").
 BatchStart startBatch(const BatchFile& batch, BatchKind kind);
 
 #endif  // RECEIPTS_BATCH_START_H_

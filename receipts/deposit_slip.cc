@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "receipts/batch_report.h"
+#include "receipts/dues.h"
 #include "receipts/run_state.h"
 #include "records/numbers.h"
 #include "records/run_state.h"
@@ -34,7 +35,7 @@ void produceDepositSlip(ReportDevice device) {
   printSlipHeader(device, page);
   int lines = kHeaderLines;
   int count = 0;
-  double total = 0;
+  Cents total = 0;
   const bool completed =
       forEachBatchEntry(gReceiptFiles.batch, receipt::kFieldCount, [&](const BatchEntry& entry) {
         if (checkReportPause() != 0) return false;
@@ -51,7 +52,7 @@ void produceDepositSlip(ReportDevice device) {
                        FieldSpec{'$', std::string(r.text(receipt::kCheckAmountField)), 10, 2}});
         ++lines;
         ++count;
-        total += textToAmount(r.text(receipt::kCheckAmountField));
+        total = addToTotal(total, lineAmount(r, receipt::kCheckAmountField));
         return true;
       });
   if (!completed) return;
@@ -61,7 +62,7 @@ void produceDepositSlip(ReportDevice device) {
   }
   writeReportLine(device, ruleLine('='));
   writeTemplate(device, kTotalsTemplate,
-                {FieldSpec{'A', longToText(count)}, FieldSpec{'$', amountToText(total, 2), 13, 2}});
+                {FieldSpec{'A', longToText(count)}, FieldSpec{'$', centsToText(total), 13, 2}});
   endReport(device);
 }
 

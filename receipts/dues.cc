@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "records/numbers.h"
 #include "records/tenant_layouts.h"
 
 namespace property = layout::property;
@@ -11,70 +10,148 @@ namespace tenant = layout::tenant;
 
 namespace {
 
-double amountAt(std::string_view record, int field) { return textToAmount(fieldAt(record, field)); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The charge of one item per period, from its charge text.
-double itemCharge(std::string_view charge, double share, double rate, double shareBasis) {
-  if (charge.find('/') != std::string_view::npos) {
-    return shareBasis == 0 ? 0 : share / shareBasis * rate;
-  }
-  if (charge.find('%') != std::string_view::npos) return textToAmount(charge) / 100 * rate;
-  return textToAmount(charge);
+// Wide enough for a rate times a quantity, exactly.
+__extension__ typedef __int128 Wide;
+
+// 10 to the power n, for n up to kQuantityScale + 2.
+Wide powerOfTen(int n) {
+  Wide p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
 }
 
-void setAmount(FieldTable& receipt, int field, double amount) {
-  receipt.set(field, amountToText(amount, 2));
+// The digits of a quantity at `scale` digits after the point (at least
+// its own): at most 18 digits.
+Wide atScale(const Quantity& q, int scale) { return q.digits * powerOfTen(scale - q.scale); }
+
+// numerator / denominator (above 0), half away from zero. Both stay far
+// inside 128 bits: a rate within the largest amount (under 10^15 cents)
+// times a quantity of at most 18 digits, over 10^8 or a quantity.
+Wide roundedQuotient(Wide numerator, Wide denominator) {
+  Wide q = numerator / denominator;
+  const Wide r = numerator % denominator;
+  if (2 * (r < 0 ? -r : r) >= denominator) q += numerator < 0 ? -1 : 1;
+  return q;
+}
+
+// The charge in cents, or 0 and the problem when it lies past the largest
+// amount.
+Cents chargeOf(Wide cents, ExactAmounts& amounts) {
+  const Wide pastLargest = kMaxCents + 1;
+  return amounts.checked(static_cast<Cents>(std::clamp(cents, -pastLargest, pastLargest)));
+}
+
+std::optional<Quantity> quantityOf(std::string_view text, ExactAmounts& amounts) {
+  const std::optional<Quantity> q = readQuantity(text);
+  if (!q) amounts.keepUnreadable(text);
+  return q;
+}
+
+// The charge of one item per period, from its charge text: a share of the
+// rate (share / basis x rate), a percentage of it, or an amount.
+Cents itemCharge(std::string_view charge, std::string_view shareText, Cents rate,
+                 const Quantity& basis, ExactAmounts& amounts) {
+  if (charge.find('/') != std::string_view::npos) {
+    const std::optional<Quantity> share = quantityOf(shareText, amounts);
+    if (!share || basis.digits == 0) return 0;
+    // Both quantities at the same scale, so that their ratio is that of
+    // their digits.
+    const int scale = std::max(share->scale, basis.scale);
+    const Wide shares = atScale(*share, scale);
+    const Wide total = atScale(basis, scale);
+    const Wide sign = total < 0 ? -1 : 1;
+    return chargeOf(roundedQuotient(sign * rate * shares, sign * total), amounts);
+  }
+  if (charge.find('%') != std::string_view::npos) {
+    const std::optional<Quantity> percent = quantityOf(charge, amounts);
+    if (!percent) return 0;
+    return chargeOf(roundedQuotient(static_cast<Wide>(rate) * percent->digits,
+                                    100 * powerOfTen(percent->scale)),
+                    amounts);
+  }
+  return amounts.read(charge);
+}
+
+void setAmount(FieldTable& receipt, int field, Cents amount) {
+  receipt.set(field, centsToText(amount));
 }
 
 }  // namespace
 
-PropertyRates propertyRates(std::string_view propertyRecord) {
+std::optional<Quantity> readQuantity(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  int sign = 1;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) sign = text[i++] == '-' ? -1 : 1;
+  Quantity q;
+  int integerDigits = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    if (++integerDigits > kQuantityIntegerDigits) return std::nullopt;
+    q.digits = q.digits * 10 + (text[i] - '0');
+  }
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && isDigit(text[i]) && q.scale < kQuantityScale; ++i, ++q.scale) {
+      q.digits = q.digits * 10 + (text[i] - '0');
+    }
+  }
+  q.digits *= sign;
+  return q;
+}
+
+PropertyRates propertyRates(std::string_view propertyRecord, ExactAmounts& amounts) {
   PropertyRates rates;
   for (int i = 0; i < layout::kChargeItemCount; ++i) {
-    rates.rate[i] = amountAt(propertyRecord, property::kFirstItemRateField + i);
+    rates.rate[i] = amounts.field(propertyRecord, property::kFirstItemRateField + i);
   }
-  rates.shareBasis = amountAt(propertyRecord, property::kShareBasisField);
+  rates.shareBasis =
+      quantityOf(fieldAt(propertyRecord, property::kShareBasisField), amounts).value_or(Quantity{});
   return rates;
 }
 
-ReceiptDues computeDues(std::string_view tenant, bool itemsInUse, const PropertyRates& rates) {
+ReceiptDues computeDues(std::string_view record, bool itemsInUse, const PropertyRates& rates) {
+  ExactAmounts amounts("tenant " + std::string(fieldAt(record, tenant::kNameField)));
+  const auto amountAt = [&](int field) { return amounts.field(record, field); };
   ReceiptDues d;
-  const double base = amountAt(tenant, tenant::kBaseRentField);
-  const double fees = amountAt(tenant, tenant::kOtherFeesField);
-  d.balance = amountAt(tenant, tenant::kBalanceField);
-  d.late = amountAt(tenant, tenant::kLateFeeDueField);
-  d.rentDue = amountAt(tenant, tenant::kRentDueField);
-  d.feesDue = amountAt(tenant, tenant::kOtherFeesDueField);
+  const Cents base = amountAt(tenant::kBaseRentField);
+  const Cents fees = amountAt(tenant::kOtherFeesField);
+  d.balance = amountAt(tenant::kBalanceField);
+  d.late = amountAt(tenant::kLateFeeDueField);
+  d.rentDue = amountAt(tenant::kRentDueField);
+  d.feesDue = amountAt(tenant::kOtherFeesDueField);
   if (itemsInUse) {
-    const double share = amountAt(tenant, tenant::kShareField);
+    const std::string_view share = fieldAt(record, tenant::kShareField);
     for (int i = 0; i < layout::kChargeItemCount; ++i) {
-      d.itemDue[i] = amountAt(tenant, tenant::kFirstItemDueField + i);
-      d.itemCharge[i] = itemCharge(fieldAt(tenant, tenant::kFirstItemChargeField + i), share,
-                                   rates.rate[i], rates.shareBasis);
+      d.itemDue[i] = amountAt(tenant::kFirstItemDueField + i);
+      d.itemCharge[i] = itemCharge(fieldAt(record, tenant::kFirstItemChargeField + i), share,
+                                   rates.rate[i], rates.shareBasis, amounts);
       d.itemsTotal += d.itemCharge[i];
     }
   }
-  d.itemsTotalText = amountToText(d.itemsTotal, 2);
-  if (fieldAt(tenant, tenant::kChargesPendingField).starts_with(tenant::kChargesPending)) {
-    d.amountDue = fees + base + d.late + d.balance + d.itemsTotal;
-    d.rentDue += base;
-    d.feesDue += fees;
-    for (int i = 0; i < layout::kChargeItemCount; ++i) d.itemDue[i] += d.itemCharge[i];
+  d.itemsTotal = amounts.checked(d.itemsTotal);
+  d.itemsTotalText = centsToText(d.itemsTotal);
+  // Each figure is a sum of a few amounts within the largest one, far
+  // inside 64 bits; a figure past the largest amount is the problem.
+  if (fieldAt(record, tenant::kChargesPendingField).starts_with(tenant::kChargesPending)) {
+    d.amountDue = amounts.checked(fees + base + d.late + d.balance + d.itemsTotal);
+    d.rentDue = amounts.checked(d.rentDue + base);
+    d.feesDue = amounts.checked(d.feesDue + fees);
+    for (int i = 0; i < layout::kChargeItemCount; ++i) {
+      d.itemDue[i] = amounts.checked(d.itemDue[i] + d.itemCharge[i]);
+    }
   } else {
-    d.amountDue = d.late + d.balance;
+    d.amountDue = amounts.checked(d.late + d.balance);
   }
+  d.problem = amounts.problem();
   return d;
 }
 
-double zeroWithinCent(double amount) {
-  return amount > -kCentThreshold && amount < kCentThreshold ? 0 : amount;
-}
-
 void defaultBreakdown(FieldTable& receipt, const ReceiptDues& dues) {
-  double amount = lineAmount(receipt, receipt::kCheckAmountField);
-  double credit = dues.balance < 0 ? -dues.balance : 0;
-  const auto spend = [&](double due, int field) {
-    double paid = 0;
+  Cents amount = lineAmount(receipt, receipt::kCheckAmountField);
+  Cents credit = dues.balance < 0 ? -dues.balance : 0;
+  const auto spend = [&](Cents due, int field) {
+    Cents paid = 0;
     if (due > credit) {
       due -= credit;
       credit = 0;
@@ -98,12 +175,10 @@ void defaultBreakdown(FieldTable& receipt, const ReceiptDues& dues) {
   }
 }
 
-double lineAmount(const FieldTable& receipt, int field) {
-  return textToAmount(receipt.text(field));
-}
+Cents lineAmount(const FieldTable& receipt, int field) { return textToCents(receipt.text(field)); }
 
-double receiptDifference(const FieldTable& receipt) {
-  double lines = 0;
+Cents receiptDifference(const FieldTable& receipt) {
+  Cents lines = 0;
   for (int field = receipt::kRentField; field <= receipt::kSecurityField; ++field) {
     lines += lineAmount(receipt, field);
   }
@@ -111,13 +186,13 @@ double receiptDifference(const FieldTable& receipt) {
   for (int i = 0; i < layout::kChargeItemCount; ++i) {
     lines += lineAmount(receipt, receipt::kFirstItemField + i);
   }
-  return zeroWithinCent(lineAmount(receipt, receipt::kCheckAmountField) - lines);
+  return lineAmount(receipt, receipt::kCheckAmountField) - lines;
 }
 
-double paymentShortfall(const ReceiptDues& dues, const FieldTable& receipt) {
-  return zeroWithinCent(dues.amountDue - lineAmount(receipt, receipt::kCheckAmountField));
+Cents paymentShortfall(const ReceiptDues& dues, const FieldTable& receipt) {
+  return dues.amountDue - lineAmount(receipt, receipt::kCheckAmountField);
 }
 
 std::string amountDueText(const ReceiptDues& dues) {
-  return dues.amountDue > 0 ? amountToText(dues.amountDue, 2) : "0.00";
+  return dues.amountDue > 0 ? centsToText(dues.amountDue) : "0.00";
 }

@@ -35,14 +35,19 @@ struct LedgerDefaults {
 // False when a default is missing: one of "CASH" to "SEC" is not there
 // exactly, or items are in use and a "MULTI" setting is not there, or a
 // named item has an empty account. The item names are read in any case.
+// A ledger that cannot be read ends the run through the fatal report
+// ("locating item name", "locating account setting"): it is never taken
+// for a default that is missing.
 bool readLedgerDefaults(kf::KeyedFile& ledger, LedgerDefaults* defaults);
 
 // The common cash account alone ("CASH"); false when it is not there
-// exactly.
+// exactly. A ledger that cannot be read ends the run ("locating account
+// setting").
 bool readCashDefault(kf::KeyedFile& ledger, std::string* cash);
 
 // The name of an account of the chart (ledger index 1, field 2); false when
-// the account is not there exactly.
+// the account is not there exactly. A ledger that cannot be read ends the
+// run ("locating account"), never passing for an account not in system.
 bool findLedgerAccount(kf::KeyedFile& ledger, std::string_view account, std::string* name);
 
 #endif  // RECEIPTS_LEDGER_DEFAULTS_H_

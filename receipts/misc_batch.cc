@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "keyedfile/keyed_file.h"
+#include "receipts/read_faults.h"
 #include "receipts/run_state.h"
 #include "records/run_state.h"
 #include "records/tenant_layouts.h"
@@ -24,7 +25,9 @@ void addMiscEntry(std::int32_t entryNumber, const FieldTable& entry) {
   const kf::Status added =
       gReceiptFiles.journal.add(journal::kIndex, journal::kEntryKey, entryNumber, record.data(),
                                 static_cast<int>(record.size()));
-  if (added != kf::kOk) reportFileError(kAddingRecord, "", "", added);
+  if (added != kf::kOk) {
+    reportFileError(kAddingRecord, "", "", added, fileNameOf(gReceiptFiles.journal));
+  }
 }
 
 bool readMiscEntry(std::int32_t entryNumber, FieldTable& entry) {
@@ -32,16 +35,10 @@ bool readMiscEntry(std::int32_t entryNumber, FieldTable& entry) {
   std::vector<char> record(kf::kMaxDataLength);
   const kf::Status found = batch.find(journal::kIndex, journal::kEntryKey, entryNumber,
                                       record.data(), static_cast<int>(record.size()));
-  endIfUnreadable(found);
+  endIfBatchUnreadable(found, batch);
   if (found != kf::kOk) return false;
   unpackMiscEntry(std::string_view(record.data(), static_cast<size_t>(batch.bytesRead())), entry);
   return true;
-}
-
-void endIfUnreadable(kf::Status status) {
-  if (isFileError(status)) {
-    reportFileError("locating entry", "", "", status, fileNameOf(gReceiptFiles.journal));
-  }
 }
 
 void unpackMiscEntry(std::string_view record, FieldTable& entry) {

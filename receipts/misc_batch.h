@@ -24,10 +24,6 @@ void addMiscEntry(std::int32_t entryNumber, const FieldTable& entry);
 // entry").
 bool readMiscEntry(std::int32_t entryNumber, FieldTable& entry);
 
-// Ends the run when the status of a read of the batch is a file that
-// cannot be read rather than an answer ("locating entry").
-void endIfUnreadable(kf::Status status);
-
 // Loads a batch entry that was just read into table entries 1 to 7.
 void unpackMiscEntry(std::string_view record, FieldTable& entry);
 

@@ -68,7 +68,7 @@ TEST_F(PostingOnDisk, MiscEntriesOfBothKinds) {
     EXPECT_EQ(account("4090")[1], c.income);
     EXPECT_EQ(account("2060")[1], c.deposits);
     BatchContents left;
-    ASSERT_EQ(inspectBatch(gReceiptFiles.journal, journal::kAmountField, &left), kf::kOk);
+    ASSERT_EQ(inspectBatch(gReceiptFiles.journal, journal::kAmountField, &left), std::nullopt);
     EXPECT_EQ(left.count, 0) << "a posted entry leaves the batch";
     EXPECT_EQ(left.kind, c.kind);
   }
@@ -90,9 +90,9 @@ TEST_F(PostingOnDisk, AMiscEntryThatCannotBePostedStopsTheBatch) {
   EXPECT_EQ(fieldsOfIndex(gReceiptFiles.trans, 1, 0).size(), 2u) << "the first entry's two";
   EXPECT_EQ(account("1010")[1], "5125.50");
   BatchContents left;
-  ASSERT_EQ(inspectBatch(gReceiptFiles.journal, journal::kAmountField, &left), kf::kOk);
+  ASSERT_EQ(inspectBatch(gReceiptFiles.journal, journal::kAmountField, &left), std::nullopt);
   EXPECT_EQ(left.count, 1);
-  EXPECT_EQ(left.total, 50);
+  EXPECT_EQ(left.total, 5000);
 }
 
 TEST(MiscPowerCut, EachEntryWhollyOrNotAtAllAndNeverTwice) {

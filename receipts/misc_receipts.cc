@@ -15,6 +15,7 @@
 #include "receipts/misc_posting.h"
 #include "receipts/misc_screen.h"
 #include "receipts/posting_steps.h"
+#include "receipts/read_faults.h"
 #include "receipts/receipt_files.h"
 #include "receipts/receipt_questions.h"
 #include "receipts/run_state.h"
@@ -42,7 +43,7 @@ kf::KeyedFile& batch() { return gReceiptFiles.journal; }
 void enterMiscEntries() {
   do {
     const kf::Status taken = batch().newRecordId();
-    if (taken != kf::kOk) reportFileError(kAddingRecord, "", "", taken);
+    if (taken != kf::kOk) reportFileError(kAddingRecord, "", "", taken, fileNameOf(batch()));
     const std::int32_t number = batch().newId();
     gFields.set(journal::kEntryNumberField, longToText(number));
     showMiscLine(kEntryNumberLine);
@@ -83,13 +84,14 @@ bool entryShown() { return gReceipt.entryShown; }
 // N or P from the entry shown (or from where the batch stands).
 void moveInBatch(int key) {
   if (gReceipt.entryShown) {
-    (void)batch().find(journal::kIndex, journal::kEntryKey, gReceipt.entryId, nullptr, 0);
+    endIfBatchUnreadable(
+        batch().find(journal::kIndex, journal::kEntryKey, gReceipt.entryId, nullptr, 0), batch());
   }
   std::vector<char> record(kf::kMaxDataLength);
   const int size = static_cast<int>(record.size());
   const kf::Status s = key == 'N' ? batch().next(journal::kIndex, record.data(), size)
                                   : batch().previous(journal::kIndex, record.data(), size);
-  endIfUnreadable(s);
+  endIfBatchUnreadable(s, batch());
   if (s == kf::kOk) {
     showEntryReached(record);
   } else {
@@ -104,14 +106,14 @@ void saveChange() {
   const std::string record = packRecord(journal::kFieldCount, gFields);
   const kf::Status s = batch().replace(journal::kIndex, journal::kEntryKey, gReceipt.entryId,
                                        record.data(), static_cast<int>(record.size()));
-  if (s != kf::kOk) reportFileError(kChangingRecord, "", "", s);
+  if (s != kf::kOk) reportFileError(kChangingRecord, "", "", s, fileNameOf(batch()));
 }
 
 void showAgain() { (void)showEntryNumbered(gReceipt.entryId); }
 
 void deleteShown() {
   const kf::Status s = batch().deleteEntry(journal::kIndex, journal::kEntryKey, gReceipt.entryId);
-  if (s != kf::kOk) reportFileError(kDeletingRecord, "", "", s);
+  if (s != kf::kOk) reportFileError(kDeletingRecord, "", "", s, fileNameOf(batch()));
 }
 
 constexpr EntryCorrection kMiscCorrection{entryShown, moveInBatch, changeMiscLines, confirmChange,

@@ -110,7 +110,9 @@ void enterMiscLine(char letter) {
       enterText(kCheckNumberQuestion, kCheckNumberWidth, journal::kCheckNumberField);
       break;
     case 'C':
-      gFields.set(journal::kAmountField, askAmount(kAmountQuestion, kAmountWidth));
+      // A receipt of nothing posts nothing, a returned check of nothing
+      // reverses nothing: the amount is required in both.
+      askBatchAmount(kAmountQuestion, kAmountWidth, journal::kAmountField, true);
       break;
     case 'D':
       enterText(kPayerQuestion, kTextWidth, journal::kFromField);

@@ -15,6 +15,7 @@
 #include "receipts/receipt_screen.h"
 #include "receipts/receipts_journal.h"
 #include "receipts/run_state.h"
+#include "receipts/tenant_lookup.h"
 #include "receipts/wording.h"
 #include "records/records.h"
 #include "records/tenant_layouts.h"
@@ -40,7 +41,8 @@ void printNsfHeader(ReportDevice device, int page) {
 int printNsfEntry(ReportDevice device, const BatchEntry& entry) {
   constexpr int kLinesBesideItems = 3;
   const FieldTable& r = entry.fields;
-  const std::string tenantRecord = tenantOfEntry(entry);
+  const std::string tenantRecord = tenantOfEntry(r.text(receipt::kPropertyField),
+                                                 r.text(receipt::kNameField), entry.recordId);
   writeTemplate(device, kEntryTemplate,
                 {FieldSpec{'A', std::string(r.text(receipt::kPropertyField))},
                  FieldSpec{'A', std::string(fieldAt(tenantRecord, tenant::kUnitField))},

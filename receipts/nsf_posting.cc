@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "posting/posting.h"
+#include "receipts/exact_amounts.h"
 #include "receipts/posting_steps.h"
 #include "receipts/run_state.h"
 #include "records/layouts.h"
@@ -21,46 +22,6 @@ namespace {
 constexpr std::string_view kDescription = "NSF CHECK";
 constexpr std::string_view kUpdatingTenant = "updating tenant record";
 constexpr std::string_view kTenantKeyName = "Tenant";
-
-// The amounts of a tenant record and of a returned check, read and added
-// exactly in cents. The first amount that does not read exactly, or a sum
-// that would pass the largest amount, is kept as the problem; the sums go
-// on with 0 for it, and the record is then not to be written.
-class ExactAmounts {
- public:
-  ExactAmounts(std::string record, const FieldTable& check, std::string holder)
-      : record_(std::move(record)), check_(check), holder_(std::move(holder)) {}
-
-  std::string& record() { return record_; }
-  // A line of the check; empty reads as 0.
-  Cents line(int field) { return read(check_.text(field)); }
-  // An amount field of the record; empty reads as 0.
-  Cents field(int n) { return read(fieldAt(record_, n)); }
-  void set(int n, Cents amount) {
-    if (!centsInRange(amount)) {
-      keep(amountPassesLargestDetail(holder_));
-      return;
-    }
-    replaceField(record_, n, centsToText(amount));
-  }
-  void add(int n, Cents amount) { set(n, field(n) + amount); }
-  const std::optional<std::string>& problem() const { return problem_; }
-
- private:
-  Cents read(std::string_view text) {
-    const std::optional<Cents> cents = readCents(text);
-    if (!cents) keep(unreadableAmountDetail(holder_, text));
-    return cents.value_or(0);
-  }
-  void keep(std::string detail) {
-    if (!problem_) problem_ = std::move(detail);
-  }
-
-  std::string record_;
-  const FieldTable& check_;
-  std::string holder_;
-  std::optional<std::string> problem_;
-};
 
 // The steps of one returned check, in their order; the caller's unit of
 // work takes them back on a fault.
@@ -102,56 +63,52 @@ MaybeFault postNsfSteps(const FieldTable& check, std::int32_t recordId) {
 
 MaybeFault tryTenantAfterNsf(const std::string& tenant, const FieldTable& check,
                              std::string_view date, std::string* after) {
-  ExactAmounts amounts(tenant, check, "tenant " + std::string(check.text(receipt::kNameField)));
+  const std::string_view name = check.text(receipt::kNameField);
+  ExactAmounts amounts("tenant " + std::string(name));
   const auto present = [&](int field) { return !check.text(field).empty(); };
+  const auto line = [&](int field) { return amounts.read(check.text(field)); };
   Cents items = 0;
-  for (int i = 0; i < layout::kChargeItemCount; ++i)
-    items += amounts.line(receipt::kFirstItemField + i);
-  const Cents rentAndFees =
-      amounts.line(receipt::kRentField) + amounts.line(receipt::kOtherFeesField);
+  for (int i = 0; i < layout::kChargeItemCount; ++i) items += line(receipt::kFirstItemField + i);
+  const Cents rentAndFees = line(receipt::kRentField) + line(receipt::kOtherFeesField);
 
-  const Cents balance = amounts.field(tenant::kBalanceField) + rentAndFees + items +
-                        amounts.line(receipt::kAdvanceRentField);
-  const std::int32_t returned = textToLong(fieldAt(tenant, tenant::kReturnedChecksField));
-  std::string& t = amounts.record();
+  std::string t = tenant;
+  const Cents balance = amounts.field(t, tenant::kBalanceField) + rentAndFees + items +
+                        line(receipt::kAdvanceRentField);
+  const std::int32_t returned = textToLong(fieldAt(t, tenant::kReturnedChecksField));
   replaceField(t, tenant::kReturnedChecksField, longToText(returned + 1));
-  amounts.set(tenant::kBalanceField, balance);
+  amounts.setField(t, tenant::kBalanceField, balance);
 
   if (present(receipt::kSecurityField)) {
-    amounts.add(tenant::kSecurityDepositField, -amounts.line(receipt::kSecurityField));
+    amounts.addToField(t, tenant::kSecurityDepositField, -line(receipt::kSecurityField));
     replaceField(t, tenant::kSecurityDepositDateField, date);
   }
   if (present(receipt::kLastMonthField)) {
-    amounts.add(tenant::kLastMonthRentField, -amounts.line(receipt::kLastMonthField));
+    amounts.addToField(t, tenant::kLastMonthRentField, -line(receipt::kLastMonthField));
   }
   if (present(receipt::kLateFeeField)) {
-    amounts.add(tenant::kLateFeeDueField, amounts.line(receipt::kLateFeeField));
+    amounts.addToField(t, tenant::kLateFeeDueField, line(receipt::kLateFeeField));
   }
   if (present(receipt::kCheckAmountField)) {
-    amounts.add(tenant::kTotalReceivedField, -amounts.line(receipt::kCheckAmountField));
+    amounts.addToField(t, tenant::kTotalReceivedField, -line(receipt::kCheckAmountField));
   }
   if (present(receipt::kCleaningField)) {
-    amounts.add(tenant::kCleaningDepositField, -amounts.line(receipt::kCleaningField));
+    amounts.addToField(t, tenant::kCleaningDepositField, -line(receipt::kCleaningField));
   }
   if (present(receipt::kRentField)) {
-    amounts.add(tenant::kRentDueField, amounts.line(receipt::kRentField));
+    amounts.addToField(t, tenant::kRentDueField, line(receipt::kRentField));
   }
   if (present(receipt::kOtherFeesField)) {
-    amounts.add(tenant::kOtherFeesDueField, amounts.line(receipt::kOtherFeesField));
+    amounts.addToField(t, tenant::kOtherFeesDueField, line(receipt::kOtherFeesField));
   }
   for (int i = 0; i < layout::kChargeItemCount; ++i) {
     if (present(receipt::kFirstItemField + i)) {
-      amounts.add(tenant::kFirstItemDueField + i, amounts.line(receipt::kFirstItemField + i));
+      amounts.addToField(t, tenant::kFirstItemDueField + i, line(receipt::kFirstItemField + i));
     }
   }
-  amounts.add(tenant::kReceivedToDateField, -(rentAndFees + items));
-  if (std::optional<std::string> detail = amounts.problem()) {
-    return FileFault{kUpdatingTenant,
-                     kTenantKeyName,
-                     std::string(check.text(receipt::kNameField)),
-                     kAmountOutOfRange,
-                     fileNameOf(gReceiptFiles.tenant),
-                     std::move(*detail)};
+  amounts.addToField(t, tenant::kReceivedToDateField, -(rentAndFees + items));
+  if (MaybeFault fault = amounts.fault(kUpdatingTenant, kTenantKeyName, std::string(name),
+                                       fileNameOf(gReceiptFiles.tenant))) {
+    return fault;
   }
   *after = std::move(t);
   return std::nullopt;

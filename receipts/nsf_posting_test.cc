@@ -166,11 +166,12 @@ TEST(TenantAfterNsf, AReceiptAndItsReversal) {
     const std::string before = recordOf(c.tenant);
     const ReceiptDues owed = computeDues(before, false, {});
     FieldTable receipt = receiptOf(c.lines);
-    const std::string paid = tenantAfterReceipt(before, receipt, owed, kToday);
+    std::string paid;
+    ASSERT_EQ(tryTenantAfterReceipt(before, receipt, owed, kToday, &paid), std::nullopt);
     std::string after;
     ASSERT_EQ(tryTenantAfterNsf(paid, receipt, kToday, &after), std::nullopt);
     EXPECT_EQ(changedFields(before, after), c.changed);
-    EXPECT_DOUBLE_EQ(computeDues(after, false, {}).amountDue, owed.amountDue);
+    EXPECT_EQ(computeDues(after, false, {}).amountDue, owed.amountDue);
   }
 }
 
@@ -255,7 +256,7 @@ TEST_F(PostingOnDisk, TwoReturnedChecks) {
                                                          {44, "680.00"}}));
 
   BatchContents left;
-  ASSERT_EQ(inspectBatch(gReceiptFiles.batch, receipt::kCheckAmountField, &left), kf::kOk);
+  ASSERT_EQ(inspectBatch(gReceiptFiles.batch, receipt::kCheckAmountField, &left), std::nullopt);
   EXPECT_EQ(left.count, 0) << "a reversed check leaves the batch";
   EXPECT_EQ(left.kind, BatchKind::kNsfChecks);
 }

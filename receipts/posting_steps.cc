@@ -5,6 +5,7 @@
 #include "console/terminal.h"
 #include "keyedfile/unit_of_work.h"
 #include "posting/posting.h"
+#include "receipts/read_faults.h"
 #include "receipts/receipt_keys.h"
 #include "receipts/run_state.h"
 #include "records/layouts.h"
@@ -71,7 +72,7 @@ std::vector<BreakdownAccount> breakdownAccounts(const FieldTable& r) {
 
 bool linePosts(const FieldTable& r, const BreakdownAccount& line) {
   const std::string_view amount = r.text(line.field);
-  return !amount.empty() && (line.zeroPosts || textToAmount(amount) != 0);
+  return !amount.empty() && (line.zeroPosts || textToCents(amount) != 0);
 }
 
 MaybeFault tryReadEntryTenant(const FieldTable& entry, std::int32_t recordId, std::string* record) {
@@ -96,18 +97,6 @@ MaybeFault tryRewriteTenant(const FieldTable& entry, const std::string& record) 
                    updated, fileNameOf(gReceiptFiles.tenant)};
 }
 
-double amountField(std::string_view record, int field) {
-  return textToAmount(fieldAt(record, field));
-}
-
-void setAmountField(std::string& record, int field, double amount) {
-  replaceField(record, field, amountToText(amount, 2));
-}
-
-void addToAmountField(std::string& record, int field, double amount) {
-  setAmountField(record, field, amountField(record, field) + amount);
-}
-
 MaybeFault tryPostEntryAsUnit(kf::KeyedFile& batch, std::string_view key, std::int32_t recordId,
                               const std::function<MaybeFault()>& steps, FileFault commitFault) {
   kf::UnitOfWork unit;
@@ -120,13 +109,15 @@ MaybeFault tryPostEntryAsUnit(kf::KeyedFile& batch, std::string_view key, std::i
 MaybeFault tryPostEveryEntry(kf::KeyedFile& batch, int fieldCount, PostOneEntry postOne) {
   std::vector<char> record(kf::kMaxDataLength);
   FieldTable entry;
-  while (batch.first(receipt::kIndex, record.data(), static_cast<int>(record.size())) == kf::kOk) {
+  for (;;) {
+    const kf::Status s = batch.first(receipt::kIndex, record.data(), static_cast<int>(record.size()));
+    if (s == kf::kNotFound) return std::nullopt;
+    if (s != kf::kOk) return unreadableBatch(batch, s);
     unpackRecord(std::string_view(record.data(), static_cast<size_t>(batch.bytesRead())),
                  fieldCount, entry);
     const std::string key = batch.currentKey();
     if (MaybeFault fault = postOne(entry, key, batch.currentRecordId())) return fault;
   }
-  return std::nullopt;
 }
 
 void askToPost(std::string_view title, void (*post)()) {

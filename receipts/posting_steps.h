@@ -65,11 +65,6 @@ MaybeFault tryReadEntryTenant(const FieldTable& entry, std::int32_t recordId, st
 // "updating tenant record".
 MaybeFault tryRewriteTenant(const FieldTable& entry, const std::string& tenant);
 
-// Amount fields of a record, as two-decimal text (empty reads as 0).
-double amountField(std::string_view record, int field);
-void setAmountField(std::string& record, int field, double amount);
-void addToAmountField(std::string& record, int field, double amount);
-
 // Posts one batch entry: `steps` write its postings, then the entry (key
 // and record id of index 1) leaves the batch, all as one unit of work: the
 // files get all of it or none. A refused commit is handed back as
@@ -80,7 +75,8 @@ MaybeFault tryPostEntryAsUnit(kf::KeyedFile& batch, std::string_view key, std::i
 // Posts the entries of the batch file in index-1 order, each through
 // `postOne` with its fields (1 to fieldCount), key and record id, until the
 // batch is empty or an entry fails. Each posted entry leaves the batch, so
-// the first entry is always the next one to post.
+// the first entry is always the next one to post. Fault: "locating entry"
+// when the batch cannot be read, which never passes for its end.
 using PostOneEntry = MaybeFault (*)(const FieldTable& entry, std::string_view key,
                                     std::int32_t recordId);
 MaybeFault tryPostEveryEntry(kf::KeyedFile& batch, int fieldCount, PostOneEntry postOne);

@@ -1,5 +1,6 @@
 #include "receipts/receipt_batch.h"
 
+#include "receipts/read_faults.h"
 #include "receipts/receipt_keys.h"
 #include "records/numbers.h"
 #include "records/run_state.h"
@@ -33,12 +34,12 @@ std::string keyOfReceipt(const FieldTable& receipt) {
 bool batchHasKey(kf::KeyedFile& batch, std::string_view key, std::string_view skipKey,
                  std::int32_t skipId) {
   kf::Status s = batch.find(receipt::kIndex, key, 0, nullptr, 0);
-  while (s == kf::kOk || s == 1) {
+  for (; s >= kf::kOk; s = batch.next(receipt::kIndex, nullptr, 0)) {
     if (batch.currentKey() != key) return false;
     if (skipKey.empty() || batch.currentKey() != skipKey || batch.currentRecordId() != skipId) {
       return true;
     }
-    s = batch.next(receipt::kIndex, nullptr, 0);
   }
+  endIfBatchUnreadable(s, batch);
   return false;
 }

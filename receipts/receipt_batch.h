@@ -29,6 +29,7 @@ std::string keyOfReceipt(const FieldTable& receipt);
 // Whether the batch holds an entry under the key, whatever its record id.
 // A batch entry that the key and id name is passed over (the entry being
 // corrected is no duplicate of itself); an empty skipKey passes over none.
+// A batch that cannot be read ends the run ("locating entry").
 bool batchHasKey(kf::KeyedFile& batch, std::string_view key, std::string_view skipKey = {},
                  std::int32_t skipId = 0);
 

@@ -8,6 +8,7 @@
 #include "console/terminal.h"
 #include "keyedfile/unit_of_work.h"
 #include "receipts/entry_correction.h"
+#include "receipts/read_faults.h"
 #include "receipts/receipt_batch.h"
 #include "receipts/receipt_keys.h"
 #include "receipts/receipt_lines.h"
@@ -15,6 +16,7 @@
 #include "receipts/receipt_screen.h"
 #include "receipts/returned_check.h"
 #include "receipts/run_state.h"
+#include "receipts/tenant_lookup.h"
 #include "records/tenant_layouts.h"
 #include "startup/run_end.h"
 
@@ -22,9 +24,6 @@ namespace receipt = layout::receipt;
 namespace tenant = layout::tenant;
 
 namespace {
-
-constexpr std::string_view kChangingRecord = "changing record";
-constexpr std::string_view kDeletingRecord = "deleting record";
 
 kf::KeyedFile& batch() { return gReceiptFiles.batch; }
 
@@ -37,11 +36,13 @@ void showTheEntryReached(const char* record) {
 void moveInBatch(int key) {
   if (gReceipt.entryShown) {
     // The duplicate test of line A may have moved the batch's position.
-    (void)batch().find(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId, nullptr, 0);
+    endIfBatchUnreadable(
+        batch().find(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId, nullptr, 0), batch());
   }
   char record[receipt::kRecordSize];
   const kf::Status s = key == 'N' ? batch().next(receipt::kIndex, record, sizeof record)
                                   : batch().previous(receipt::kIndex, record, sizeof record);
+  endIfBatchUnreadable(s, batch());
   if (s == kf::kOk) {
     showTheEntryReached(record);
   } else {
@@ -72,17 +73,17 @@ void saveCorrection() {
       unit.rollback();
     }
   }
-  if (s != kf::kOk) reportFileError(kChangingRecord, "", "", s);
+  if (s != kf::kOk) reportFileError(kChangingRecord, "", "", s, fileNameOf(batch()));
   gReceipt.entryKey = key;
 }
 
 // The entry shown read again and shown as it is filed.
 void showEntryAgain() {
   char record[receipt::kRecordSize];
-  if (batch().find(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId, record, sizeof record) ==
-      kf::kOk) {
-    showTheEntryReached(record);
-  }
+  const kf::Status s =
+      batch().find(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId, record, sizeof record);
+  endIfBatchUnreadable(s, batch());
+  if (s == kf::kOk) showTheEntryReached(record);
 }
 
 bool receiptShown() { return gReceipt.entryShown; }
@@ -92,7 +93,7 @@ bool confirmCorrection() { return askToKeepReceipt(kSaveChangeQuestion); }
 // D on the entry shown, once confirmed.
 void deleteShownReceipt() {
   const kf::Status s = batch().deleteEntry(receipt::kIndex, gReceipt.entryKey, gReceipt.entryId);
-  if (s != kf::kOk) reportFileError(kDeletingRecord, "", "", s);
+  if (s != kf::kOk) reportFileError(kDeletingRecord, "", "", s, fileNameOf(batch()));
 }
 
 constexpr EntryCorrection kReceiptCorrection{
@@ -104,11 +105,10 @@ constexpr EntryCorrection kReceiptCorrection{
 void redisplayReceipt(std::string_view record, std::string_view key, std::int32_t recordId) {
   unpackReceipt(record, gFields);
   useReceiptProperty(gFields.text(receipt::kPropertyField));
-  kf::KeyedFile& tenants = gReceiptFiles.tenant;
-  std::vector<char> tenant(kf::kMaxDataLength);
-  if (tenants.find(tenant::kIndex, tenantKey(gReceipt.property, gFields.text(receipt::kNameField)),
-                   recordId, tenant.data(), static_cast<int>(tenant.size())) == kf::kOk) {
-    showTenantHeader(std::string_view(tenant.data(), static_cast<size_t>(tenants.bytesRead())));
+  const std::string tenant =
+      tenantOfEntry(gReceipt.property, gFields.text(receipt::kNameField), recordId);
+  if (!tenant.empty()) {
+    showTenantHeader(tenant);
     gReceipt.tenantShown = true;
     gReceipt.tenantId = recordId;
   } else {
@@ -130,8 +130,10 @@ bool correctReceiptBatch(std::string_view title) {
     std::string name;
     if (!askTenantName(name)) return changed;
     char record[receipt::kRecordSize];
-    if (kf::findAtOrAfter(batch(), receipt::kIndex, receiptKey(gReceipt.property, name, ""), 0,
-                          record, sizeof record) == kf::kOk) {
+    const kf::Status s = kf::findAtOrAfter(
+        batch(), receipt::kIndex, receiptKey(gReceipt.property, name, ""), 0, record, sizeof record);
+    endIfBatchUnreadable(s, batch());
+    if (s == kf::kOk) {
       showTheEntryReached(record);
     } else {
       showMessage(kNoMoreRecords);

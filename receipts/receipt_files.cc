@@ -15,6 +15,7 @@
 #include "receipts/run_state.h"
 #include "records/run_state.h"
 #include "records/tenant_layouts.h"
+#include "startup/fault_cause.h"
 #include "startup/run_end.h"
 
 namespace receipt = layout::receipt;
@@ -49,9 +50,15 @@ bool openFiles(int count) {
   for (int i = 0; i < count; ++i) {
     const ReceiptFile& f = kFiles[i];
     const std::string path = kf::dataFilePath(gChain.dataDrive, f.baseName, gChain.groupLetter);
-    if (kf::openDataFile(*f.file, path, kWriteMode) != kf::kOk) {
+    const kf::Status opened = kf::openDataFile(*f.file, path, kWriteMode);
+    if (opened != kf::kOk) {
       showError(f.missing);
+      // The message says "not found" whatever kept the file from opening;
+      // the line below says what did, when it was not its absence.
+      const std::string cause = openFailureCause(opened, path);
+      if (!cause.empty()) showCause(cause);
       waitForKey();
+      clearCauseLine();
       closeReceiptFiles();
       return false;
     }
@@ -119,7 +126,9 @@ void addReceiptToBatch() {
   const kf::Status added =
       gReceiptFiles.batch.add(receipt::kIndex, keyOfReceipt(gFields), gReceipt.tenantId,
                               record.data(), static_cast<int>(record.size()));
-  if (added != kf::kOk) reportFileError(kAddingRecord, "", "", added);
+  if (added != kf::kOk) {
+    reportFileError(kAddingRecord, "", "", added, fileNameOf(gReceiptFiles.batch));
+  }
 }
 
 void runTenantFunction(BatchKind kind, void (*runBatch)()) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "posting/posting.h"
+#include "receipts/exact_amounts.h"
 #include "receipts/posting_steps.h"
 #include "receipts/property_rates.h"
 #include "receipts/run_state.h"
@@ -37,8 +38,15 @@ MaybeFault postReceiptSteps(const FieldTable& receipt, std::int32_t recordId) {
   if (MaybeFault fault = tryReadEntryTenant(receipt, recordId, &tenant)) return fault;
   const std::string_view property = receipt.text(receipt::kPropertyField);
   const std::string_view name = receipt.text(receipt::kNameField);
-  const ReceiptDues dues =
-      computeDues(tenant, gLedgerDefaults.itemsInUse, ratesOfProperty(property));
+  PropertyRates rates;
+  if (gLedgerDefaults.itemsInUse) {
+    if (MaybeFault fault = tryRatesOfProperty(property, &rates)) return fault;
+  }
+  const ReceiptDues dues = computeDues(tenant, gLedgerDefaults.itemsInUse, rates);
+  if (dues.problem) {
+    return FileFault{kUpdatingTenant,   kTenantKeyName, std::string(name),
+                     kAmountOutOfRange, fileNameOf(gReceiptFiles.tenant), *dues.problem};
+  }
 
   const std::string_view checkAmount = receipt.text(receipt::kCheckAmountField);
   const std::string_view checkNumber = receipt.text(receipt::kCheckNumberField);
@@ -53,8 +61,11 @@ MaybeFault postReceiptSteps(const FieldTable& receipt, std::int32_t recordId) {
     return fault;
   }
 
-  tenant = tenantAfterReceipt(std::move(tenant), receipt, dues, gChain.currentDate);
-  if (MaybeFault fault = tryRewriteTenant(receipt, tenant)) return fault;
+  std::string after;
+  if (MaybeFault fault = tryTenantAfterReceipt(tenant, receipt, dues, gChain.currentDate, &after)) {
+    return fault;
+  }
+  if (MaybeFault fault = tryRewriteTenant(receipt, after)) return fault;
 
   for (const BreakdownAccount& line : breakdownAccounts(receipt)) {
     if (!linePosts(receipt, line)) continue;
@@ -68,48 +79,59 @@ MaybeFault postReceiptSteps(const FieldTable& receipt, std::int32_t recordId) {
 
 }  // namespace
 
-std::string tenantAfterReceipt(std::string tenant, const FieldTable& receipt,
-                               const ReceiptDues& dues, std::string_view date) {
-  const auto line = [&](int field) { return textToAmount(receipt.text(field)); };
+MaybeFault tryTenantAfterReceipt(const std::string& tenant, const FieldTable& receipt,
+                                 const ReceiptDues& dues, std::string_view date,
+                                 std::string* after) {
+  const std::string_view name = receipt.text(receipt::kNameField);
+  ExactAmounts amounts("tenant " + std::string(name));
+  const auto line = [&](int field) { return amounts.read(receipt.text(field)); };
+  std::string t = tenant;
   if (present(receipt, receipt::kSecurityField)) {
-    addToAmountField(tenant, tenant::kSecurityDepositField, line(receipt::kSecurityField));
-    replaceField(tenant, tenant::kSecurityDepositDateField, date);
+    amounts.addToField(t, tenant::kSecurityDepositField, line(receipt::kSecurityField));
+    replaceField(t, tenant::kSecurityDepositDateField, date);
   }
   if (present(receipt, receipt::kLastMonthField)) {
-    addToAmountField(tenant, tenant::kLastMonthRentField, line(receipt::kLastMonthField));
+    amounts.addToField(t, tenant::kLastMonthRentField, line(receipt::kLastMonthField));
   }
-  if (present(receipt, receipt::kLateFeeField))
-    addToAmountField(tenant, tenant::kLateFeeDueField, -line(receipt::kLateFeeField));
+  if (present(receipt, receipt::kLateFeeField)) {
+    amounts.addToField(t, tenant::kLateFeeDueField, -line(receipt::kLateFeeField));
+  }
   if (present(receipt, receipt::kCheckAmountField)) {
-    addToAmountField(tenant, tenant::kTotalReceivedField, line(receipt::kCheckAmountField));
+    amounts.addToField(t, tenant::kTotalReceivedField, line(receipt::kCheckAmountField));
   }
   if (present(receipt, receipt::kCleaningField)) {
-    addToAmountField(tenant, tenant::kCleaningDepositField, line(receipt::kCleaningField));
+    amounts.addToField(t, tenant::kCleaningDepositField, line(receipt::kCleaningField));
   }
 
   const bool payment = std::any_of(std::begin(kPaymentLines), std::end(kPaymentLines),
                                    [&](int field) { return present(receipt, field); });
-  if (!payment) return tenant;
-  const std::string_view flag = fieldAt(tenant, tenant::kChargesPendingField);
-  replaceField(
-      tenant, tenant::kChargesPendingField,
-      std::string(1, tenant::kChargesPosted) + std::string(flag.substr(flag.empty() ? 0 : 1)));
-  setAmountField(tenant, tenant::kRentDueField,
-                 std::max(0.0, dues.rentDue - line(receipt::kRentField)));
-  setAmountField(tenant, tenant::kOtherFeesDueField,
-                 std::max(0.0, dues.feesDue - line(receipt::kOtherFeesField)));
-  double items = 0;
-  for (int i = 0; i < layout::kChargeItemCount; ++i) {
-    const double paid = line(receipt::kFirstItemField + i);
-    items += paid;
-    setAmountField(tenant, tenant::kFirstItemDueField + i, std::max(0.0, dues.itemDue[i] - paid));
+  if (payment) {
+    const std::string_view flag = fieldAt(t, tenant::kChargesPendingField);
+    replaceField(
+        t, tenant::kChargesPendingField,
+        std::string(1, tenant::kChargesPosted) + std::string(flag.substr(flag.empty() ? 0 : 1)));
+    const Cents rent = line(receipt::kRentField);
+    const Cents fees = line(receipt::kOtherFeesField);
+    amounts.setField(t, tenant::kRentDueField, std::max<Cents>(0, dues.rentDue - rent));
+    amounts.setField(t, tenant::kOtherFeesDueField, std::max<Cents>(0, dues.feesDue - fees));
+    Cents items = 0;
+    for (int i = 0; i < layout::kChargeItemCount; ++i) {
+      const Cents paid = line(receipt::kFirstItemField + i);
+      items += paid;
+      amounts.setField(t, tenant::kFirstItemDueField + i,
+                       std::max<Cents>(0, dues.itemDue[i] - paid));
+    }
+    amounts.setField(t, tenant::kBalanceField,
+                     dues.amountDue - dues.late -
+                         (rent + fees + line(receipt::kAdvanceRentField) + items));
+    amounts.addToField(t, tenant::kReceivedToDateField, rent + fees + items);
   }
-  const double rentAndFees = line(receipt::kRentField) + line(receipt::kOtherFeesField);
-  setAmountField(tenant, tenant::kBalanceField,
-                 zeroWithinCent(dues.amountDue - dues.late -
-                                (rentAndFees + line(receipt::kAdvanceRentField) + items)));
-  addToAmountField(tenant, tenant::kReceivedToDateField, rentAndFees + items);
-  return tenant;
+  if (MaybeFault fault = amounts.fault(kUpdatingTenant, kTenantKeyName, std::string(name),
+                                       fileNameOf(gReceiptFiles.tenant))) {
+    return fault;
+  }
+  *after = std::move(t);
+  return std::nullopt;
 }
 
 MaybeFault tryPostReceipt(const FieldTable& entry, std::string_view key, std::int32_t recordId) {

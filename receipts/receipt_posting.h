@@ -30,16 +30,23 @@
 // (the rest of field 41 kept), each due = max(0, due - its line), the
 // balance = amount due - late fee - (C + D + F + K..O), received to date +=
 // C + D + K..O. Only non-empty lines count; every other field is kept.
-std::string tenantAfterReceipt(std::string tenant, const FieldTable& receipt,
-                               const ReceiptDues& dues, std::string_view date);
+// Every sum is exact in cents. Fault: "updating tenant record"
+// (kAmountOutOfRange) when an amount of the record or the receipt does not
+// read exactly or a field would pass the largest amount; *after is then
+// untouched.
+MaybeFault tryTenantAfterReceipt(const std::string& tenant, const FieldTable& receipt,
+                                 const ReceiptDues& dues, std::string_view date,
+                                 std::string* after);
 
 // Posts the receipt of a batch entry (key and record id as filed, fields in
 // `entry`) and removes the entry, as one unit of work. Reads the tenant by
 // key and record id; the dues are computed with the item rates of the
 // receipt's own property. Requires gReceiptFiles open, gLedgerDefaults and
 // receiptCashAccount set. On a fault nothing of the receipt is written.
-// Faults: "finding tenant record for receipt", "updating tenant record",
-// "deleting record", and those of the posting engine.
+// Faults: "finding tenant record for receipt", "updating tenant record"
+// (also for a tenant amount that does not read exactly), "reading property
+// record", "locating property", "deleting record", and those of the
+// posting engine.
 MaybeFault tryPostReceipt(const FieldTable& entry, std::string_view key, std::int32_t recordId);
 
 // Posts every entry of the batch in key order, each through

@@ -25,6 +25,15 @@ namespace tenant = layout::tenant;
 namespace receiptstest {
 namespace {
 
+// The tenant record after the receipt, with the dues computeDues gives.
+std::string afterReceipt(const std::string& before, const FieldTable& receipt) {
+  const ReceiptDues dues = computeDues(before, false, PropertyRates{});
+  EXPECT_EQ(dues.problem, std::nullopt);
+  std::string after;
+  EXPECT_EQ(tryTenantAfterReceipt(before, receipt, dues, kToday, &after), std::nullopt);
+  return after;
+}
+
 // ---------------------------------------------------------------------------
 // One receipt on the tenant record.
 
@@ -138,9 +147,7 @@ TEST(TenantAfterReceipt, TheWorkedExamples) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string before = recordOf(c.tenant);
-    const ReceiptDues dues = computeDues(before, false, PropertyRates{});
-    const std::string after = tenantAfterReceipt(before, receiptOf(c.receipt), dues, kToday);
-    EXPECT_EQ(changedFields(before, after), c.changed);
+    EXPECT_EQ(changedFields(before, afterReceipt(before, receiptOf(c.receipt))), c.changed);
   }
 
   // A receipt without rent, fees, advance or item lines (not one the entry
@@ -149,9 +156,82 @@ TEST(TenantAfterReceipt, TheWorkedExamples) {
   FieldTable deposit;
   deposit.set(3, "50.00");
   deposit.set(9, "50.00");
-  EXPECT_EQ(changedFields(before, tenantAfterReceipt(before, deposit,
-                                                     computeDues(before, false, {}), kToday)),
+  EXPECT_EQ(changedFields(before, afterReceipt(before, deposit)),
             (Fields{{25, "50.00"}, {44, "50.00"}}));
+}
+
+// Amounts past 2^31 cents are added exactly, to the cent, where doubles
+// and a 32-bit reading lose cents; a field that would pass the largest
+// amount, or a stored amount that does not read exactly, is a fault with
+// nothing of the tenant changed.
+TEST(TenantAfterReceipt, LargeAmountsExactlyAndTheLargestRefused) {
+  struct Case {
+    const char* what;
+    Fields tenant;
+    Fields receipt;
+    Fields changed;
+  };
+  const Fields large = {{2, "ADAMS, AMY"}, {41, "Y"},          {31, "21474836.47"},
+                        {45, "21474836.47"}, {30, "9999999999.99"}, {44, "99999999999.99"}};
+  // Line E at 0.00 takes nothing off the late fee; the other dues stay 0.
+  const Fields noDues = {{43, "0.00"}, {46, "0.00"}, {47, "0.00"}, {48, "0.00"},
+                         {49, "0.00"}, {50, "0.00"}, {51, "0.00"}};
+  const auto with = [&](Fields more) {
+    for (const auto& [field, text] : noDues) more.emplace(field, text);
+    return more;
+  };
+  const Case cases[] = {
+      {"the rent crossing 2^31 cents",
+       large,
+       {{3, "21474836.48"}, {4, "21474836.48"}},
+       with({{45, "0.00"}, {31, "-0.01"}, {30, "10021474836.47"}, {44, "100021474836.47"}})},
+      {"a cent on a large balance",
+       large,
+       {{3, "0.01"}, {4, "0.01"}},
+       with({{45, "21474836.46"}, {31, "21474836.46"}, {30, "10000000000.00"}, {44, "100000000000.00"}})},
+      {"up to the largest amount",
+       {{2, "ADAMS, AMY"}, {41, "Y"}, {31, "0.00"}, {30, "0.00"}, {44, "9999999999899.99"}},
+       {{3, "100.00"}, {7, "100.00"}},
+       with({{45, "0.00"}, {31, "-100.00"}, {44, "9999999999999.99"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = recordOf(c.tenant);
+    EXPECT_EQ(changedFields(before, afterReceipt(before, receiptOf(c.receipt))), c.changed);
+  }
+
+  struct Refused {
+    const char* what;
+    Fields tenant;
+    Fields receipt;
+    const char* detail;
+  };
+  const Refused refused[] = {
+      {"the total received past the largest amount",
+       {{2, "ADAMS, AMY"}, {41, "Y"}, {44, "9999999999999.99"}},
+       {{3, "0.01"}, {4, "0.01"}},
+       "tenant ADAMS, AMY would pass the largest amount, 9999999999999.99"},
+      {"a deposit held that does not read exactly",
+       {{2, "ADAMS, AMY"}, {41, "Y"}, {22, "123456789012345678901"}},
+       {{1, "ADAMS, AMY"}, {3, "100.00"}, {10, "100.00"}},
+       "tenant ADAMS, AMY: 12345678901234567890... is more than an amount holds"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.what);
+    const std::string before = recordOf(c.tenant);
+    FieldTable r = receiptOf(c.receipt);
+    r.set(receipt::kNameField, "ADAMS, AMY");
+    const ReceiptDues dues = computeDues(before, false, {});
+    ASSERT_EQ(dues.problem, std::nullopt);
+    std::string after = "untouched";
+    const MaybeFault fault = tryTenantAfterReceipt(before, r, dues, kToday, &after);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->step, "updating tenant record");
+    EXPECT_EQ(fault->keyValue, "ADAMS, AMY");
+    EXPECT_EQ(fault->status, kAmountOutOfRange);
+    EXPECT_EQ(fault->detail, c.detail);
+    EXPECT_EQ(after, "untouched");
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -226,7 +306,7 @@ TEST_F(PostingOnDisk, TwoReceiptsOfOneTenant) {
   }
 
   BatchContents left;
-  ASSERT_EQ(inspectBatch(gReceiptFiles.batch, receipt::kCheckAmountField, &left), kf::kOk);
+  ASSERT_EQ(inspectBatch(gReceiptFiles.batch, receipt::kCheckAmountField, &left), std::nullopt);
   EXPECT_TRUE(left.marked);
   EXPECT_EQ(left.count, 0) << "a posted receipt leaves the batch";
 }
@@ -310,9 +390,39 @@ TEST_F(PostingOnDisk, ATenantNotFoundExactlyStopsTheBatch) {
   EXPECT_EQ(fault->keyValue, "ADAMS, AMY");
   EXPECT_EQ(fieldsOfIndex(gReceiptFiles.trans, 1, 0).size(), 2u) << "the first receipt's two";
   BatchContents left;
-  ASSERT_EQ(inspectBatch(gReceiptFiles.batch, receipt::kCheckAmountField, &left), kf::kOk);
+  ASSERT_EQ(inspectBatch(gReceiptFiles.batch, receipt::kCheckAmountField, &left), std::nullopt);
   EXPECT_EQ(left.count, 1);
-  EXPECT_EQ(left.total, 50);
+  EXPECT_EQ(left.total, 5000);
+}
+
+// A receipt whose tenant holds an amount that does not read exactly is a
+// fault (-50) naming the tenant and the amount: nothing of it is written,
+// the batch keeps it, and the receipt before it stays posted.
+TEST_F(PostingOnDisk, ATenantAmountPastTheLargestStopsTheBatchWithNothingWritten) {
+  makeBooks({{3, {{1, "BAKER, BOB"}, {2, "7"}, {3, "10.00"}, {6, "10.00"}}},
+             {1, {{1, "ADAMS, AMY"}, {2, "101"}, {3, "300.00"}, {4, "300.00"}}}});
+  {
+    kf::KeyedFile tenant;
+    ASSERT_EQ(tenant.open(path("tenant")), kf::kOk);
+    Fields bob = tenants()[2].fields;
+    bob[44] = "99999999999999999.00";  // total received
+    const std::string record = recordOf(bob);
+    ASSERT_EQ(tenant.replace(tenant::kIndex, tenantKey(kProperty, "BAKER, BOB"), 3, record.data(),
+                             static_cast<int>(record.size())),
+              kf::kOk);
+  }
+  openBooks();
+  ASSERT_EQ(postFirstEntry(gReceiptFiles.batch, receipt::kFieldCount, tryPostReceipt),
+            std::nullopt);
+  const Snapshot before = snapshot();
+  const MaybeFault fault = tryPostReceiptBatch();
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->step, "updating tenant record");
+  EXPECT_EQ(fault->keyValue, "BAKER, BOB");
+  EXPECT_EQ(fault->status, kAmountOutOfRange);
+  EXPECT_EQ(fault->file, "tenanta.fle");
+  EXPECT_EQ(fault->detail, "tenant BAKER, BOB: 99999999999999999.00 is more than an amount holds");
+  EXPECT_EQ(snapshot(), before);
 }
 
 // A power cut at every I/O of posting two receipts: each receipt wholly

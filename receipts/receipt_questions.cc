@@ -2,6 +2,7 @@
 
 #include <vector>
 
+
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -10,7 +11,9 @@
 #include "receipts/receipt_batch.h"
 #include "receipts/receipt_keys.h"
 #include "receipts/receipt_screen.h"
+#include "receipts/read_faults.h"
 #include "receipts/run_state.h"
+#include "receipts/tenant_lookup.h"
 #include "records/numbers.h"
 #include "records/run_state.h"
 #include "records/tenant_layouts.h"
@@ -35,6 +38,9 @@ constexpr std::string_view kAmountDueHint = "Press <Return> for amount due in br
 constexpr std::string_view kNoNegative = ">> A receipt amount cannot be negative.";
 constexpr std::string_view kNoNegativeReturned =
     ">> Amounts of a returned check are entered as received, not negative.";
+constexpr std::string_view kReturnedNeedsAmount =
+    ">> The amount of a returned check cannot be empty or 0.00.";
+constexpr std::string_view kReceiptNeedsAmount = ">> A receipt amount cannot be empty or 0.00.";
 constexpr std::string_view kNotAdded = ">> Note! Entry not added!!";
 constexpr std::string_view kMoreQuestion = "Enter 'Y' to enter more or <Return> to end: ";
 constexpr int kAmountWidth = 10;
@@ -58,11 +64,6 @@ bool showTenantIfOfProperty(kf::Status status, const std::vector<char>& record) 
   return true;
 }
 
-// An amount answer as the record keeps it: two-decimal text, or empty.
-std::string amountAnswer(const std::string& typed) {
-  // The fields hold too few digits for an amount out of range.
-  return typed.empty() ? std::string() : centsToText(textToCents(typed));
-}
 
 }  // namespace
 
@@ -118,6 +119,7 @@ bool chooseTenant() {
   const int size = static_cast<int>(record.size());
   kf::Status s = kf::findAtOrAfter(tenants, tenant::kIndex, tenantKey(gReceipt.property, name), 0,
                                    record.data(), size);
+  endIfUnreadable(s, kLocatingTenant, "Tenant", name, tenants);
   // A move past the property's tenants is refused in that direction until a
   // move the other way has found one again; a name matching no tenant lies
   // past them all.
@@ -136,6 +138,7 @@ bool chooseTenant() {
     }
     s = key == 'N' ? tenants.next(tenant::kIndex, record.data(), size)
                    : tenants.previous(tenant::kIndex, record.data(), size);
+    endIfUnreadable(s, kLocatingTenant, "Tenant", name, tenants);
     refused = showTenantIfOfProperty(s, record) ? 0 : key;
   }
 }
@@ -171,8 +174,9 @@ void askCheckAmountOrDue() {
   for (;;) {
     std::string typed;
     const int n = promptAmount(prompt, typed, kAmountWidth, kAmountDecimals);
-    const std::string amount = n > 0 ? amountAnswer(typed) : due;
-    if (textToAmount(amount) < 0) {
+    // The field holds too few digits for an amount out of range.
+    const std::string amount = n > 0 ? centsToText(textToCents(typed)) : due;
+    if (textToCents(amount) < 0) {
       showError(kNoNegative);
       continue;
     }
@@ -186,17 +190,28 @@ void askCheckAmountOrDue() {
 std::string askAmount(std::string_view prompt, int width) {
   std::string typed;
   (void)promptAmount(prompt, typed, width, kAmountDecimals);
-  return amountAnswer(typed);
+  // The fields hold too few digits for an amount out of range.
+  return typed.empty() ? std::string() : centsToText(textToCents(typed));
+}
+
+void askBatchAmount(std::string_view prompt, int width, int field, bool required) {
+  const bool returned = gBatchKind == BatchKind::kNsfChecks;
+  for (;;) {
+    const std::string amount = askAmount(prompt, width);
+    const Cents cents = textToCents(amount);
+    if (cents < 0) {
+      showError(returned ? kNoNegativeReturned : kNoNegative);
+    } else if (required && cents == 0) {
+      showError(returned ? kReturnedNeedsAmount : kReceiptNeedsAmount);
+    } else {
+      gFields.set(field, amount);
+      return;
+    }
+  }
 }
 
 void askLineAmount(std::string_view prompt, int field) {
-  for (;;) {
-    const std::string amount = askAmount(prompt, kAmountWidth);
-    if (textToAmount(amount) < 0) {
-      showError(gBatchKind == BatchKind::kNsfChecks ? kNoNegativeReturned : kNoNegative);
-      continue;
-    }
-    gFields.set(field, amount);
-    return;
-  }
+  const bool returnedCheck =
+      gBatchKind == BatchKind::kNsfChecks && field == receipt::kCheckAmountField;
+  askBatchAmount(prompt, kAmountWidth, field, returnedCheck);
 }

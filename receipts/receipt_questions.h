@@ -65,13 +65,20 @@ bool askCheckNumber(bool emptyGivesUp);
 void askCheckAmountOrDue();
 
 // An amount question of `width` characters with 2 decimals: the answer as
-// two-decimal text, or empty for an empty answer.
+// two-decimal text, or empty for an empty answer. A field of 15 characters
+// holds at most 999,999,999.99, far below the largest amount.
 std::string askAmount(std::string_view prompt, int width);
 
-// An amount question for a line: the answer (two-decimal text, or empty
-// for an empty answer) into the entry. A negative amount is refused: a
-// refund is no receipt, and a returned check is entered as it was received
-// (its posting turns the signs).
+// An amount question of the batch being entered: the answer (two-decimal
+// text, or empty for an empty answer) into the entry. A negative amount is
+// refused: a refund is no receipt, and a returned check is entered as it
+// was received (its posting turns the signs). With `required`, an empty
+// answer or 0.00 is refused too: a returned check of nothing reverses
+// nothing, and a miscellaneous receipt of nothing posts nothing.
+void askBatchAmount(std::string_view prompt, int width, int field, bool required);
+
+// askBatchAmount for a line of a tenant receipt or returned check (10
+// characters); the check amount of a returned check is required.
 void askLineAmount(std::string_view prompt, int field);
 
 #endif  // RECEIPTS_RECEIPT_QUESTIONS_H_

@@ -6,7 +6,9 @@
 #include "console/report.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "platform/terminal_session.h"
 #include "receipts/run_state.h"
+#include "receipts/tenant_lookup.h"
 #include "receipts/wording.h"
 #include "records/numbers.h"
 #include "records/records.h"
@@ -17,7 +19,7 @@ namespace tenant = layout::tenant;
 
 namespace {
 
-constexpr int kScreenWidth = 79;  // nothing is written in column 79
+constexpr int kRuleWidth = 79;
 constexpr int kRightHalf = 40;
 constexpr int kDottedWidth = 25;
 constexpr int kFirstLineBodyLine = 8;   // line A
@@ -51,13 +53,17 @@ constexpr int kPaymentAmountColumn = 40;
 
 constexpr std::string_view kOtherLabel = "J - Other";
 
-void blank(const Place& p) {
-  blankField(p.column, p.row, std::min(p.width, kScreenWidth - p.column));
+// A value's width within the screen: the unit number takes its nine
+// columns up to the last one; the late fee's thirteen end at the edge.
+int widthOnScreen(const Place& p) {
+  return std::min(p.width, platform::kScreenColumns - p.column);
 }
+
+void blank(const Place& p) { blankField(p.column, p.row, widthOnScreen(p)); }
 
 void showText(const Place& p, std::string_view text) {
   blank(p);
-  putText(text.substr(0, static_cast<size_t>(std::min(p.width, kScreenWidth - p.column))));
+  putText(text.substr(0, static_cast<size_t>(widthOnScreen(p))));
 }
 
 void showAmount(const Place& p, std::string_view amount) {
@@ -134,7 +140,7 @@ void drawReceiptScreen(std::string_view title) {
   putAt("Current Balance:", 52, 4);
   if (gLedgerDefaults.itemsInUse) putAt("Multiple Item Total:", 0, 5);
   if (screenShowsDues()) putAt("Amount Due:", 29, 7);
-  putAt(std::string(kScreenWidth, '-'), 0, kRuleRow);
+  putAt(std::string(kRuleWidth, '-'), 0, kRuleRow);
   gotoXY(0, kBreakdownTitleRow);
   showCentered("Breakdown of Receipts");
   showLineLabels();
@@ -145,7 +151,7 @@ void showReceiptProperty() { showText(kPropertyValue, gReceipt.property); }
 
 void showTenantHeader(std::string_view tenant) {
   ReceiptDues& dues = gReceipt.dues;
-  dues = computeDues(tenant, gLedgerDefaults.itemsInUse, gReceipt.rates);
+  dues = duesOfTenant(tenant, gReceipt.rates);
   showReceiptProperty();
   showText(kNameValue, nameFirstLast(fieldAt(tenant, tenant::kNameField)));
   showText(kUnitValue, fieldAt(tenant, tenant::kUnitField));
@@ -159,7 +165,7 @@ void showTenantHeader(std::string_view tenant) {
     putAt("Late Fee:", kLateLabel.column, kLateLabel.row);
     showAmount(kLateValue, fieldAt(tenant, tenant::kLateFeeDueField));
   }
-  if (screenShowsDues()) showAmount(kAmountDueValue, amountToText(dues.amountDue, 2));
+  if (screenShowsDues()) showAmount(kAmountDueValue, centsToText(dues.amountDue));
 }
 
 void clearTenantHeader() {
@@ -194,13 +200,13 @@ void showPaymentLine() {
   if (!screenShowsDues()) return;
   gotoXY(0, kPaymentRow);
   clearToEndOfLine();
-  const double x = paymentShortfall(gReceipt.dues, gFields);
-  if (x > kCentThreshold) {
+  const Cents x = paymentShortfall(gReceipt.dues, gFields);
+  if (x > 0) {
     putAt(kUnderpayment, 0, kPaymentRow);
-    showAmountAt(amountToText(x, 2), 2, kPaymentAmountColumn, kPaymentRow, true);
-  } else if (x < -kCentThreshold && gReceipt.dues.amountDue > 0) {
+    showAmountAt(centsToText(x), 2, kPaymentAmountColumn, kPaymentRow, true);
+  } else if (x < 0 && gReceipt.dues.amountDue > 0) {
     putAt(kOverpayment, 0, kPaymentRow);
-    showAmountAt(amountToText(-x, 2), 2, kPaymentAmountColumn, kPaymentRow, false);
+    showAmountAt(centsToText(-x), 2, kPaymentAmountColumn, kPaymentRow, false);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "receipts/property_rates.h"
 #include "receipts/receipt_keys.h"
 #include "receipts/run_state.h"
+#include "receipts/tenant_lookup.h"
 #include "receipts/wording.h"
 #include "records/numbers.h"
 #include "records/tenant_layouts.h"
@@ -42,8 +43,8 @@ constexpr std::string_view kTotalReceiptsTemplate = "                           
 constexpr int kItemWidth = 10;
 constexpr int kTotalWidth = 13;
 
-FieldSpec amountField(double amount, int width) {
-  return FieldSpec{'$', amountToText(amount, 2), static_cast<std::int16_t>(width), 2};
+FieldSpec amountField(Cents amount, int width) {
+  return FieldSpec{'$', centsToText(amount), static_cast<std::int16_t>(width), 2};
 }
 
 FieldSpec amountTextField(std::string_view amount, int width) {
@@ -100,12 +101,13 @@ void printJournalHeader(ReportDevice device, int page) {
 
 int printJournalEntry(ReportDevice device, const BatchEntry& entry) {
   const FieldTable& r = entry.fields;
-  const std::string tenant = tenantOfEntry(entry);
   const std::string_view property = r.text(receipt::kPropertyField);
-  const ReceiptDues dues =
-      computeDues(tenant, gLedgerDefaults.itemsInUse, ratesOfProperty(property));
-  const double shortfall = paymentShortfall(dues, r);
-  double balance = shortfall;
+  const std::string tenant =
+      tenantOfEntry(property, r.text(receipt::kNameField), entry.recordId);
+  const ReceiptDues dues = duesOfTenant(
+      tenant, gLedgerDefaults.itemsInUse ? ratesOfProperty(property) : PropertyRates{});
+  const Cents shortfall = paymentShortfall(dues, r);
+  Cents balance = shortfall;
   for (int field : {receipt::kAdvanceRentField, receipt::kLastMonthField, receipt::kCleaningField,
                     receipt::kSecurityField, receipt::kOtherAmountField}) {
     balance += lineAmount(r, field);
@@ -117,7 +119,7 @@ int printJournalEntry(ReportDevice device, const BatchEntry& entry) {
                  amountTextField(amountDueText(dues), kItemWidth),
                  amountTextField(r.text(receipt::kCheckAmountField), kItemWidth),
                  amountField(balance, kItemWidth)});
-  writeReportLine(device, shortfall > kCentThreshold ? kUnderpaymentMark : "");
+  writeReportLine(device, shortfall > 0 ? kUnderpaymentMark : "");
   const int itemLines = printBreakdownItems(device, r);
   writeReportLine(device, ruleLine('-'));
   return kEntryLinesBesideItems + itemLines;
@@ -163,13 +165,14 @@ constexpr BatchListLayout kJournalLayout{printJournalHeader, printJournalEntry};
 }  // namespace
 
 void JournalTotals::add(const FieldTable& r) {
+  const auto addLine = [&](int field) {
+    byField[field] = addToTotal(byField[field], lineAmount(r, field));
+  };
   for (int field = receipt::kCheckAmountField; field <= receipt::kSecurityField; ++field) {
-    byField[field] += lineAmount(r, field);
+    addLine(field);
   }
-  byField[receipt::kOtherAmountField] += lineAmount(r, receipt::kOtherAmountField);
-  for (int i = 0; i < layout::kChargeItemCount; ++i) {
-    byField[receipt::kFirstItemField + i] += lineAmount(r, receipt::kFirstItemField + i);
-  }
+  addLine(receipt::kOtherAmountField);
+  for (int i = 0; i < layout::kChargeItemCount; ++i) addLine(receipt::kFirstItemField + i);
 }
 
 int printBreakdownItems(ReportDevice device, const FieldTable& receipt) {
@@ -186,18 +189,6 @@ int printBreakdownItems(ReportDevice device, const FieldTable& receipt) {
     }
   }
   return lines;
-}
-
-std::string tenantOfEntry(const BatchEntry& entry) {
-  kf::KeyedFile& tenants = gReceiptFiles.tenant;
-  std::vector<char> record(kf::kMaxDataLength);
-  const FieldTable& r = entry.fields;
-  if (tenants.find(tenant::kIndex,
-                   tenantKey(r.text(receipt::kPropertyField), r.text(receipt::kNameField)),
-                   entry.recordId, record.data(), static_cast<int>(record.size())) != kf::kOk) {
-    return {};
-  }
-  return std::string(record.data(), static_cast<size_t>(tenants.bytesRead()));
 }
 
 void printBatchList(ReportDevice device, const BatchListLayout& layout) {

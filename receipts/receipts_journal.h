@@ -14,12 +14,13 @@
 
 #include "console/report.h"
 #include "receipts/batch_report.h"
+#include "records/numbers.h"
 #include "records/tenant_layouts.h"
 
 // The 14 totals of a list: C to I, the J amount, the check amounts and the
 // items, summed over the entries printed.
 struct JournalTotals {
-  double byField[layout::receipt::kFieldCount + 1] = {};  // indexed by receipt field
+  Cents byField[layout::receipt::kFieldCount + 1] = {};  // indexed by receipt field, in cents
   void add(const FieldTable& receipt);
 };
 
@@ -40,10 +41,6 @@ void printBatchList(ReportDevice device, const BatchListLayout& layout);
 // O when not 0, J when its amount is there, each with its label. Returns
 // the lines printed.
 int printBreakdownItems(ReportDevice device, const FieldTable& receipt);
-
-// The tenant record of a batch entry (by key and record id); empty when the
-// tenant is no longer there.
-std::string tenantOfEntry(const BatchEntry& entry);
 
 // The journal of the batch to the device.
 void produceReceiptsJournal(ReportDevice device);

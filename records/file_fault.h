@@ -29,6 +29,9 @@ struct FileFault {
 // holds more than an amount may (records/numbers.h), or a sum that would
 // pass the largest amount. Outside the statuses of the keyed files.
 inline constexpr kf::Status kAmountOutOfRange = -50;
+// The status of a stored number that is more than the program counts to:
+// a check-number counter past 32 bits. Outside the keyed files' statuses too.
+inline constexpr kf::Status kNumberOutOfRange = -51;
 
 // Is a find's (or a walk's) status a failure of the file rather than an
 // answer? Only -1 means "not there" (or "no more"); 0, 1 and 2 are the

@@ -151,6 +151,15 @@ std::int32_t textToLong(std::string_view text) {
   return static_cast<std::int32_t>(sign * value);
 }
 
+std::optional<std::int32_t> readLong(std::string_view text) {
+  std::size_t i = skipLeadingSpace(text);
+  const int sign = readSign(text, i);
+  std::int64_t value = 0;
+  readDigits(text, i, std::numeric_limits<std::int32_t>::max(), kUnlimitedDigits, value);
+  if (i < text.size() && isDigit(text[i])) return std::nullopt;
+  return static_cast<std::int32_t>(sign * value);
+}
+
 std::int16_t textToInt(std::string_view text, int maxDigits) {
   std::size_t i = skipLeadingSpace(text);
   int sign = readSign(text, i);

@@ -55,6 +55,10 @@ Cents addToTotal(Cents total, Cents amount);
 // Leading blanks, tabs and line feeds skipped, optional sign, decimal digits
 // up to the first other character.
 std::int32_t textToLong(std::string_view text);
+// The reading of textToLong for a number that must be right: empty when its
+// digits go past what 32 bits hold, where textToLong stops before the digit
+// that would overflow and so gives a smaller number.
+std::optional<std::int32_t> readLong(std::string_view text);
 // As textToLong, reading at most maxDigits digits, into 16 bits.
 std::int16_t textToInt(std::string_view text, int maxDigits);
 

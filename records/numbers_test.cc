@@ -154,6 +154,21 @@ TEST(TextToLong, SignAndDigits) {
   for (auto [text, expected] : cases) EXPECT_EQ(textToLong(text), expected) << text;
 }
 
+// The exact form reads what fits as textToLong does and refuses the rest.
+TEST(ReadLong, AllOrNothing) {
+  const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
+      {"  -42x", -42},
+      {"", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", std::nullopt},
+      {"9999999999", std::nullopt},
+      {"21474836470", std::nullopt},
+      {"00000000000002147483647", 2147483647},  // leading zeros are no digits past 32 bits
+      {"-2147483647", -2147483647},
+  };
+  for (auto [text, expected] : cases) EXPECT_EQ(readLong(text), expected) << text;
+}
+
 TEST(TextToInt, AtMostNDigits) {
   struct Case {
     const char* text;

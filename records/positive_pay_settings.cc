@@ -121,13 +121,21 @@ bool positivePaySettingsFrom(
   return true;
 }
 
-bool readPositivePaySettings(kf::KeyedFile& system, PositivePaySettings* settings,
-                             std::string* problem) {
-  return positivePaySettingsFrom(
-      [&system](std::string_view name) -> std::optional<std::string> {
-        std::string v;
-        if (!readSystemSetting(system, name, kValueSize, &v)) return std::nullopt;
+MaybeFault readPositivePaySettings(kf::KeyedFile& system, PositivePaySettings* settings,
+                                   std::string* problem) {
+  problem->clear();
+  MaybeFault fault;
+  // Settings that will not do put their reason in *problem.
+  positivePaySettingsFrom(
+      [&](std::string_view name) -> std::optional<std::string> {
+        std::optional<std::string> v;
+        if (!fault) fault = readSystemSetting(system, name, kValueSize, &v);
         return v;
       },
       settings, problem);
+  if (fault) {
+    problem->clear();
+    return fault;
+  }
+  return std::nullopt;
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "keyedfile/keyed_file.h"
+#include "records/file_fault.h"
 
 enum class PayColumn { kAccount, kNumber, kDate, kAmount, kPayee, kCode };
 
@@ -64,8 +65,11 @@ bool positivePaySettingsFrom(
     const std::function<std::optional<std::string>(std::string_view)>& value,
     PositivePaySettings* settings, std::string* problem);
 
-// The same from index 3 of the system file.
-bool readPositivePaySettings(kf::KeyedFile& system, PositivePaySettings* settings,
-                             std::string* problem);
+// The same from index 3 of the system file: *problem is empty when the
+// settings will do, else the reason. A system file that cannot be read is
+// handed back as the fault of readSystemSetting (system_settings.h), never
+// taken for settings that are not there.
+MaybeFault readPositivePaySettings(kf::KeyedFile& system, PositivePaySettings* settings,
+                                   std::string* problem);
 
 #endif  // RECORDS_POSITIVE_PAY_SETTINGS_H_

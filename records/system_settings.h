@@ -10,15 +10,25 @@
 #ifndef RECORDS_SYSTEM_SETTINGS_H_
 #define RECORDS_SYSTEM_SETTINGS_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "keyedfile/keyed_file.h"
+#include "records/file_fault.h"
 #include "records/layouts.h"
 
 // The value of the setting found exactly, up to its terminator and at most
-// `size` bytes of it; false (and an empty value) when it is not there.
-bool readSystemSetting(kf::KeyedFile& system, std::string_view name, int size, std::string* value);
+// `size` bytes of it; empty when the setting is not there. Only a setting
+// the file does not have is not set: a system file that cannot be read is
+// handed back as the fault "locating system setting" with the setting's
+// name (*value then empty), for the caller to report.
+MaybeFault readSystemSetting(kf::KeyedFile& system, std::string_view name, int size,
+                             std::optional<std::string>* value);
+// The same for a setting whose absence means an empty value (the data
+// drive, the PDF directory): *value is empty when it is not set.
+MaybeFault readSystemText(kf::KeyedFile& system, std::string_view name, int size,
+                          std::string* value);
 
 // Where a check run goes as PDF: the directory, and the offsets in inches.
 struct PdfPlacement {
@@ -26,6 +36,7 @@ struct PdfPlacement {
   double left = 0;
   double top = 0;
 };
-PdfPlacement readPdfPlacement(kf::KeyedFile& system);
+// Faults as for readSystemSetting.
+MaybeFault readPdfPlacement(kf::KeyedFile& system, PdfPlacement* placement);
 
 #endif  // RECORDS_SYSTEM_SETTINGS_H_

@@ -1,14 +1,19 @@
 #include "startup/fault_cause.h"
 
 #include <cerrno>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "keyedfile/env.h"
+#include "keyedfile/recovery.h"
 #include "platform/error_text.h"
 
 namespace {
 
 constexpr std::string_view kLead = ">> ";
+// The last row takes 79 characters (console/screen.h, showCause).
+constexpr std::size_t kCauseWidth = 79;
 
 std::string sentence(std::string_view text) { return std::string(kLead) + std::string(text); }
 
@@ -28,6 +33,40 @@ std::string systemRefusal(const std::string& path) {
     case EROFS: return sentence(name + " is on a disk that cannot be written");
     default: return sentence(name + " cannot be opened: " + platform::errorText(err));
   }
+}
+
+// The first of the lines that fits the last row whole.
+std::string firstThatFits(std::initializer_list<std::string> lines) {
+  for (const std::string& line : lines) {
+    if (line.size() <= kCauseWidth) return line;
+  }
+  return *(lines.end() - 1);
+}
+
+// Why the file at `path` is refused for a commit log kept beside it, in
+// one line of the last row: the file that does not fit and the reason
+// first, the log's name when the row has room for it (it has for the data
+// files' names and the logs' own), and where the whole account is (fle
+// check on the file prints it, with full paths). Empty when no kept log
+// refuses the file now.
+std::string keptLogCause(const std::string& path) {
+  std::vector<kf::StaleLog> logs;
+  if (kf::inspectLogs(kf::Env::defaultEnv(), kf::dirOf(path), &logs) != kf::kOk) return {};
+  const std::string name = kf::baseOf(path);
+  for (const kf::StaleLog& log : logs) {
+    if (!kf::refusesFile(log, name)) continue;
+    const std::string logName = kf::baseOf(log.path);
+    const std::string misfit = kf::baseOf(log.misfit);
+    if (log.otherFormat) {
+      return firstThatFits(
+          {sentence("Commit log " + logName + " is of another format: run fle check"),
+           sentence("A kept commit log is of another format: run fle check on " + name)});
+    }
+    return firstThatFits(
+        {sentence(misfit + " does not fit commit log " + logName + ": run fle check"),
+         sentence(misfit + " does not fit a kept commit log: run fle check on it")});
+  }
+  return {};
 }
 
 }  // namespace
@@ -64,11 +103,10 @@ std::string faultCause(const FileFault& fault) {
   return line;
 }
 
-std::string openFailureCause(const kf::KeyedFile& file, kf::Status status,
-                             const std::string& path) {
+std::string openFailureCause(kf::Status status, const std::string& path) {
   if (status == kf::kCannotOpen) return systemRefusal(path);
-  if (status == kf::kLogConflict && !file.whyRefused().empty()) {
-    return sentence(file.whyRefused());
+  if (status == kf::kLogConflict) {
+    if (std::string cause = keptLogCause(path); !cause.empty()) return cause;
   }
   return statusCause(status, kf::baseOf(path));
 }

@@ -21,12 +21,12 @@ std::string faultCause(const FileFault& fault);
 // above; empty for a status that is an answer rather than a failure.
 std::string statusCause(kf::Status status, std::string_view file);
 
-// Why the keyed file at `path` did not open with `status` in `file`: in
-// use by another program, damaged, no permission to change it, a commit
-// log beside it that does not fit it (the file's own words), or what else
-// the system says. Empty when the file is simply not there, which the
-// message that names it already says.
-std::string openFailureCause(const kf::KeyedFile& file, kf::Status status,
-                             const std::string& path);
+// Why the keyed file at `path` did not open with `status`: in use by
+// another program, damaged, no permission to change it, a commit log
+// beside it that does not fit it (which file, which log, in one line of
+// the last row; fle check on the file prints the whole account), or what
+// else the system says. Empty when the file is simply not there, which
+// the message that names it already says.
+std::string openFailureCause(kf::Status status, const std::string& path);
 
 #endif  // STARTUP_FAULT_CAUSE_H_

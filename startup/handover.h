@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "keyedfile/keyed_file.h"
 #include "records/layouts.h"
 
 // The names start-up and the end of a run use for the layout's file names
@@ -35,6 +36,15 @@ std::string copiedText(const char* buffer, int copied);
 // The text of the hand-over entry `key` of gChainFile, cut at its first zero
 // byte and at `size` bytes; empty, with *found false, unless the entry is
 // there exactly.
+// A hand-over file that cannot be read (damaged, unreadable) ends the run
+// through the fatal report: a group, property or date taken for "not
+// there" would be handed on wrong.
 std::string readHandOverEntry(std::string_view key, int size, bool* found);
+
+// Ends the run through the fatal report unless the find's status says the
+// entry was found, is not there, or its file did not open (which the
+// start-up takes for a file without entries).
+void endRunUnlessFoundOrAbsent(kf::Status status, std::string_view step, std::string_view keyName,
+                               std::string_view key, std::string_view file);
 
 #endif  // STARTUP_HANDOVER_H_

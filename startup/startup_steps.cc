@@ -33,9 +33,11 @@ void readCurrentDate() {
 }
 
 void readDataDrive() {
-  if (gSystemFile.find(system::kSettingIndex, system::kDriveSetting, 0, nullptr, 0) != kf::kOk) {
-    return;
-  }
+  const kf::Status s =
+      gSystemFile.find(system::kSettingIndex, system::kDriveSetting, 0, nullptr, 0);
+  endRunUnlessFoundOrAbsent(s, "locating system setting", "Setting", system::kDriveSetting,
+                            kSystemFileName);
+  if (s != kf::kOk) return;
   char drive[system::kDriveSize] = {};
   if (gSystemFile.readCurrent(system::kSettingIndex, drive, sizeof drive) != kf::kOk) return;
   gChain.dataDrive = copiedText(drive, gSystemFile.bytesRead());
@@ -48,7 +50,9 @@ void readGroup() {
   gChain.propertyType = PropertyType::kNone;
   if (code.empty()) return;
   char record[system::kGroupRecordSize] = {};
-  if (gSystemFile.find(system::kGroupIndex, code, 0, record, sizeof record) != kf::kOk) return;
+  const kf::Status s = gSystemFile.find(system::kGroupIndex, code, 0, record, sizeof record);
+  endRunUnlessFoundOrAbsent(s, "locating group", "Group", code, kSystemFileName);
+  if (s != kf::kOk) return;
   const std::string_view data(record, static_cast<size_t>(gSystemFile.bytesRead()));
   std::string_view type = fieldAt(data, system::kGroupTypeField);
   gChain.groupLetter = code[0];

@@ -1,7 +1,8 @@
 // Miscellaneous receipts end to end: a batch with an entry dropped, one
 // changed and one deleted by entry number, listed to the printer and
 // posted straight to the ledger; then the return of one of its checks
-// through menu choice D. A batch waiting from an earlier run is offered
+// through menu choice D. A negative receipt, and a returned check of
+// nothing, are refused. A batch waiting from an earlier run is offered
 // again, never to the other function; a missing file or cash account ends
 // the function before anything is entered.
 #include <string>
@@ -85,7 +86,10 @@ TEST_F(MiscScreenTest, ABatchCorrectedPostedAndOneCheckReturned) {
   // given again.
   expectRow(3, lineRow("  Entry Number...........", "2"));
   enterEntry("4090", "502", "40", "ACME VENDING", "VENDING", "OAK");
+  // A refund is no receipt: a negative amount is asked again.
   step("C", "Enter Amount: $");
+  step("-45\r", "Enter Amount: $");
+  expectRow(kMessageRow, " >> A receipt amount cannot be negative.");
   step("45\r", kLetterQuestion);
   expectRow(6, lineRow("C - Amount...............", "$45.00"));
   addEntry("N", "Y", kAccountQuestion);
@@ -149,7 +153,21 @@ TEST_F(MiscScreenTest, ABatchCorrectedPostedAndOneCheckReturned) {
   expectRow(kMessageRow, "");
   step(kReturn, kAccountQuestion);
   expectRow(3, lineRow("  Entry Number...........", "1"));
-  enterEntry("4090", "501", "125.50", "CITY WATER DEPT", "RETURNED CHECK");
+  // A returned check of nothing would reverse nothing: no amount and 0.00
+  // are asked again, and so is a negative one.
+  step("4090\r", "Enter Check Number:");
+  step("501\r", "Enter Amount: $");
+  for (const char* refused : {"\r", "0\r", "-125.50\r"}) {
+    step(refused, "Enter Amount: $");
+    expectRow(kMessageRow, refused[0] == '-'
+                               ? " >> Amounts of a returned check are entered as received, not "
+                                 "negative."
+                               : " >> The amount of a returned check cannot be empty or 0.00.");
+  }
+  step("125.50\r", "Enter Payer:");
+  step("CITY WATER DEPT\r", "Enter Description:");
+  step("RETURNED CHECK\r", "Enter property name for this account or <Return> for current:");
+  step(kReturn, kLetterQuestion);
   addEntry("Y", kReturn, kDeviceQuestion);
   step("P", kDeviceQuestion);
   expectGolden(printed().substr(listBytes), "misc_nsf_list_printer.txt");

@@ -1,9 +1,10 @@
 // Returned (NSF) tenant checks end to end: two receipts posted through
 // menu choice A and then returned through menu choice B leave the tenants
-// owing what they owed and the ledger as it was; a negative amount
-// refused; a returned check that was never received asked about; a batch
-// of returned checks waiting from an earlier run continued, and one of
-// receipts never taken for it; the member wording.
+// owing what they owed and the ledger as it was; a negative amount and a
+// check amount of nothing refused; a returned check that was never
+// received asked about; a batch of returned checks waiting from an earlier
+// run continued, and one of receipts never taken for it; the member
+// wording.
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ constexpr std::string_view kAmountQuestion = "Enter Check Amount:";
 constexpr std::string_view kNotBalanced = " >> Total receipts do not equal check amount!";
 constexpr std::string_view kNoNegative =
     " >> Amounts of a returned check are entered as received, not negative.";
+constexpr std::string_view kNeedsAmount =
+    " >> The amount of a returned check cannot be empty or 0.00.";
 constexpr std::string_view kAnywayAdd = "Reverse it anyway? Enter 'Y' to add entry or 'N' to quit:";
 
 class NsfScreenTest : public ReceiptScreenTest {
@@ -100,6 +103,11 @@ TEST_F(NsfScreenTest, ReceiptsReturnedPutTheTenantsAndTheLedgerBack) {
   step("3003\r", kAmountQuestion);
   step("-900\r", kAmountQuestion);
   expectRow(kMessageRow, std::string(kNoNegative));
+  // A returned check of nothing would reverse nothing.
+  for (const char* refused : {"\r", "0\r"}) {
+    step(refused, kAmountQuestion);
+    expectRow(kMessageRow, std::string(kNeedsAmount));
+  }
   step("900\r", kLetterQuestion);
   expectRow(11, rowOf({{0, "B - Check Amount........."},
                        {26, "$900.00"},

@@ -1,8 +1,10 @@
 // A batch that an earlier run left in the receipt file: offered again with
 // its count and total, continued and posted once, or deleted on a request
 // asked twice; a batch of returned checks is never taken for receipts; a
-// file left by a program that keeps posted entries is started afresh. And
-// a batch long enough for the journal's and the deposit slip's page breaks.
+// file left by a program that keeps posted entries is started afresh, one
+// that does not open is kept. And a batch long enough for the journal's
+// and the deposit slip's page breaks.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "records/numbers.h"
 #include "records/records.h"
 #include "tests/cashdesk/receipt_screen_test.h"
+#include "tests/harness/golden.h"
 
 namespace receiptscreen {
 namespace {
@@ -171,6 +174,25 @@ TEST_F(WaitingBatch, InUseElsewhereIsLeftAlone) {
   leave();
   ASSERT_EQ(held.close(), kf::kOk);
   EXPECT_EQ(batchEntries().size(), 1u);
+}
+
+// A batch file that is there but does not open (here: no longer a keyed
+// file) may hold receipts not yet posted: it is named with its cause and
+// kept as it is, never replaced by a new batch.
+TEST_F(WaitingBatch, ThatDoesNotOpenIsKept) {
+  writeBatch({amysCheck()});
+  std::string bytes = golden::readFile(file("receipta.fle"));
+  bytes[0] = 'X';  // the first byte of the signature
+  std::ofstream(file("receipta.fle"), std::ios::binary | std::ios::trunc) << bytes;
+  start();
+  step("A", kCashQuestion);
+  step(kReturn, kPressReturn);
+  expectRow(kMessageRow, " >> Receipt file cannot be opened. Cannot continue!");
+  expectRow(24, ">> receipta.fle is damaged: run fle check on it");
+  step(kReturn, kMenuPrompt);
+  expectRow(24, "");
+  leave();
+  EXPECT_EQ(golden::readFile(file("receipta.fle")), bytes);
 }
 
 // 50 checks: the journal on the printer breaks its pages with the footer

@@ -1,11 +1,14 @@
 // The questions of one receipt: the browse inside the property, the
 // letter loop's refusals (a receipt that does not balance, an empty check
 // number, an unknown account, a negative amount), and the function's end
-// before anything is entered when a file or a default is missing.
+// before anything is entered when a file or a default is missing (and, for
+// a file that is there but unusable, why).
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/cashdesk/receipt_screen_test.h"
+#include "tests/harness/golden.h"
 
 namespace receiptscreen {
 namespace {
@@ -54,12 +57,13 @@ TEST_F(ReceiptScreenTest, TheBrowseStaysInsideTheProperty) {
   step("ELM\r", "Property name ELM is not in current group. Please re-enter.", kMessageRow);
   step("OAK\r", kNameQuestion);
   step("E\r", kConfirmQuestion);
+  // The unit number's nine columns run to the screen's last.
   expectRow(3, rowOf({{0, "Prop ID:"},
                       {9, "OAK"},
                       {20, "Name:"},
                       {26, "EVE EVANS"},
                       {58, "Unit Number:"},
-                      {71, "201"}}));
+                      {71, "GARDEN-2B"}}));
   // Charges pending: rent 700 and storage 500 of 1000 shares of 60.00.
   expectRow(5, rowOf({{0, "Multiple Item Total:"}, {21, "$30.00"}}));
   expectRow(7, rowOf({{29, "Amount Due:"}, {41, "$730.00"}}));
@@ -126,19 +130,30 @@ TEST_F(ReceiptScreenTest, AMissingFileOrDefaultEndsTheFunction) {
     const char* what;
     bool (*breakData)(const startuptest::DataSet&);
     const char* message;
+    const char* cause;  // on the row below the message
   };
   const Case cases[] = {
       {"tenant check history",
        [](const startuptest::DataSet& d) { return d.removeFile("tchecksa.fle"); },
-       " >> Check file not found. Cannot continue!"},
+       " >> Check file not found. Cannot continue!", ""},
       {"transactions", [](const startuptest::DataSet& d) { return d.removeFile("transa.fle"); },
-       " >> Transaction file not found. Cannot continue!"},
+       " >> Transaction file not found. Cannot continue!", ""},
+      // A file that is there but unusable keeps the message and says why.
+      {"a damaged tenant file",
+       [](const startuptest::DataSet& d) {
+         std::string bytes = golden::readFile(d.file("tenanta.fle"));
+         bytes[0] = 'X';  // the first byte of the signature
+         std::ofstream(d.file("tenanta.fle"), std::ios::binary | std::ios::trunc) << bytes;
+         return true;
+       },
+       " >> Tenant file not found. Cannot continue!",
+       ">> tenanta.fle is damaged: run fle check on it"},
       {"security deposit account",
        [](const startuptest::DataSet& d) { return d.removeEntry("ledgera.fle", 11, "SEC"); },
-       "All Ledger Defaults not found. Use Maintain System."},
+       "All Ledger Defaults not found. Use Maintain System.", ""},
       {"a named item's account",
        [](const startuptest::DataSet& d) { return d.removeEntry("ledgera.fle", 11, "MULTI2"); },
-       "All Ledger Defaults not found. Use Maintain System."},
+       "All Ledger Defaults not found. Use Maintain System.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,7 +162,9 @@ TEST_F(ReceiptScreenTest, AMissingFileOrDefaultEndsTheFunction) {
     start();
     step("A", kPressReturn);
     expectRow(kMessageRow, c.message);
+    expectRow(kMessageRow + 1, c.cause);
     step(kReturn, kMenuPrompt);
+    expectRow(kMessageRow + 1, "");
     leave();
     EXPECT_TRUE(batchEntries(20).empty()) << "no batch was started";
   }

@@ -168,7 +168,7 @@ TEST_F(ChangeDeleteTest, ChangeSavedDeclinedAndDelete) {
       {3, "260401", plumb, plumbKey + '\0'},
       {3, "260501", acme, acmeKey + '\0'},
       {4, "0000001777", acme, acmeKey + '\0'},
-      {10, "NEXT", 0, packTexts({"1500"})},
+      {10, "NEXT", 0, packTexts({"1778"})},  // past the number given
   };
   EXPECT_EQ(got, want);
 }
@@ -198,6 +198,56 @@ TEST_F(ChangeDeleteTest, PermanentOnlySkipsOneTimeChecksUntilTheNextChoice) {
   step(kReturn, kSearchPrompt);
   step(kReturn, kMenuPrompt);
   leave();
+}
+
+// A new number typed here gets the checks it gets at entry: one the counter
+// cannot follow is refused, one another check has is named and asked
+// about, and the check's own number is no question. A number at or above
+// the counter moves the counter past it, stored with the check, so check
+// entry offers the number after it.
+TEST_F(ChangeDeleteTest, ANewNumberIsCheckedAsAtEntryAndMovesTheCounterPastIt) {
+  step("B", kSearchPrompt);
+  search("AB12");
+  step("C", kLinePrompt);
+  step(kReturn, kNumberPrompt);
+  answer("9999999999", kNumberPrompt);
+  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow),
+            ">> Check number 9999999999 is too high: the highest is 2147483646.");
+  answer("1400", "Use this check number again? (Y/N):");
+  EXPECT_EQ(session_.screen().trimmedRow(kMessageRow),
+            ">> Check number 1400 is already in the journal");
+  step("N", kNumberPrompt);
+  answer("2500", kPrintQuestion);
+  step("Y", kPostQuestion);
+  step("Y", kDuePrompt);
+  answer("", kTypePrompt);
+  answer("", kSaveQuestion);
+  step("Y", kActionPrompt);
+  expectAt(3, 14, "2500");
+
+  step("P", "Smith Hardware", 4);
+  step("C", kLinePrompt);
+  step(kReturn, kNumberPrompt);
+  answer("1400", kPrintQuestion);
+  step("Y", kPostQuestion);
+  step("Y", kDuePrompt);
+  answer("", kTypePrompt);
+  answer("", kSaveQuestion);
+  step("Y", kActionPrompt);
+  step(kReturn, kSearchPrompt);
+  step(kReturn, kMenuPrompt);
+
+  step("A", kPrintQuestion);
+  step("N", "Enter check number [2501] :");
+  session_.hangUp();
+  ASSERT_TRUE(session_.waitForExit().has_value()) << "the program did not end";
+
+  std::vector<std::string> numbered;
+  for (const Entry& e : checkEntries()) {
+    if (e.index == 4 || e.index == 10) numbered.push_back(e.key + " " + std::string(fieldAt(e.data, 1)));
+  }
+  EXPECT_EQ(numbered, (std::vector<std::string>{"0000001400  Smith Har260310",
+                                                "0000002500 AB12      260311", "NEXT 2501"}));
 }
 
 }  // namespace

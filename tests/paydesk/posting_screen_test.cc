@@ -2,12 +2,12 @@
 // to end: paydesk posts a data set's checks, and the ledger accounts, the
 // transaction journal, the checks, the vendors and the vendor check history
 // are read back afterwards.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "posting/posting_keys.h"
 #include "records/records.h"
+#include "tests/harness/damaged_file.h"
 #include "tests/paydesk/journal_screen_test.h"
 
 namespace disbursetest {
@@ -258,18 +258,8 @@ TEST_F(Posting, AccountsPayableThenChecks) {
 // naming the file and what to do; the check before it, to a payee outside
 // the vendor file, stays posted, and nothing after it is posted or paid.
 TEST_F(Posting, ADamagedVendorFileEndsTheRunInsteadOfPassingForNotInSystem) {
-  {
-    // The root node given a level no node of its tree has: the file opens,
-    // and every find in it is refused as damaged.
-    std::fstream vendors(file("vendora.fle"), std::ios::in | std::ios::out | std::ios::binary);
-    char root[2];
-    vendors.seekg(1);
-    vendors.read(root, 2);
-    const int node = static_cast<unsigned char>(root[0]) | static_cast<unsigned char>(root[1]) << 8;
-    vendors.seekp(1024 * (node + 1));
-    vendors.put('\x09');
-    ASSERT_TRUE(vendors.good());
-  }
+  // The file opens, and every find in it is refused as damaged.
+  ASSERT_TRUE(damage::onDisk(file("vendora.fle"), damage::rootLevel));
 
   start(PAYDESK_PROGRAM, {}, kMainPrompt);
   step("G", kPressReturn);

@@ -3,16 +3,20 @@
 // checks selected one by one, the listing of the checks printed and their
 // posting; the printer output against golden files, the checks file, the
 // counter and the bank's positive-pay file read back afterwards.
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "records/records.h"
+#include "tests/harness/damaged_file.h"
 #include "tests/paydesk/journal_screen_test.h"
 
 namespace disbursetest {
@@ -79,6 +83,15 @@ std::vector<CheckSpec> journal() {
 class PrintChecks : public JournalScreenTest {
  protected:
   void printAll();
+  // From the bank file's message after a pass to the main menu: the
+  // checks printed listed once on `device`, and their posting declined.
+  void listOnceAndDeclinePosting(const char* device) {
+    step(kReturn, kDevicePrompt);
+    step(device, kDevicePrompt);
+    step(kReturn, kPostQuestion);
+    step("N", ">> Checks not posted at this time!", kMessageRow);
+    step(kReturn, kMainPrompt);
+  }
   void SetUp() override { makeData(journal(), PRINT_DESCRIPTION); }
 
   // Menu choice F, up to its first question.
@@ -238,6 +251,98 @@ TEST_F(PrintChecks, NothingToPrintInTheRange) {
   EXPECT_EQ(session_->timesWritten(kPostQuestion), 0);
 }
 
+// A first number the counter cannot follow is refused and asked again,
+// never read short; a pass that reaches the highest number stops before
+// the check that would take a number past it, which stays to be printed.
+TEST_F(PrintChecks, NumbersPastWhatTheCounterHolds) {
+  start(PAYDESK_PROGRAM, {}, kMainPrompt);
+  choosePrintChecks();
+  startPass();
+  step("9999999999" + std::string(kReturn), kNumberPrompt);
+  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow),
+            ">> Check number 9999999999 is too high: the highest is 2147483646.");
+  step("2147483646" + std::string(kReturn), kSelectQuestion);
+  step("N", ">> No check number left; printing stopped at check 2147483647.", kMessageRow);
+  step(kReturn, kBankFile, kMessageRow);
+  listOnceAndDeclinePosting("P");
+  leave();
+  EXPECT_EQ(data().entry("checksa.fle", 10, "NEXT"), std::string("2147483647\0", 11));
+  EXPECT_EQ(keysOf(4), (std::vector<std::string>{"0000001499", "0000001950", "2147483646"}));
+  const std::vector<std::vector<std::string>> states = checkStates();
+  EXPECT_EQ(std::count_if(states.begin(), states.end(), [](const auto& s) { return s[1] == "Y"; }),
+            3)
+      << "two left to print, and the one due later";
+}
+
+// A number another check of the journal has (here the manual check 1950)
+// is never printed a second time: the pass stops before the check that
+// would take it, which stays to be printed with the others after it; the
+// user is told which number is taken and which one is free next. The
+// checks printed before it are listed and may be posted.
+TEST_F(PrintChecks, ANumberAnotherCheckHasStopsThePass) {
+  start(PAYDESK_PROGRAM, {}, kMainPrompt);
+  choosePrintChecks();
+  startPass();
+  step("1949" + std::string(kReturn), kSelectQuestion);
+  // What happened on the message line, the number to go on from below it
+  // (written last).
+  step("N", ">> The next number no check has is 1951: print the rest from it", kMessageRow + 1);
+  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow),
+            " >> Check number 1950 is already in the journal: printing stopped.");
+  step(kReturn, kBankFile, kMessageRow);
+  EXPECT_EQ(session_->screen().trimmedRow(kMessageRow + 1), "");
+  listOnceAndDeclinePosting("S");
+  leave();
+
+  EXPECT_EQ(data().entry("checksa.fle", 10, "NEXT"), std::string("1950\0", 5));
+  EXPECT_EQ(keysOf(4), (std::vector<std::string>{"0000001499", "0000001949", "0000001950"}));
+  EXPECT_EQ(checkStates(), (std::vector<std::vector<std::string>>{
+                               {"1950", "N", "N"},
+                               {"", "Y", "Y"},  // POST OFFICE, stopped before
+                               {"", "Y", "Y"},
+                               {"", "Y", "Y"},
+                               {"1499", "121526", "N"},
+                               {"1949", kToday, "Y"},
+                           }));
+  EXPECT_EQ(readFile(data().file("bank/positive-pay-20261222.csv")),
+            "H,000123456789,122226,1,300.50\r\n"
+            "000123456789,1949,122226,300.50,ACME SUPPLY CO,I\r\n"
+            "T,000123456789,122226,1,300.50\r\n");
+}
+
+// The check printed as 1499 set back to be printed: printed again in a
+// pass from 1498, it may keep its own number, which no other check has.
+class PrintChecksAgain : public PrintChecks {
+ protected:
+  void SetUp() override {
+    std::vector<CheckSpec> checks = journal();
+    checks[4].print = "Y";
+    makeData(checks, PRINT_DESCRIPTION);
+  }
+};
+
+TEST_F(PrintChecksAgain, ACheckPrintedAgainMayKeepItsOwnNumber) {
+  start(PAYDESK_PROGRAM, {}, kMainPrompt);
+  choosePrintChecks();
+  startPass();
+  step("1498" + std::string(kReturn), kSelectQuestion);
+  step("N", kBankFile, kMessageRow);
+  listOnceAndDeclinePosting("S");
+  leave();
+  EXPECT_EQ(session_->timesWritten("is already in the journal"), 0);
+  EXPECT_EQ(data().entry("checksa.fle", 10, "NEXT"), std::string("1502\0", 5));
+  EXPECT_EQ(keysOf(4), (std::vector<std::string>{"0000001498", "0000001499", "0000001500",
+                                                 "0000001501", "0000001950"}));
+  EXPECT_EQ(checkStates(), (std::vector<std::vector<std::string>>{
+                               {"1950", "N", "N"},
+                               {"1500", kToday, "Y"},
+                               {"1501", kToday, "Y"},
+                               {"", "Y", "Y"},  // due after the range
+                               {"1499", kToday, "N"},
+                               {"1498", kToday, "Y"},
+                           }));
+}
+
 // A printer that cannot be opened: the user is told, and nothing happens.
 TEST_F(PrintChecks, APrinterThatDoesNotOpen) {
   printerFile_ = "no-such-directory/printer.txt";
@@ -276,11 +381,7 @@ void PrintChecks::printAll() {
   startPass();
   step(kReturn, kSelectQuestion);
   step("N", kBankFile, kMessageRow);
-  step(kReturn, kDevicePrompt);
-  step("S", kDevicePrompt);
-  step(kReturn, kPostQuestion);
-  step("N", ">> Checks not posted at this time!", kMessageRow);
-  step(kReturn, kMainPrompt);
+  listOnceAndDeclinePosting("S");
 }
 
 // A word of a PDF page and its box, in points from the top left corner.
@@ -339,11 +440,7 @@ TEST_F(PrintChecks, ThePdfOfARun) {
   step(kReturn, kSelectQuestion);
   step("N", ">> Checks are in laser/checks-20261222-2000.pdf", kMessageRow);
   step(kReturn, kBankFile, kMessageRow);
-  step(kReturn, kDevicePrompt);
-  step("S", kDevicePrompt);
-  step(kReturn, kPostQuestion);
-  step("N", ">> Checks not posted at this time!", kMessageRow);
-  step(kReturn, kMainPrompt);
+  listOnceAndDeclinePosting("S");
   leave();
   EXPECT_EQ(printed(), "") << "nothing went to the printer";
 
@@ -442,6 +539,21 @@ TEST_F(PrintChecks, APositivePayFileForAVoid) {
             "000123456789,2000,122226,300.50,ACME SUPPLY CO,V\r\n"
             "000123456789,2001,122226,7.00,\"POST OFFICE, \"\"MAIN\"\"\",I\r\n"
             "T,000123456789,122226,2,307.50\r\n");
+
+  // A checks file that cannot be read is no journal without checks to
+  // report: no file for the bank, a message and a failed status.
+  ASSERT_TRUE(damage::onDisk(data().file("checksa.fle"), damage::rootLevel));
+  for (const char* args : {"", "--numbers 2000 2001"}) {
+    const std::string command = "cd '" + data().path() + "' && '" SUITE_PROGRAM
+                                "' positive-pay " + args + " > suite-output.txt 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << args;
+    EXPECT_EQ(readFile(data().file("suite-output.txt")),
+              "suite positive-pay: cannot read checksa.fle (locating issue record): status -30 "
+              "(damaged tree); nothing was written\n")
+        << args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(data().file("bank/positive-pay-20261222-4.csv")));
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ class Reconcile : public JournalScreenTest {
     } else {
       step("N", kStartPrompt);
     }
+    // What the message line showed before the starting number stays there.
+    EXPECT_EQ(session_->screen().trimmedRow(kMessageRow),
+              post == 'Y' ? std::string_view("Done Posting.") : kPostFirst);
   }
 
   // The check now offered has this number and payee; answers it.
@@ -161,6 +164,11 @@ TEST_F(Reconcile, MarkingClearedChecksThenTheScreenAndThePrinter) {
   EXPECT_EQ(rowOf("Bank interest"), "Bank interest                 $3.50");
   EXPECT_EQ(rowOf("Unrecorded deposits"), "Unrecorded deposits         $400.00");
   EXPECT_EQ(rowOf("Bank balance"), "Bank balance             $17,963.50");
+  // A listing stopped with S and Return has only part of the checks not
+  // cleared: no summary is made from it.
+  step("SS\r", kDevicePrompt);
+  EXPECT_TRUE(session_->screen().contains("Press <Space Bar> to continue or <Return> to end:"));
+  EXPECT_EQ(rowOf("Cash on books"), "<no row Cash on books>");
   step("P", kDevicePrompt);
   step(kReturn, kMainPrompt);
   leave();

@@ -8,6 +8,7 @@
 
 #include "keyedfile/keyed_file.h"
 #include "records/dates.h"
+#include "tests/harness/damaged_file.h"
 #include "tests/harness/program_test.h"
 
 namespace startuptest {
@@ -164,6 +165,47 @@ TEST_F(StartUp, PaydeskReportsMissingLedgerDefinitionAndHandsOver) {
   const std::string date = data().handOver("DATE");
   EXPECT_TRUE(date == before || date == todayDate()) << "the hand-over was not stored: " << date;
 }
+
+// A hand-over or system file that cannot be read is never taken for one
+// without the entry: the data drive, the group or the date would be taken
+// wrong and handed on. Both programs end through the fatal report. (With
+// the system file unreadable there is no terminal definition either, so
+// the report is looked for in what was written, not at its row.)
+struct UnreadableStart {
+  const char* name;
+  const char* file;
+  const char* program;
+  int status;
+  const char* report;
+};
+
+void PrintTo(const UnreadableStart& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableAtStart : public ProgramTest,
+                          public ::testing::WithParamInterface<UnreadableStart> {};
+
+TEST_P(UnreadableAtStart, IsTheFatalReport) {
+  const UnreadableStart& c = GetParam();
+  makeData("two_groups.json");
+  ASSERT_TRUE(damage::onDisk(data().file(c.file), damage::rootLevel));
+  startProgram(c.program, "Press <Return> to continue:", -1);
+  EXPECT_EQ(session_.timesWritten(c.report), 1) << session_.screen().text();
+  session_.send(screentest::keys::kReturn);
+  expectEnd(c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableAtStart,
+    ::testing::Values(
+        UnreadableStart{"PaydeskSystem", "system.fle", PAYDESK_PROGRAM, kPaydeskStatus,
+                        "Error in locating system setting. Setting = DRIVE. Error = -30"},
+        UnreadableStart{"CashdeskSystem", "system.fle", CASHDESK_PROGRAM, kCashdeskStatus,
+                        "Error in locating system setting. Setting = DRIVE. Error = -30"},
+        UnreadableStart{"PaydeskHandOver", "chain.fle", PAYDESK_PROGRAM, kPaydeskStatus,
+                        "Error in locating hand-over entry. Entry = DATE. Error = -30"},
+        UnreadableStart{"CashdeskHandOver", "chain.fle", CASHDESK_PROGRAM, kCashdeskStatus,
+                        "Error in locating hand-over entry. Entry = DATE. Error = -30"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // cashdesk ends after its own message where paydesk's start-up fails.
 struct CashdeskStop {

@@ -1,6 +1,5 @@
 // fle check: the structure check of a keyed file, problem by problem.
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,22 +8,11 @@
 #include "keyedfile/recovery.h"
 #include "keyedfile/verify.h"
 #include "tools/fle/commands.h"
+#include "tools/fle/walk.h"
 
 namespace fle {
 
 namespace {
-
-// Whether the file starts with a whole header carrying the signature
-// letters; without one nothing in it can be read as a keyed file.
-bool hasKeyedFileHeader(const std::string& path) {
-  char header[kf::kHeaderSize];
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(header, kf::kHeaderSize)) return false;
-  for (int i = 0; i < 8; ++i) {
-    if (header[kf::kSignatureOffsets[i]] != kf::kSignature[i]) return false;
-  }
-  return true;
-}
 
 // A line for each commit log of an ended process beside the file that has
 // changes for it. The check reads the bytes as they lie, so a log that the
@@ -83,11 +71,14 @@ int runCheck(const std::string& path, std::ostream& out, std::ostream& err) {
       return kDamaged;
     }
     out << path << ": sound";
-    if (!report.warnings.empty()) out << ", " << report.warnings.size() << " warnings";
+    if (!report.warnings.empty()) {
+      out << ", " << counted(static_cast<long>(report.warnings.size()), "warning", "warnings");
+    }
     out << "\n";
     return kSound;
   }
-  out << path << ": damaged, " << report.problems.size() << " problems\n";
+  out << path << ": damaged, "
+      << counted(static_cast<long>(report.problems.size()), "problem", "problems") << "\n";
   return kDamaged;
 }
 

@@ -229,6 +229,34 @@ TEST_F(FleTest, LoadIntoANewFileMakesItWholeOrNotAtAll) {
   }
 }
 
+// A program adds a record under the id the file's counter gives: after a
+// load, into a new file or an existing one, the counter is past every id
+// loaded (a file loaded from a dump takes new records as the original did).
+TEST_F(FleTest, LoadLeavesTheRecordIdCounterPastEveryIdLoaded) {
+  auto nextId = [](const std::string& file) {
+    kf::KeyedFile f;
+    EXPECT_EQ(f.open(file), kf::kOk);
+    EXPECT_EQ(f.newRecordId(), kf::kOk);
+    const std::int32_t id = f.newId();
+    EXPECT_EQ(f.close(), kf::kOk);
+    return id;
+  };
+  auto load = [this](const std::string& file, const std::string& json) {
+    writeFile(path("in.json"), json);
+    const Result r = fle({"load", file, path("in.json")});
+    EXPECT_EQ(r.status, 0) << r.err;
+  };
+  load(path("new.fle"), R"([{"index": 1, "key": "", "id": 40, "data": ""},
+                            {"index": 3, "key": "K", "id": 7, "data": ""}])");
+  EXPECT_EQ(nextId(path("new.fle")), 41);
+
+  // Into an existing file: raised past the ids added, never lowered.
+  load(path("new.fle"), R"([{"index": 1, "key": "", "id": 90, "data": ""}])");
+  EXPECT_EQ(nextId(path("new.fle")), 91);  // taking it moved the counter to 92
+  load(path("new.fle"), R"([{"index": 1, "key": "", "id": 3, "data": ""}])");
+  EXPECT_EQ(nextId(path("new.fle")), 92);
+}
+
 TEST_F(FleTest, CompactKeepsEveryRecordInFewerNodesAndRefusesAFileInUse) {
   std::string file = copySample(kSamples / "deleted.fle");
   const std::string before = fle({"dump", "--json", file}).out;
@@ -321,7 +349,7 @@ TEST_F(FleTest, CheckWarnsOfStrayBytesInASpareNodeAndCallsTheFileSound) {
   EXPECT_NE(check.out.find("node " + std::to_string(spare) + ": warning: spare node"),
             std::string::npos)
       << check.out;
-  EXPECT_NE(check.out.find(file + ": sound, 1 warnings\n"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find(file + ": sound, 1 warning\n"), std::string::npos) << check.out;
 }
 
 TEST_F(FleTest, CheckAndStatTellAFileCountingMoreNodesThanTheFormatAddresses) {
@@ -341,7 +369,7 @@ TEST_F(FleTest, CheckAndStatTellAFileCountingMoreNodesThanTheFormatAddresses) {
             "file: the header counts more nodes than the format can address (node count 40000, "
             "next node 39990, root " +
                 std::to_string(kf::get16(header + kf::kHdrRoot)) + "; at most 32,767)\n" + file +
-                ": damaged, 1 problems\n");
+                ": damaged, 1 problem\n");
   Result stat = fle({"stat", file});
   EXPECT_EQ(stat.status, 1);
   EXPECT_NE(stat.err.find("status -38 (the file counts more nodes than the format can address)"),
@@ -357,7 +385,7 @@ TEST_F(FleTest, CheckAndStatNameTheCommitLogThatRefusesAFile) {
   const std::string a = path("a.fle");
   const std::string b = path("b.fle");
   const std::string other = path("other.fle");
-  writeFile(path("one.json"), R"([{"index": 1, "key": "K", "id": 1, "data": "6b00"}])");
+  writeFile(path("one.json"), R"([{"index": 1, "key": "K", "id": 0, "data": "6b00"}])");
   ASSERT_EQ(fle({"load", other, path("one.json")}).status, 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -456,7 +484,8 @@ TEST_F(FleTest, StatCountsEntriesPerIndex) {
   for (auto [index, count] : perIndex) {
     std::string label = "index " + std::to_string(index);
     label.resize(16, ' ');
-    EXPECT_NE(stat.out.find(label + std::to_string(count) + " entries\n"), std::string::npos)
+    EXPECT_NE(stat.out.find(label + std::to_string(count) + (count == 1 ? " entry\n" : " entries\n")),
+              std::string::npos)
         << label << "\n" << stat.out;
   }
   EXPECT_NE(stat.out.find("all indexes     " + std::to_string(records.size()) + " entries"),

@@ -4,9 +4,13 @@
 // added before a problem stays added. A new file is built whole from all
 // the entries once the input has been read to its end (kf::createFileWith:
 // full leaves, and far faster than one add after the other), so a problem
-// anywhere leaves no file behind.
+// anywhere leaves no file behind. Either way the file's record id counter
+// ends past every record id loaded, so that the next record a program adds
+// (which takes its id from the counter) never meets one of them.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 
 #include "keyedfile/bulk_build.h"
 #include "keyedfile/keyed_file.h"
+#include "keyedfile/unit_of_work.h"
 #include "tools/fle/commands.h"
 #include "tools/fle/record_json.h"
 #include "tools/fle/walk.h"
@@ -71,12 +76,31 @@ class Loader {
   }
   const std::string& problem() const { return problem_; }
   int added() const { return added_; }
+  // The counter that follows every record id taken: 1, as a new file
+  // starts, or past the largest (which cannot go beyond the largest id).
+  std::int32_t nextRecordId() const {
+    return largestId_ < std::numeric_limits<std::int32_t>::max()
+               ? std::max<std::int32_t>(1, largestId_ + 1)
+               : largestId_;
+  }
+
+  // With a file: moves its counter past every record id added, where it is
+  // not there already. The counter is read by taking an id, so it is set
+  // either way, in the same unit of work.
+  void raiseRecordIdCounter() {
+    if (added_ == 0) return;
+    kf::UnitOfWork unit;
+    kf::Status status = file_->newRecordId();
+    if (status == kf::kOk) status = file_->setNextRecordId(std::max(file_->newId(), nextRecordId()));
+    if (status == kf::kOk) status = unit.commit();
+    if (status != kf::kOk) fail("setting the record id counter: " + describeStatus(status));
+  }
 
   // Without a file: makes the file at `path` of every entry taken.
   void build(const std::string& path) {
     if (!problem_.empty()) return;
     std::size_t refused = 0;
-    const kf::Status status = kf::createFileWith(path, kept_, 1, &refused);
+    const kf::Status status = kf::createFileWith(path, kept_, nextRecordId(), &refused);
     if (status == kf::kOk) {
       added_ = static_cast<int>(kept_.size());
       return;
@@ -102,12 +126,14 @@ class Loader {
     }
     if (file_ == nullptr) {
       kept_.push_back({entry.index, entry.key, entry.id, entry.data});
+      largestId_ = std::max(largestId_, entry.id);
       return;
     }
     kf::Status status = file_->add(entry.index, entry.key, entry.id, entry.data.data(),
                                    static_cast<int>(entry.data.size()));
     if (status == kf::kOk) {
       ++added_;
+      largestId_ = std::max(largestId_, entry.id);
       return;
     }
     problem_ = recordName(position_) + refusal(entry, status);
@@ -119,6 +145,7 @@ class Loader {
   bool sawTop_ = false;
   int position_ = 0;
   int added_ = 0;
+  std::int32_t largestId_ = 0;
 };
 
 }  // namespace
@@ -133,13 +160,7 @@ int runLoad(const std::string& path, const std::string& jsonPath, std::ostream& 
   kf::KeyedFile file;
   std::error_code ignored;
   bool exists = std::filesystem::exists(path, ignored);
-  if (exists) {
-    kf::Status status = file.open(path);
-    if (status != kf::kOk) {
-      err << "fle: " << path << ": cannot open: " << describeStatus(status) << "\n";
-      return 1;
-    }
-  }
+  if (exists && !openExisting(file, path, err)) return 1;
 
   Loader loader(exists ? &file : nullptr);
   try {
@@ -152,6 +173,7 @@ int runLoad(const std::string& path, const std::string& jsonPath, std::ostream& 
     loader.fail(std::string("malformed JSON: ") + e.what());
   }
   if (exists) {
+    loader.raiseRecordIdCounter();
     const kf::Status status = file.close();
     if (status != kf::kOk) loader.fail("closing the file: " + describeStatus(status));
   } else {

@@ -55,11 +55,11 @@ int runStat(const std::string& path, std::ostream& out, std::ostream& err) {
   int total = 0;
   for (int index = 1; index <= kf::kMaxIndex; ++index) {
     if (entries[index] == 0) continue;
-    out << "index " << index << (index < 10 ? "         " : "        ") << entries[index]
-        << " entries\n";
+    out << "index " << index << (index < 10 ? "         " : "        ")
+        << counted(entries[index], "entry", "entries") << "\n";
     total += entries[index];
   }
-  out << "all indexes     " << total << " entries\n";
+  out << "all indexes     " << counted(total, "entry", "entries") << "\n";
   if (measured == kf::kOk) {
     char line[160];
     std::snprintf(line, sizeof line,

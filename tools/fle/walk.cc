@@ -1,6 +1,10 @@
 #include "tools/fle/walk.h"
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include "keyedfile/format.h"
 
 namespace fle {
 
@@ -28,6 +32,24 @@ bool openExisting(kf::KeyedFile& file, const std::string& path, std::ostream& er
   err << "fle: " << path << ": cannot open: " << describeStatus(status) << "\n";
   if (!file.whyRefused().empty()) err << "fle: " << file.whyRefused() << "\n";
   return false;
+}
+
+std::string counted(long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+bool hasKeyedFileHeader(const std::string& path) {
+  // Only a regular file is read: opening a pipe to look would wait for a
+  // writer.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  char header[kf::kHeaderSize];
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(header, kf::kHeaderSize)) return false;
+  for (int i = 0; i < 8; ++i) {
+    if (header[kf::kSignatureOffsets[i]] != kf::kSignature[i]) return false;
+  }
+  return true;
 }
 
 std::string describeStatus(kf::Status status) {

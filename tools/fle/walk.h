@@ -26,6 +26,13 @@ bool openExisting(kf::KeyedFile& file, const std::string& path, std::ostream& er
 // A line of text for a keyed-file status: the number and what it means.
 std::string describeStatus(kf::Status status);
 
+// "1 entry", "2 entries": the count and the word that goes with it.
+std::string counted(long count, const char* one, const char* many);
+
+// Whether `path` is a regular file (through any symbolic link) that starts
+// with a whole keyed-file header carrying the signature letters.
+bool hasKeyedFileHeader(const std::string& path);
+
 }  // namespace fle
 
 #endif  // TOOLS_FLE_WALK_H_

@@ -49,7 +49,10 @@ bool readGroups(const std::string& dir, char only, std::string& drive, std::stri
     problem = "cannot open " + path + ": " + fle::describeStatus(s);
     return false;
   }
-  readSystemSetting(file, system::kDriveSetting, system::kDriveSize, &drive);
+  if (MaybeFault fault = readSystemText(file, system::kDriveSetting, system::kDriveSize, &drive)) {
+    problem = "cannot read " + path + ": " + fle::describeStatus(fault->status);
+    return false;
+  }
   kf::Status read = file.first(system::kGroupIndex, nullptr, 0);
   for (; read == kf::kOk; read = file.next(system::kGroupIndex, nullptr, 0)) {
     const std::string& key = file.currentKey();
@@ -72,7 +75,9 @@ bool compact(const std::string& path, std::ostream& out, std::ostream& err) {
   kf::Compaction done;
   const kf::Status s = kf::compactFile(path, &done);
   if (s != kf::kOk) {
-    err << kPrefix << path << ": not compacted: " << fle::describeStatus(s) << "\n";
+    err << kPrefix << path << ": not compacted: " << fle::describeStatus(s) << "\n"
+        << kPrefix << "what was moved stays moved; run suite archive again to compact the files"
+        << (s == kf::kShortWrite ? " once the disk has room for a copy of them" : "") << "\n";
     return false;
   }
   out << kPrefix << path << ": compacted from " << done.nodesBefore << " nodes to "
@@ -114,9 +119,17 @@ int runArchive(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kNotArchived;
       }
       if (!run.found) continue;
-      out << kPrefix << live << ": " << run.moved << " " << history.documents << " dated before "
-          << day << " moved to " << archive << ", " << run.kept << " left\n";
-      if (run.moved > 0) whole = compact(live, out, err) && compact(archive, out, err) && whole;
+      if (run.moved > 0) {
+        out << kPrefix << live << ": " << run.moved << " " << history.documents
+            << " dated before " << day << " moved to " << archive << ", " << run.kept << " left\n";
+      } else {
+        out << kPrefix << live << ": no " << history.documents << " dated before " << day << ", "
+            << run.kept << " left\n";
+      }
+      // Compacted whenever there is an archive: a run stopped after its
+      // moves and before its compactions has left the room they made
+      // unused, and this run, with nothing left to move, takes it back.
+      if (run.archived) whole = compact(live, out, err) && compact(archive, out, err) && whole;
     }
   }
   return whole ? kArchived : kNotArchived;

@@ -64,6 +64,16 @@ bool openOrCreate(kf::KeyedFile& file, const std::string& path, std::string* pro
   return false;
 }
 
+// Does `record` belong to the document of `before`, the record ahead of
+// it in the primary index?
+bool sameDocument(const HistoryLayout& layout, std::string_view before, std::string_view record) {
+  if (layout.documentFields[0] == 0) return false;
+  for (int field : layout.documentFields) {
+    if (field != 0 && fieldAt(before, field) != fieldAt(record, field)) return false;
+  }
+  return true;
+}
+
 // One step: the documents into the archive and out of the live file, in
 // one unit of work.
 kf::Status moveDocuments(kf::KeyedFile& live, kf::KeyedFile& archive, const HistoryLayout& layout,
@@ -88,10 +98,15 @@ kf::Status moveDocuments(kf::KeyedFile& live, kf::KeyedFile& archive, const Hist
 }  // namespace
 
 const HistoryLayout kHistoryFiles[3] = {
-    {trans::kBaseName, trans::kRecordIndex, trans::kKeyIndex, trans::kDateField, "transactions"},
+    {trans::kBaseName,
+     trans::kRecordIndex,
+     trans::kKeyIndex,
+     trans::kDateField,
+     "transactions",
+     {trans::kSourceField, trans::kCheckNumberField, trans::kDateField, trans::kNameField}},
     {vchecks::kBaseName, vchecks::kRecordIndex, vchecks::kNumberIndex, vchecks::kDateField,
-     "vendor checks"},
-    {tchecks::kBaseName, tchecks::kIndex, 0, tchecks::kDateField, "tenant checks"},
+     "vendor checks", {}},
+    {tchecks::kBaseName, tchecks::kIndex, 0, tchecks::kDateField, "tenant checks", {}},
 };
 
 void setDocumentsPerStep(int documents) { gDocumentsPerStep = documents; }
@@ -123,7 +138,7 @@ bool archiveHistory(const std::string& livePath, const std::string& archivePath,
       !entriesById(live, livePath, layout.secondaryIndex, &secondary, problem)) {
     return false;
   }
-  if (!openOrCreate(archive, archivePath, problem)) return false;
+  run->archived = fileExists(archivePath);
 
   std::string buffer(kf::kMaxDataLength, '\0');
   const int index = layout.primaryIndex;
@@ -132,11 +147,15 @@ bool archiveHistory(const std::string& livePath, const std::string& archivePath,
     std::vector<Document> step;
     std::string lastKey;
     std::int32_t lastId = 0;
-    for (; s == kf::kOk && step.size() < static_cast<std::size_t>(gDocumentsPerStep);
-         s = live.next(index, buffer.data(), kf::kMaxDataLength)) {
+    for (; s == kf::kOk; s = live.next(index, buffer.data(), kf::kMaxDataLength)) {
+      const std::string_view record(buffer.data(), static_cast<std::size_t>(live.bytesRead()));
+      // A full step ends where a document does.
+      if (step.size() >= static_cast<std::size_t>(gDocumentsPerStep) &&
+          !sameDocument(layout, step.back().record.data, record)) {
+        break;
+      }
       lastKey = live.currentKey();
       lastId = live.currentRecordId();
-      const std::string_view record(buffer.data(), static_cast<std::size_t>(live.bytesRead()));
       const std::string_view date = fieldAt(record, layout.dateField);
       if (isValidDate(date) != 1 || compareDates(date, before) >= 0) {
         ++run->kept;
@@ -150,6 +169,8 @@ bool archiveHistory(const std::string& livePath, const std::string& archivePath,
     if (s != kf::kOk && s != kf::kNotFound) break;
     const kf::Status ended = s;
     if (!step.empty()) {
+      if (!archive.isOpen() && !openOrCreate(archive, archivePath, problem)) return false;
+      run->archived = true;
       const kf::Status moved = moveDocuments(live, archive, layout, step);
       if (moved != kf::kOk) {
         *problem = failed("cannot move " + std::string(layout.documents) + " out of", livePath, moved);
@@ -167,7 +188,7 @@ bool archiveHistory(const std::string& livePath, const std::string& archivePath,
     *problem = failed("cannot read", livePath, s);
     return false;
   }
-  const kf::Status closed = archive.close();
+  const kf::Status closed = archive.isOpen() ? archive.close() : kf::kOk;
   if (closed != kf::kOk) {
     *problem = failed("cannot close", archivePath, closed);
     return false;

@@ -9,14 +9,16 @@
 // keep their indexes, keys, record ids and data, so `fle` reads it as any
 // other and `suite export` reads it with the live file (export_files.h).
 //
-// A record moves as a whole document: its entry under the primary index
-// and every entry of the secondary index that carries its record id
-// (HistoryLayout). Each step moves up to kDocumentsPerStep documents in one
-// unit of work: the archive gets them and the live file loses them in one
-// commit of their directory, so a crash leaves every document in one file
-// or the other, whole, and a run stopped midway is simply run again. A
-// document already in the archive (a live file brought back from a backup)
-// is stored over the one there.
+// A record moves whole: its entry under the primary index and every entry
+// of the secondary index that carries its record id (HistoryLayout). Each
+// step moves up to kDocumentsPerStep records, and the rest of the document
+// the last of them belongs to (the transactions of one check or receipt), in
+// one unit of work: the archive gets them and the live file loses them in
+// one commit of their directory, so a crash leaves every document in one
+// file or the other, whole, and a run stopped midway is simply run again. A
+// record already in the archive (a live file brought back from a backup) is
+// stored over the one there. The archive is made when the first record
+// moves.
 #ifndef TOOLS_SUITE_ARCHIVE_FILES_H_
 #define TOOLS_SUITE_ARCHIVE_FILES_H_
 
@@ -39,6 +41,11 @@ struct HistoryLayout {
   int secondaryIndex;      // entries under the record's id; 0 when the file has none
   int dateField;           // the record's date, MMDDYY
   const char* documents;   // what the report calls them
+  // The fields a record shares with the other records of the document it
+  // belongs to, which lie next to it in the primary index (a check's or a
+  // receipt's transactions: source, number, date, name); 0 from where the
+  // list ends, and all 0 where each record is a document of its own.
+  int documentFields[4];
 };
 
 // The three history files: transactions (index 1 and the key of index 3),
@@ -46,18 +53,20 @@ struct HistoryLayout {
 // checks (index 1).
 extern const HistoryLayout kHistoryFiles[3];
 
-// Documents moved in one step (one unit of work, one flush). Tests make it
-// small so that a run takes many steps.
+// Records moved in one step (one unit of work, one flush), the document of
+// the last one made whole. Tests make it small so that a run takes many
+// steps.
 inline constexpr int kDocumentsPerStep = 256;
 void setDocumentsPerStep(int documents);
 
 struct ArchiveRun {
-  bool found = false;  // the live file was there
-  long moved = 0;      // documents moved into the archive
-  long kept = 0;       // documents left, dated on or after the day (or undated)
+  bool found = false;     // the live file was there
+  bool archived = false;  // the archive is there (made now or by a run before)
+  long moved = 0;         // records moved into the archive
+  long kept = 0;          // records left, dated on or after the day (or undated)
 };
 
-// Moves every document of the history file at `live` whose date lies before
+// Moves every record of the history file at `live` whose date lies before
 // `before` (a valid MMDDYY date) into `archive`, made when absent. False
 // with a message in `problem` when a file cannot be opened (a missing live
 // file is no problem: `found` stays false) or a step is refused; the steps

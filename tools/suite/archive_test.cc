@@ -3,7 +3,7 @@
 // theirs, over two years. Every document ends up whole in the history file
 // or in its archive, by its date; a run again moves nothing; a crash at any
 // I/O leaves every document whole in one of the two, and a run afterwards
-// finishes the work.
+// finishes the work, compactions included.
 #include "tools/suite/archive_command.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +152,14 @@ class Archive : public ::testing::Test {
 };
 
 TEST_F(Archive, MovesWholeDocumentsDatedBeforeTheDayAndARunAgainMovesNothing) {
+  // Nothing dated before the first posting: no archive is made.
+  const Outcome none = archive({books(), "--before", "010125"});
+  ASSERT_EQ(none.status, kArchived) << none.err;
+  EXPECT_NE(none.out.find(file("transa.fle") + ": no transactions dated before 01/01/25, 144 left\n"),
+            std::string::npos)
+      << none.out;
+  for (const char* name : kHistories) EXPECT_FALSE(fileExists(archived(name))) << name;
+
   const Outcome o = archive({books(), "--before", "070125"});
   ASSERT_EQ(o.status, kArchived) << o.err;
   EXPECT_EQ(o.err, "");
@@ -168,7 +176,10 @@ TEST_F(Archive, MovesWholeDocumentsDatedBeforeTheDayAndARunAgainMovesNothing) {
 
   const Outcome again = archive({books(), "--before", "070125"});
   EXPECT_EQ(again.status, kArchived) << again.err;
-  EXPECT_NE(again.out.find(file("transa.fle") + ": 0 transactions"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find(file("transa.fle") + ": no transactions dated before 07/01/25, 108 left\n" +
+                           "suite archive: " + file("transa.fle") + ": compacted from "),
+            std::string::npos)
+      << again.out;
   ASSERT_NO_FATAL_FAILURE(expectSplitAt("070125"));
 
   // A later day moves more into the same archives.
@@ -235,6 +246,67 @@ class ArchiveCrash : public Archive {
     }
   }
 
+  // No posted document (the transactions of one check or receipt, which
+  // share their source and number) lies partly in the transaction file and
+  // partly in its archive.
+  void expectDocumentsWholeOnDisk(kf::FaultEnv* env) {
+    auto documents = [env](const std::string& path) {
+      std::set<std::string> found;
+      for (const auto& [key, data] : entriesOf(path, env)) {
+        if (std::get<0>(key) != 1) continue;
+        const std::vector<std::string> fields = suitetest::fieldsOf(data);
+        found.insert(fields.at(1) + fields.at(7));
+      }
+      kf::closeAllFiles();
+      return found;
+    };
+    const std::set<std::string> live = documents("/d/transa.fle");
+    for (const std::string& document : documents(archiveFilePath("/d/transa.fle"))) {
+      EXPECT_FALSE(live.contains(document)) << "split between the files: " << document;
+    }
+  }
+
+  // The nodes the transaction file and its archive take.
+  static std::pair<int, int> transactionNodes(kf::FaultEnv* env) {
+    std::pair<int, int> nodes;
+    for (auto [path, count] : {std::pair{std::string("/d/transa.fle"), &nodes.first},
+                               std::pair{archiveFilePath("/d/transa.fle"), &nodes.second}}) {
+      kf::KeyedFile f(env);
+      EXPECT_EQ(f.open(path), kf::kOk) << path;
+      *count = f.nodeCount();
+      EXPECT_EQ(f.close(), kf::kOk);
+    }
+    return nodes;
+  }
+
+  // A run on the simulated disk that nothing stops: the I/Os it takes and
+  // the nodes of the transaction file and its archive afterwards.
+  void runWhole(long* ios, std::pair<int, int>* nodes) {
+    auto env = simulatedBooks();
+    kf::ScopedDefaultEnv use(env.get());
+    const long start = env->ioCount();
+    const Outcome whole = archive({"/d", "--before", "070125"});
+    ASSERT_EQ(whole.status, kArchived) << whole.err;
+    *ios = env->ioCount() - start;
+    kf::closeAllFiles();
+    *nodes = transactionNodes(env.get());
+    kf::dropAllFiles(env.get());
+  }
+
+  // After a run that was stopped: every record and every document whole in
+  // one file or the other; a run again finishes, its compactions included
+  // (also where the stop came after the last move), to what a run that
+  // nothing stopped leaves.
+  void expectARunAgainFinishes(kf::FaultEnv* env, std::pair<int, int> compacted) {
+    ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env));
+    ASSERT_NO_FATAL_FAILURE(expectDocumentsWholeOnDisk(env));
+    const Outcome again = archive({"/d", "--before", "070125"});
+    EXPECT_EQ(again.status, kArchived) << again.err;
+    kf::closeAllFiles();
+    ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env));
+    EXPECT_EQ(transactionNodes(env), compacted);
+  }
+
   void SetUp() override {
     Archive::SetUp();
     setDocumentsPerStep(4);
@@ -244,16 +316,8 @@ class ArchiveCrash : public Archive {
 
 TEST_F(ArchiveCrash, APowerCutAtEveryIoLeavesEachDocumentWholeAndARunAgainFinishes) {
   long total = 0;
-  {
-    auto env = simulatedBooks();
-    kf::ScopedDefaultEnv use(env.get());
-    const long start = env->ioCount();
-    const Outcome first = archive({"/d", "--before", "070125"});
-    ASSERT_EQ(first.status, kArchived) << first.err;
-    total = env->ioCount() - start;
-    kf::closeAllFiles();
-    kf::dropAllFiles(env.get());
-  }
+  std::pair<int, int> compacted;
+  ASSERT_NO_FATAL_FAILURE(runWhole(&total, &compacted));
   ASSERT_GT(total, 10);
   for (long n = 1; n <= total + 1; n += 1) {
     SCOPED_TRACE("I/O " + std::to_string(n));
@@ -269,15 +333,35 @@ TEST_F(ArchiveCrash, APowerCutAtEveryIoLeavesEachDocumentWholeAndARunAgainFinish
                               static_cast<std::uint32_t>(n));
     {
       kf::ScopedDefaultEnv use(env.get());
-      ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env.get()));
-      const Outcome again = archive({"/d", "--before", "070125"});
-      EXPECT_EQ(again.status, kArchived) << again.err;
-      kf::closeAllFiles();
-      ASSERT_NO_FATAL_FAILURE(expectWholeOnDisk(env.get()));
+      ASSERT_NO_FATAL_FAILURE(expectARunAgainFinishes(env.get(), compacted));
       EXPECT_EQ(entriesOf("/d/vchecksa-archive.fle", env.get()).size(), 12u) << "six checks";
       kf::closeAllFiles();
       kf::dropAllFiles(env.get());
     }
+    if (HasFailure()) return;
+  }
+}
+
+// A disk that fills up at any I/O of a run: the run says what was kept
+// and that it is to be run again, every document stays whole, and the run
+// again, with room, finishes the moves and the compactions.
+TEST_F(ArchiveCrash, ADiskFullAtEveryIoIsReportedAndARunAgainFinishes) {
+  long total = 0;
+  std::pair<int, int> compacted;
+  ASSERT_NO_FATAL_FAILURE(runWhole(&total, &compacted));
+  for (long n = 1; n <= total; ++n) {
+    SCOPED_TRACE("I/O " + std::to_string(n));
+    auto env = simulatedBooks();
+    kf::ScopedDefaultEnv use(env.get());
+    env->failIoAt(n, ENOSPC);
+    const Outcome full = archive({"/d", "--before", "070125"});
+    kf::closeAllFiles();
+    if (full.status != kArchived) {
+      EXPECT_EQ(full.status, kNotArchived);
+      EXPECT_NE(full.err.find("run suite archive again"), std::string::npos) << full.err;
+    }
+    ASSERT_NO_FATAL_FAILURE(expectARunAgainFinishes(env.get(), compacted));
+    kf::dropAllFiles(env.get());
     if (HasFailure()) return;
   }
 }

@@ -7,6 +7,7 @@
 
 #include "records/dates.h"
 #include "records/layouts.h"
+#include "records/file_fault.h"
 #include "records/numbers.h"
 
 namespace {
@@ -44,19 +45,20 @@ bool sameDocument(const TransactionRecord& first, const TransactionRecord& r) {
          r.date == first.date && r.name == first.name;
 }
 
-// The runs of records that make the documents, each a list of indexes
-// into `records`. A run ends where a record of another document follows,
-// or where it has balanced at its check amount and a record with an
-// amount follows: a posting of 0.00 (a receipt line typed as 0.00) still
-// belongs to the document before it.
+// The runs of the usable records that make the documents, each a list of
+// indexes into `records`. A run ends where a record of another document
+// follows, or where it has balanced at its check amount and a record with
+// an amount follows: a posting of 0.00 (a receipt line typed as 0.00)
+// still belongs to the document before it. A check amount that does not
+// read ends no run.
 std::vector<std::vector<std::size_t>> documentRuns(const std::vector<TransactionRecord>& records,
-                                                   const std::vector<bool>& dated) {
+                                                   const std::vector<bool>& usable) {
   std::vector<std::vector<std::size_t>> runs;
   std::int64_t debits = 0;
   std::int64_t credits = 0;
   std::int64_t whole = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (!dated[i]) continue;
+    if (!usable[i]) continue;
     const TransactionRecord& r = records[i];
     const std::int64_t cents = r.signedCents();
     const bool complete = debits == credits && debits == whole && debits != 0;
@@ -64,7 +66,7 @@ std::vector<std::vector<std::size_t>> documentRuns(const std::vector<Transaction
         (complete && cents != 0)) {
       runs.emplace_back();
       debits = credits = 0;
-      whole = textToCents(r.checkAmount);
+      whole = readCents(r.checkAmount).value_or(0);
     }
     runs.back().push_back(i);
     (cents >= 0 ? debits : credits) += cents >= 0 ? cents : -cents;
@@ -142,9 +144,9 @@ class Builder {
       : books_(books), selection_(selection), today_(today) {}
 
   Export run() {
-    std::vector<bool> dated = datedRecords();
+    std::vector<bool> usable = usableRecords();
     std::vector<Document> documents;
-    for (const auto& run : documentRuns(books_.transactions, dated)) {
+    for (const auto& run : documentRuns(books_.transactions, usable)) {
       std::optional<Document> doc = documentOf(books_.transactions, run, selection_.property);
       if (!doc) continue;
       noteMovements(*doc);
@@ -183,18 +185,27 @@ class Builder {
     return it == books_.accounts.end() ? '\0' : it->second.accountClass;
   }
 
-  // Which records have a valid date; the others are named and left out.
-  std::vector<bool> datedRecords() {
-    std::vector<bool> dated;
+  // Which records have a valid date and an amount that reads; the others
+  // are named and left out. A check amount that does not read is named.
+  std::vector<bool> usableRecords() {
+    std::vector<bool> usable;
     for (const TransactionRecord& r : books_.transactions) {
-      dated.push_back(dayOfStoredDate(r.date).has_value());
-      if (!dated.back() && selected(propertyId(r.property))) {
-        out_.problems.push_back("transaction record " + std::to_string(r.id) + " of " +
-                                books_.transactionFiles[static_cast<std::size_t>(r.file)] +
-                                " has no valid date (\"" + r.date + "\") and is left out");
+      const bool dated = dayOfStoredDate(r.date).has_value();
+      const bool amounted = readCents(r.amount).has_value();
+      usable.push_back(dated && amounted);
+      if (!selected(propertyId(r.property))) continue;
+      const std::string record = "transaction record " + std::to_string(r.id) + " of " +
+                                 books_.transactionFiles[static_cast<std::size_t>(r.file)];
+      if (!dated) {
+        out_.problems.push_back(record + " has no valid date (\"" + r.date + "\") and is left out");
+      } else if (!amounted) {
+        out_.problems.push_back(unreadableAmountDetail(record, r.amount) + "; it is left out");
+      } else if (!readCents(r.checkAmount)) {
+        out_.problems.push_back(unreadableAmountDetail("the check amount of " + record,
+                                                       r.checkAmount));
       }
     }
-    return dated;
+    return usable;
   }
 
   // What each account of each property moved on or after the first day
@@ -227,7 +238,8 @@ class Builder {
   }
 
   // The first day when one is given; else the day of the first document;
-  // else the day of the ledger's last posting, which its balances stand at.
+  // else the day of the ledger's last posting, which its balances stand at,
+  // or today: but never after the last day of the range.
   Day openingDate(const std::vector<Document>& documents) const {
     if (selection_.from) return *selection_.from;
     if (!documents.empty()) return documents.front().date;
@@ -236,8 +248,8 @@ class Builder {
       std::optional<Day> day = dayOfStoredDate(a.lastPosting);
       if (selected(a.property) && day && (!last || *day > *last)) last = day;
     }
-    if (last) return *last;
-    return dayOfStoredDate(today_).value_or(Day{2000, 1, 1});
+    const Day day = last ? *last : dayOfStoredDate(today_).value_or(Day{2000, 1, 1});
+    return selection_.to && *selection_.to < day ? *selection_.to : day;
   }
 
   // Per property, the accounts whose ledger balance is not made by the
@@ -247,9 +259,18 @@ class Builder {
     for (const AccountRecord& a : books_.accountRecords) {
       const char accountClass = classOf(a.account);
       if (!selected(a.property) || accountClass == '\0') continue;
+      const std::optional<Cents> balance = readCents(a.balance);
+      if (!balance) {
+        out_.problems.push_back(
+            unreadableAmountDetail("the balance of account " + a.account + " of property " +
+                                       a.property + " in the ledger",
+                                   a.balance) +
+            "; it gets no opening balance");
+        continue;
+      }
       auto later = laterMovement_.find({a.property, a.account});
       const std::int64_t moved = later == laterMovement_.end() ? 0 : later->second;
-      const std::int64_t opening = classSign(accountClass) * a.balance - moved;
+      const std::int64_t opening = classSign(accountClass) * *balance - moved;
       if (opening == 0) continue;
       Document& doc = byProperty[a.property];
       doc.postings.push_back(Posting{a.account, a.property, opening, Special::kNone});

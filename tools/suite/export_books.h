@@ -62,6 +62,7 @@ struct TransactionRecord {
 
   bool isDebit() const { return side == "D"; }
   // The amount in journal sign: positive for a debit, negative for a credit.
+  // Only for a record whose amount reads (readCents).
   std::int64_t signedCents() const;
 };
 
@@ -74,10 +75,10 @@ struct Account {
 
 // A property's account record (ledger index 2).
 struct AccountRecord {
-  std::string property;      // propertyId of the key's first 10 characters
-  std::string account;       // the rest of the key
-  std::int64_t balance = 0;  // field 2, in cents, signed by class
-  std::string lastPosting;   // field 29, MMDDYY
+  std::string property;     // propertyId of the key's first 10 characters
+  std::string account;      // the rest of the key
+  std::string balance;      // field 2, an amount text signed by class
+  std::string lastPosting;  // field 29, MMDDYY
 };
 
 // Everything the export reads of a group.
@@ -175,11 +176,15 @@ struct Export {
 // balance of an account is what the ledger's account record holds less
 // every posting dated on or after the first day (all postings without a
 // first day), so opening and postings together come to the ledger's
-// balance. Problems: records without a valid date (left out), accounts in
-// no class (their postings never reached the ledger, and they get no
-// opening balance), postings to an account a property has no record of,
-// and documents that do not balance per property (their difference is
-// posted to the suspense account, so what is written still balances).
+// balance. Problems: records without a valid date or whose amount is more
+// than an amount holds (left out), check amounts more than an amount holds
+// (the run of such a record ends only where another document begins),
+// account records whose balance is more than an amount holds (no opening
+// balance), accounts in no class (their postings never reached the ledger,
+// and they get no opening balance), postings to an account a property has
+// no record of, and documents that do not balance per property (their
+// difference is posted to the suspense account, so what is written still
+// balances). An amount is never guessed at.
 // The result points into `books`, which must outlive it.
 Export buildExport(const Books& books, const Selection& selection, std::string_view today);
 

@@ -31,7 +31,7 @@ class BooksTest : public ::testing::Test {
                        {"9999", {"ODD", '\0'}}};
     for (const char* property : {"MAPLE", "CEDAR"}) {
       for (const char* account : {"1010", "2010", "2050", "4010", "5020", "5030"}) {
-        books_.accountRecords.push_back({property, account, 0, "113099"});
+        books_.accountRecords.push_back({property, account, "0.00", "113099"});
       }
     }
   }
@@ -58,7 +58,7 @@ class BooksTest : public ::testing::Test {
   // Sets the ledger's balance (signed by class, as the ledger keeps it).
   void setLedger(const char* property, const char* account, const char* balance) {
     for (AccountRecord& a : books_.accountRecords) {
-      if (a.property == property && a.account == account) a.balance = textToCents(balance);
+      if (a.property == property && a.account == account) a.balance = balance;
     }
   }
 
@@ -150,6 +150,9 @@ TEST_F(BooksTest, OpeningBalancesMakeUpTheLedger) {
       {{}, {1999, 12, 30}, 100000, -80000, 4000, -24000, 115000},
       {selection(Day{1999, 12, 31}, {}), {1999, 12, 31}, 90000, -80000, 14000, -24000, 115000},
       {selection({}, Day{1999, 12, 31}), {1999, 12, 30}, 100000, -80000, 4000, -24000, 90000},
+      // Nothing in the range: on its last day, not on the ledger's last
+      // posting after it.
+      {selection({}, Day{1999, 11, 1}), {1999, 11, 1}, 100000, -80000, 4000, -24000, 100000},
   };
   for (const Case& c : cases) {
     const Export e = build(c.selection);
@@ -256,6 +259,38 @@ TEST_F(BooksTest, RecordsTheLedgerCannotAgreeWithAreNamed) {
   // No opening balance makes up for what the ledger never had.
   EXPECT_EQ(balanceOf(e, "ELM", "5020"), 600);
   EXPECT_EQ(balanceOf(e, "MAPLE", "9999"), 500);
+}
+
+// An amount more than an amount holds is named and never guessed at: the
+// record is left out (its document then does not balance, which is said
+// too), a check amount that does not read only loses its part in ending
+// the document, and an account record's balance gets no opening balance.
+TEST_F(BooksTest, AmountsPastTheLargestAreNamedAndNeverGuessed) {
+  add("1010", "C", "100000000000000000000.00", "123099", "MAPLE", "1004", "ACE", "100.00");
+  add("5020", "D", "100.00", "123099", "MAPLE", "1004", "ACE", "100.00");
+  add("1010", "C", "5.00", "123099", "MAPLE", "1005", "BEE", "10000000000000.00");
+  add("5030", "D", "5.00", "123099", "MAPLE", "1005", "BEE", "10000000000000.00");
+  setLedger("CEDAR", "4010", "-10000000000000.00");
+  const Export e = build();
+  EXPECT_EQ(e.problems,
+            (std::vector<std::string>{
+                "transaction record 1 of transa.fle: 10000000000000000000... is more than an "
+                "amount holds; it is left out",
+                "the check amount of transaction record 3 of transa.fle: 10000000000000.00 is "
+                "more than an amount holds",
+                "the check amount of transaction record 4 of transa.fle: 10000000000000.00 is "
+                "more than an amount holds",
+                "unbalanced document CD 1004 of 1999-12-30 (ACE), property MAPLE: debits 100.00, "
+                "credits 0.00; the difference is posted to the suspense account",
+                "the balance of account 4010 of property CEDAR in the ledger: -10000000000000.00 "
+                "is more than an amount holds; it gets no opening balance"}));
+  const std::vector<const Document*> docs = posted(e);
+  ASSERT_EQ(docs.size(), 2u);
+  ASSERT_EQ(docs[0]->records.size(), 1u);
+  EXPECT_EQ(docs[0]->records[0]->id, 2);
+  EXPECT_EQ(docs[1]->records.size(), 2u);
+  EXPECT_TRUE(docs[1]->imbalances.empty());
+  EXPECT_EQ(balanceOf(e, "CEDAR", "4010"), 0);
 }
 
 TEST(ExportDates, ArgumentsAndStoredDates) {

@@ -1,6 +1,7 @@
 #include "tools/suite/export_command.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "records/dates.h"
+#include "tools/fle/walk.h"
 #include "tools/suite/command_line.h"
 #include "tools/suite/export_books.h"
 #include "tools/suite/export_files.h"
@@ -80,32 +82,69 @@ bool parse(const std::vector<std::string>& args, Options& options, std::string& 
   return true;
 }
 
-// Would writing to `output` touch one of the files read?
+// Would writing to `output` touch a file of the data set? Every file read,
+// and any other keyed file (a group's tenant or vendor file is no less the
+// books for not being read here).
 bool isDataFile(const std::string& output, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     std::error_code error;
     if (fs::equivalent(output, path, error)) return true;
   }
+  return fle::hasKeyedFileHeader(output);
+}
+
+bool writeAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes the text into something that is no regular file (a terminal, a
+// pipe, /dev/stdout), as it comes. False with the reason.
+bool writeInto(const std::string& path, const std::string& text, std::string& problem) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  bool written = fd >= 0 && writeAll(fd, text);
+  int error = errno;
+  if (fd >= 0 && ::close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written) return true;
+  problem = "cannot write " + path + ": " + std::strerror(error);
   return false;
 }
 
 // Writes the text to the file whole or not at all: into a new file beside
-// it, flushed to disk, then renamed over it. False with the reason.
-bool writeFile(const std::string& path, const std::string& text, std::string& problem) {
-  const std::string temporary = path + ".export-" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool written = fd >= 0;
-  for (std::size_t done = 0; written && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += static_cast<std::size_t>(n);
+// it, flushed to disk, then renamed over it. A file that is there keeps its
+// permissions; a symbolic link keeps pointing where it did, and the file
+// it names is the one replaced. Anything else that is there (a device, a
+// pipe) cannot be replaced without harm and takes the text directly.
+// False with the reason.
+bool writeFile(const std::string& given, const std::string& text, std::string& problem) {
+  std::error_code error;
+  const fs::file_status status = fs::status(given, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return writeInto(given, text, problem);
+  std::string path = given;
+  if (fs::is_symlink(fs::symlink_status(given, error))) {
+    const fs::path target = fs::weakly_canonical(given, error);
+    if (!error) path = target.string();
   }
-  written = written && ::fsync(fd) == 0;
-  const int error = errno;
+  const bool replacing = fs::exists(status);
+
+  const std::string temporary = path + ".export-" + std::to_string(::getpid());
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, replacing ? 0600 : 0644);
+  bool written = fd >= 0 &&
+                 (!replacing || ::fchmod(fd, static_cast<mode_t>(status.permissions())) == 0) &&
+                 writeAll(fd, text) && ::fsync(fd) == 0;
+  const int failure = errno;
   if (fd >= 0 && ::close(fd) != 0) written = false;
   if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  problem = "cannot write " + path + ": " + std::strerror(written ? errno : error);
+  problem = "cannot write " + given + ": " + std::strerror(written ? errno : failure);
   ::unlink(temporary.c_str());
   return false;
 }

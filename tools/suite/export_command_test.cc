@@ -9,22 +9,27 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "records/numbers.h"
+#include "tests/harness/damaged_file.h"
 #include "tools/suite/export_test_support.h"
 #include "tools/suite/export_writers.h"
 #include "tools/suite/init_command.h"
 #include "tools/suite/test_support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using exporttest::Check;
 using exporttest::Line;
@@ -405,6 +410,30 @@ TEST_F(SmallBooks, UnbalancedRecordIsReported) {
   EXPECT_EQ(mapleBalances["total"], 0);
 }
 
+// A transaction record whose amount is more than an amount holds, as
+// another program may have written it: named as a warning and left out of
+// every format, never written as a figure guessed from its digits.
+TEST_F(SmallBooks, AnAmountPastTheLargestIsReportedNotGuessed) {
+  std::int32_t id = 0;
+  {
+    kf::KeyedFile trans;
+    ASSERT_EQ(trans.open(file("transa.fle")), kf::kOk);
+    ASSERT_FALSE(tryAddTransaction(trans, {"5020", "CD", "HANDYMAN", "D", "GUTTERS", "010400",
+                                           "MAPLE", "1003", "99999999999999999999.00", "15.00"}));
+    id = trans.newId();
+  }
+  const std::string warning =
+      "transaction record " + std::to_string(id) + " of " + file("transa.fle") +
+      ": 99999999999999999999... is more than an amount holds; it is left out";
+  for (const char* format : {"journal", "csv", "balance"}) {
+    const Outcome o = exportBooks(books(), {"--format", format});
+    EXPECT_EQ(o.status, kExportedWithProblems) << format;
+    EXPECT_EQ(o.err, "suite export: warning: " + warning + "\n") << format;
+    EXPECT_EQ(o.out.find("HANDYMAN"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("GUTTERS"), std::string::npos) << o.out;
+  }
+}
+
 // The demo company after a month's postings: hledger checks the journal,
 // it totals zero, and per property every account comes to the ledger's
 // account record; so does the trial balance.
@@ -528,11 +557,15 @@ TEST_F(SmallBooks, ChangesNoFileOfTheDataSet) {
   EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(suitetest::readFile(file("june.csv")), exportBooks(books(), {"--format", "csv"}).out);
 
-  const Outcome ontoData = exportBooks(books(), {"--output", file("ledgera.fle")});
-  EXPECT_EQ(ontoData.status, kNotExported);
-  EXPECT_EQ(ontoData.err, "suite export: " + file("ledgera.fle") +
-                              " is a file of the data set; it is never written\n"
-                              "suite export: nothing was exported\n");
+  // A file that is read, and one that is not (the tenant file): each is
+  // refused.
+  for (const char* name : {"ledgera.fle", "tenanta.fle"}) {
+    const Outcome ontoData = exportBooks(books(), {"--output", file(name)});
+    EXPECT_EQ(ontoData.status, kNotExported);
+    EXPECT_EQ(ontoData.err, "suite export: " + file(name) +
+                                " is a file of the data set; it is never written\n"
+                                "suite export: nothing was exported\n");
+  }
 
   std::vector<std::string> after = suitetest::listFiles(books());
   std::erase(after, "june.csv");
@@ -540,6 +573,38 @@ TEST_F(SmallBooks, ChangesNoFileOfTheDataSet) {
   for (const auto& [name, bytes] : before) {
     EXPECT_TRUE(suitetest::readFile(file(name)) == bytes) << name << " changed";
   }
+}
+
+// An output that is there is written without being turned into something
+// else: a file keeps its permissions, a symbolic link still points to the
+// file it named, which gets the text, and a pipe stays a pipe and takes it.
+TEST_F(SmallBooks, WritesThroughALinkAndIntoAPipe) {
+  const std::string expected = exportBooks(books()).out;
+  const std::string target = dir_.file("kept.journal");
+  std::ofstream(target) << "last month\n";
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  const std::string link = dir_.file("link.journal");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  const Outcome linked = exportBooks(books(), {"--output", link});
+  EXPECT_EQ(linked.status, kExported) << linked.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(suitetest::readFile(target), expected);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  const std::string pipe = dir_.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Outcome piped = exportBooks(books(), {"--output", pipe});
+  EXPECT_EQ(piped.status, kExported) << piped.err;
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+    received.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(reader);
+  EXPECT_EQ(received, expected);
 }
 
 // While another program has a file of the group open, the export is
@@ -590,7 +655,7 @@ TEST(JournalText, NamesStayWholeForHledger) {
   books.group = 'a';
   books.transactionFiles = {"transa.fle"};
   books.accounts = {{"1010", {"CASH  IN BANK", 'A'}}, {"5020", {"REPAIRS: ROOF; GUTTERS", 'E'}}};
-  books.accountRecords = {{"OAK,PARK", "1010", -1000, ""}, {"OAK,PARK", "5020", 1000, ""}};
+  books.accountRecords = {{"OAK,PARK", "1010", "-10.00", ""}, {"OAK,PARK", "5020", "10.00", ""}};
   for (const char* account : {"1010", "5020"}) {
     TransactionRecord r;
     r.id = static_cast<std::int32_t>(books.transactions.size() + 1);
@@ -649,6 +714,36 @@ TEST_F(SmallBooks, TheSuiteProgram) {
                              "\nsuite export: nothing was exported\n");
   const Outcome noBooks = shell(suite + " export " + quoted(dir_.file("nowhere")));
   EXPECT_EQ(noBooks.status, kNotExported);
+}
+
+// A system file that cannot be read is no system file without a data
+// drive or settings: each command that reads it says which file it cannot
+// read, writes nothing and ends with a failed status.
+TEST_F(ExportTest, ASystemFileThatCannotBeReadIsReportedByEveryCommand) {
+  makeBooks(kGoldenDir + "/company.json");
+  ASSERT_TRUE(damage::onDisk(file("system.fle"), damage::rootLevel));
+  const std::string suite = quoted(SUITE_PROGRAM);
+  const std::string cannotRead = "cannot read " + file("system.fle") + ": status -30 (damaged tree)";
+  struct Case {
+    std::string command;
+    int status;
+    std::string out;
+  } cases[] = {
+      {suite + " export " + quoted(books()), kNotExported,
+       "suite export: " + cannotRead + "\nsuite export: nothing was exported\n"},
+      {suite + " archive " + quoted(books()) + " --before 010100", kNotArchived,
+       "suite archive: " + cannotRead + "\nsuite archive: nothing was archived\n"},
+      {"cd " + quoted(books()) + " && " + suite + " positive-pay", 1,
+       "suite positive-pay: cannot read system.fle (locating system setting PPACCOUNT): status -30 "
+       "(damaged tree); nothing was written\n"},
+  };
+  const std::vector<std::string> before = suitetest::listFiles(books());
+  for (const Case& c : cases) {
+    const Outcome o = shell(c.command);
+    EXPECT_EQ(o.status, c.status) << c.command;
+    EXPECT_EQ(o.out, c.out) << c.command;
+  }
+  EXPECT_EQ(suitetest::listFiles(books()), before) << "no file made";
 }
 
 }  // namespace

@@ -93,7 +93,11 @@ bool readSystem(const std::string& dir, Books& books, std::string& drive,
   OpenFile f{inDirectory(dir, system::kFileName), {}};
   if (!open(f, problem)) return false;
   paths.push_back(f.path);
-  readSystemSetting(f.file, system::kDriveSetting, system::kDriveSize, &drive);
+  if (MaybeFault fault =
+          readSystemText(f.file, system::kDriveSetting, system::kDriveSize, &drive)) {
+    problem = cannotRead(f.path, fault->status);
+    return false;
+  }
   std::optional<std::string> group = exactRecord(
       f.file, system::kGroupIndex, std::string(1, books.group), 0, system::kGroupRecordSize);
   f.file.close();
@@ -137,7 +141,7 @@ bool readLedger(OpenFile& f, Books& books, std::string& problem) {
             const std::string account =
                 key.size() > layout::kPropertyKeyWidth ? key.substr(layout::kPropertyKeyWidth) : "";
             books.accountRecords.push_back(AccountRecord{
-                propertyId(key), account, textToCents(fieldAt(record, ledger::kBalanceField)),
+                propertyId(key), account, std::string(fieldAt(record, ledger::kBalanceField)),
                 std::string(fieldAt(record, ledger::kLastPostingField))});
           });
   return read;

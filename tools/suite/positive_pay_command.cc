@@ -8,6 +8,7 @@
 #include "records/layouts.h"
 #include "records/numbers.h"
 #include "records/system_settings.h"
+#include "tools/fle/walk.h"
 
 namespace {
 
@@ -79,14 +80,27 @@ int runPositivePay(const std::vector<std::string>& args, std::ostream& out, std:
         << "): run it in a data directory, while no module has the files open\n";
     return 1;
   }
+  // A file that cannot be read is never taken for one without the entries
+  // looked for: no settings, no checks.
+  auto cannotRead = [&err](const FileFault& fault) {
+    err << kName << "cannot read " << fault.file << " (" << fault.step
+        << (fault.keyValue.empty() ? "" : " " + fault.keyValue)
+        << "): " << fle::describeStatus(fault.status) << "; nothing was written\n";
+    return 1;
+  };
   PositivePaySettings settings;
   std::string problem;
-  if (!readPositivePaySettings(system, &settings, &problem)) {
+  if (MaybeFault fault = readPositivePaySettings(system, &settings, &problem)) {
+    return cannotRead(*fault);
+  }
+  if (!problem.empty()) {
     err << kName << "the positive pay settings will not do: " << problem << "\n";
     return 1;
   }
   std::string drive;
-  readSystemSetting(system, "DRIVE", kDriveSize, &drive);
+  if (MaybeFault fault = readSystemText(system, "DRIVE", kDriveSize, &drive)) {
+    return cannotRead(*fault);
+  }
   std::string today = todayDate();
   if (chain.open("chain.fle") == kf::kOk) {
     if (group.empty()) group = handOver(chain, "GROUP");
@@ -105,10 +119,16 @@ int runPositivePay(const std::vector<std::string>& args, std::ostream& out, std:
     return 1;
   }
   // Known vendors' names are read from the vendor file; without it the
-  // checks keep the payee they hold.
-  (void)gVendorFile.open(kf::dataFilePath(drive, "vendor", group[0]));
+  // checks keep the payee they hold. One that is there but cannot be
+  // opened would give the bank other names than the checks carry.
+  const std::string vendors = kf::dataFilePath(drive, "vendor", group[0]);
+  if (const kf::Status s = gVendorFile.open(vendors); s != kf::kOk && s != kf::kCannotOpen) {
+    err << kName << vendors << " cannot be opened (status " << s << ")\n";
+    return 1;
+  }
   const PayFileResult r = writePositivePayFile(checks, settings, selection, today);
   gVendorFile.close();
+  if (r.fault) return cannotRead(*r.fault);
   if (!r.written) {
     if (!r.problem.empty()) {
       err << kName << r.problem << "\n";
@@ -118,7 +138,7 @@ int runPositivePay(const std::vector<std::string>& args, std::ostream& out, std:
     return 0;
   }
   out << kName << "wrote " << r.path << ": " << r.issued << " issued, " << r.voids
-      << " void, total " << amountToText(r.total, 2) << "\n";
+      << " void, total " << centsToText(r.total) << "\n";
   if (!r.problem.empty()) {
     err << kName << r.problem << "\n";
     return 1;
