@@ -117,6 +117,14 @@ Status Tree::descend(const SearchKey& target, std::vector<PathStep>* path, Curso
     // The child's header and prefixes, and a leaf's entries, are fetched
     // together rather than one cache miss after the other.
     ParsedNode::prefetch(pager_->peekMemo(child), level == 1);
+    // A search for the first record of a key stops before the entry that
+    // begins the next leaf when that entry is the key's own (its separator
+    // sorts after the search's record id 0), and goes on into the next
+    // leaf: a tie of the separator's prefix with the key's fetches both.
+    const int right = slot + 1;
+    if (level == 1 && right < node->count() && node->prefix(right) == target.prefix) {
+      ParsedNode::prefetch(pager_->peekMemo(node->child(right)), true);
+    }
     n = child;
   }
   return kDamaged;

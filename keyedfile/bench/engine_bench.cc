@@ -4,7 +4,7 @@
 //
 //   engine_bench [--dir=PATH] [--rounds=N] [--only=reads|commit|bulk|fill]
 //                [--table=FILE]
-//   engine_bench --profile=find|range|scan [--engine=NAME] [--size=N] [--ops=N]
+//   engine_bench --profile=find|range|scan|commit [--engine=NAME] [--size=N] [--ops=N]
 //
 // The work (workload.h): records of 30-byte keys and 200-byte values, each
 // with one secondary entry, in stores of 20,000 and of 60,000 records
@@ -321,7 +321,7 @@ bool commitRound(Loaded& stores, RawWriter& raw, std::uint32_t* next, std::mt199
 }
 
 bool bulkRound(const std::vector<Record>& all, std::mt19937& random) {
-  Measure& m = measure("bulk load of 60,000 records");
+  Measure& m = measure("bulk load of 60,000 records (per record)");
   for (std::size_t e : shuffledEngines(random)) {
     std::unique_ptr<Store> store = createStore(e, "bulk");
     if (!store) return false;
@@ -379,16 +379,24 @@ void printRatios() {
   }
 }
 
+// The ratios measured for goal `g`; none when its measure was not run.
+Spread goalSpread(const Goal& g) {
+  for (const Measure& m : gMeasures) {
+    if (m.name == g.measure) return spreadOf(m.ratios(g.against));
+  }
+  return Spread{};
+}
+
+// A goal is met when the median of its ratios reaches it.
+const char* verdictOf(const Goal& g, const Spread& s) {
+  return !s.measured ? "not measured" : s.median >= g.least ? "met" : "NOT met";
+}
+
 void printGoals() {
   std::printf("\nGoals:\n");
   for (const Goal& g : kGoals) {
-    const Measure* found = nullptr;
-    for (const Measure& m : gMeasures) {
-      if (m.name == g.measure) found = &m;
-    }
-    const Spread s = found != nullptr ? spreadOf(found->ratios(g.against)) : Spread{};
-    const char* verdict = !s.measured ? "not measured" : s.median >= g.least ? "met" : "NOT met";
-    std::printf("  %-76s %-20s %s\n", g.words, ratioText(s).c_str(), verdict);
+    const Spread s = goalSpread(g);
+    std::printf("  %-76s %-20s %s\n", g.words, ratioText(s).c_str(), verdictOf(g, s));
   }
 }
 
@@ -406,6 +414,11 @@ bool writeTable(const std::string& path, int rounds, double loadStart, double lo
       std::fprintf(out, " %s |", ratioText(spreadOf(m.ratios(against))).c_str());
     }
     std::fprintf(out, "\n");
+  }
+  std::fprintf(out, "\n| goal | measured | |\n|---|---|---|\n");
+  for (const Goal& g : kGoals) {
+    const Spread s = goalSpread(g);
+    std::fprintf(out, "| %s | %s | %s |\n", g.words, ratioText(s).c_str(), verdictOf(g, s));
   }
   std::fprintf(out, "\n%d rounds; load average %.1f at the start, %.1f at the end, on %ld processors.\n",
                rounds, loadStart, loadEnd, ::sysconf(_SC_NPROCESSORS_ONLN));
@@ -465,30 +478,39 @@ int runRounds(int rounds, const std::string& only, const std::string& table) {
   return 0;
 }
 
+// Durable commits of new record pairs into the loaded `store`, `ops` of them.
+int profileCommits(Store& store, const std::string& engine, std::uint32_t size, long ops) {
+  const Clock::time_point start = Clock::now();
+  for (long i = 0; i < ops; ++i) {
+    if (!store.commitPair(makeRecord(size + static_cast<std::uint32_t>(i)))) return 1;
+  }
+  std::printf("%s commit of a record pair, %u records: %.3f us per operation (mean of %ld)\n",
+              engine.c_str(), size, secondsSince(start) / static_cast<double>(ops) * 1e6, ops);
+  return 0;
+}
+
 // One measure of one engine over and over, for a profiler.
 int runProfile(const std::string& what, const std::string& engine, std::uint32_t size, long ops) {
   std::size_t e = 0;
   while (e < kEngineCount && engine != kEngines[e].first) ++e;
   const Read read = what == "range" ? Read::kRange : what == "scan" ? Read::kScan : Read::kFind;
-  if (e == kEngineCount || (what != "find" && what != "range" && what != "scan")) {
-    std::fprintf(stderr, "engine_bench: --profile=find|range|scan --engine=KeyedFile|LMDB|SQLite|LevelDB\n");
+  if (e == kEngineCount || (what != "find" && what != "range" && what != "scan" && what != "commit")) {
+    std::fprintf(stderr, "engine_bench: --profile=find|range|scan|commit --engine=KeyedFile|LMDB|SQLite|LevelDB\n");
     return 2;
   }
   std::unique_ptr<Store> store = loadedStore(e, size);
   if (!store) return 1;
+  if (what == "commit") return profileCommits(*store, engine, size, ops);
   ReadKeys keys(size, 9);
   const long perTurn = read == Read::kFind ? kFindsPerTurn : read == Read::kRange ? kRangesPerTurn : kScansPerTurn * static_cast<long>(size);
   std::vector<double> times;
-  std::vector<char> other(getenv("EVICT_MB") ? std::atol(getenv("EVICT_MB")) << 20 : 0, 1);
-  long sink = 0;
   for (long done = 0; done < ops; done += perTurn) {
-    for (std::size_t i = 0; i < other.size(); i += 64) sink += ++other[i];
     const double seconds = readTurn(*store, read, size, keys);
     if (seconds < 0) return 1;
     times.push_back(seconds);
   }
   std::printf("%s %s, %u records: %.3f us per operation (median of %zu turns)\n", engine.c_str(),
-              readName(read), size, median(times) * 1e6, times.size() + (sink == 1 ? 1 : 0));
+              readName(read), size, median(times) * 1e6, times.size());
   return 0;
 }
 
@@ -528,7 +550,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: engine_bench [--dir=PATH] [--rounds=N] [--only=reads|commit|bulk|fill] [--table=FILE]\n"
-                   "       engine_bench --profile=find|range|scan [--engine=NAME] [--size=N] [--ops=N]\n");
+                   "       engine_bench --profile=find|range|scan|commit [--engine=NAME] [--size=N] [--ops=N]\n");
       return 2;
     }
   }
