@@ -89,7 +89,12 @@ inline constexpr int kNodeEntries = 12;
 inline constexpr int kNodeEntrySpace = kBlockSize - kNodeEntries;  // 1012
 inline constexpr int kMaxEntriesPerNode = 150;
 
-// Entry layout.
+// Entry layout: the offsets of its fields, for a key of k bytes.
+inline constexpr int kEntryIndex = 1;
+inline constexpr int kEntryKey = 2;
+inline constexpr int entryRecordIdAt(int k) { return 3 + k; }
+inline constexpr int entryChunkAt(int k) { return 7 + k; }
+inline constexpr int entryPayloadAt(int k) { return 8 + k; }
 inline constexpr int kEntryOverhead = 7;  // index, terminator, record id, chunk byte
 inline constexpr std::uint8_t kLastChunk = 0x80;
 inline constexpr int kChunkBudget = 248;  // a chunk holds at most 248 - (k + 1) bytes

@@ -1,7 +1,9 @@
 #include "keyedfile/keyed_file.h"
 
+#include <cassert>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -23,7 +25,6 @@ struct KeyedFile::Position {
     kPastEnd,  // after the last entry: previous() gives the last one
   };
   State state = State::kNone;
-  std::string key;
   std::int32_t recordId = 0;
   // Where the entry's first and last chunks were read, valid while the
   // pager's version is `version`: a walk goes on from there without a
@@ -35,14 +36,23 @@ struct KeyedFile::Position {
   int lastLeaf = 0;
   int lastSlot = 0;
 
-  // `k` must not point into `key` itself.
   void set(State s, std::string_view k = {}, std::int32_t id = 0) {
     state = s;
-    key.assign(k);  // keeps the string's room: a read allocates nothing
+    assert(k.size() <= sizeof keyBytes);
+    keyLength = static_cast<std::uint8_t>(k.size());
+    if (!k.empty()) std::memmove(keyBytes, k.data(), k.size());
     recordId = id;
     hinted = false;
   }
-  EntryKey entryKey(int index) const { return EntryKey{index, key, recordId, 0}; }
+  std::string_view key() const { return std::string_view(keyBytes, keyLength); }
+  EntryKey entryKey(int index) const { return EntryKey{index, key(), recordId, 0}; }
+
+ private:
+  // Keys are short: a copy into the position costs less than a string's.
+  // A key read from a file may be longer than one a caller may give, up to
+  // what an entry's length byte allows.
+  char keyBytes[255];
+  std::uint8_t keyLength = 0;
 };
 
 namespace {
@@ -164,24 +174,26 @@ Status KeyedFile::checkRead(int index, int size) const {
 }
 
 Status KeyedFile::deliver(int index, const RecordRef& ref, void* buffer, int size) {
-  int copied = 0;
-  int length = 0;
-  Cursor last;
-  const Status s = Tree(pager_.get()).readRecord(ref, buffer, size, &copied, &length, &last);
+  RecordRead read;
+  const Status s = Tree(pager_.get()).readRecord(ref, buffer, size, &read);
   if (s != kOk) return s;
+  positionOn(index, ref, read);
+  return kOk;
+}
+
+void KeyedFile::positionOn(int index, const RecordRef& ref, const RecordRead& read) {
   Position& pos = positions_[index];
   pos.set(Position::State::kOn, ref.key, ref.recordId);
   pos.hinted = true;
   pos.version = pager_->version();
   pos.firstLeaf = ref.start.leaf;
   pos.firstSlot = ref.start.slot;
-  pos.lastLeaf = last.leaf;
-  pos.lastSlot = last.slot;
+  pos.lastLeaf = read.lastLeaf;
+  pos.lastSlot = read.lastSlot;
   currentKey_ = ref.key;
   currentRecordId_ = ref.recordId;
-  bytesRead_ = copied;
-  dataLength_ = length;
-  return kOk;
+  bytesRead_ = read.copied;
+  dataLength_ = read.length;
 }
 
 bool KeyedFile::hintHolds(const Position& pos) const {
@@ -232,9 +244,17 @@ Status KeyedFile::next(int index, void* buffer, int size) {
   if (pos.state == Position::State::kPastEnd) return missed();
   const Tree tree(pager_.get());
   RecordRef& ref = *found_;
-  Cursor last;
-  if (hintHolds(pos) && tree.holds(pos.lastLeaf, pos.lastSlot, pos.entryKey(index), &last)) {
-    s = tree.recordAfterLast(last, &ref);
+  if (hintHolds(pos)) {
+    // Most steps stay in a leaf, or go to the next one, on records of one
+    // chunk.
+    RecordRead read;
+    if (tree.readNextShort(index, pos.lastLeaf, pos.lastSlot, buffer, size, &ref, &read)) {
+      positionOn(index, ref, read);
+      return kOk;
+    }
+  }
+  if (hintHolds(pos) && tree.holds(pos.lastLeaf, pos.lastSlot, pos.entryKey(index), &ref.start)) {
+    s = tree.recordAfterLast(&ref);
   } else {
     s = tree.recordAfter(pos.entryKey(index), &ref);
   }
@@ -265,10 +285,10 @@ Status KeyedFile::readCurrent(int index, void* buffer, int size) {
   const Position& pos = positions_[index];
   if (pos.state != Position::State::kOn) return missed();
   RecordRef& ref = *found_;
-  s = Tree(pager_.get()).recordAtOrAfter(EntryKey{index, pos.key, pos.recordId, 0}, &ref);
+  s = Tree(pager_.get()).recordAtOrAfter(pos.entryKey(index), &ref);
   // Another handle may have deleted the entry since.
   if (s == kNotFound ||
-      (s == kOk && (ref.index != index || ref.key != pos.key || ref.recordId != pos.recordId))) {
+      (s == kOk && (ref.index != index || ref.key != pos.key() || ref.recordId != pos.recordId))) {
     return missed();
   }
   if (s != kOk) return s;
@@ -355,7 +375,7 @@ Status KeyedFile::updateCurrent(int index, const void* data, int length) {
   if (!validIndex(index) || !validData(data, length)) return kBadArgument;
   const Position& pos = positions_[index];
   if (pos.state != Position::State::kOn) return kNotFound;
-  const std::string key = pos.key;  // writeRecord resets the position it reads from
+  const std::string key(pos.key());  // writeRecord resets the position it reads from
   return writeRecord(WriteKind::kReplace, index, key, pos.recordId, data, length);
 }
 
@@ -372,7 +392,7 @@ Status KeyedFile::deleteCurrent(int index) {
   if (!validIndex(index)) return kBadArgument;
   const Position& pos = positions_[index];
   if (pos.state != Position::State::kOn) return kNotFound;
-  return eraseRecord(index, pos.key, pos.recordId);
+  return eraseRecord(index, std::string(pos.key()), pos.recordId);
 }
 
 Status KeyedFile::deleteEntry(int index, std::string_view key, std::int32_t recordId) {

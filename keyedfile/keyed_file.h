@@ -37,6 +37,7 @@ namespace kf {
 class Env;
 class Pager;
 struct RecordRef;
+struct RecordRead;
 
 using Status = std::int16_t;
 
@@ -202,6 +203,8 @@ class KeyedFile {
   [[nodiscard]] Status checkRead(int index, int size) const;
   // Reads the record `ref` into the caller's buffer and positions `index` on it.
   [[nodiscard]] Status deliver(int index, const RecordRef& ref, void* buffer, int size);
+  // Positions `index` on the record `ref`, read as `read` says.
+  void positionOn(int index, const RecordRef& ref, const RecordRead& read);
   // The status of a positioning that found nothing in the index.
   [[nodiscard]] Status missed();
   // Ends a positioning whose search gave `found` and `ref`: reads the
@@ -221,7 +224,8 @@ class KeyedFile {
   Env* ownEnv_;
   std::shared_ptr<Pager> pager_;
   std::unique_ptr<Position[]> positions_;  // one per index, 1 to kMaxIndex
-  // The record a positioning reaches, kept so that its key's room is reused.
+  // The record a positioning reaches; its key and cursor point into the
+  // node cache and hold only during the operation.
   std::unique_ptr<RecordRef> found_;
   std::string path_;
   std::string whyRefused_;

@@ -1,9 +1,13 @@
 #include "keyedfile/node.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <new>
+#include <string_view>
+
+#include "keyedfile/node_memory.h"
 
 namespace kf {
 
@@ -29,13 +33,12 @@ EntryView decodeKnown(const std::uint8_t* e, int keyLength) {
   EntryView v;
   v.raw = e;
   v.rawLength = e[0] + 1;
-  v.key.index = e[1];
-  v.key.key = std::string_view(reinterpret_cast<const char*>(e + 2), static_cast<std::size_t>(keyLength));
-  const std::uint8_t* after = e + 3 + keyLength;
-  v.key.recordId = static_cast<std::int32_t>(get32(after));
-  v.chunkByte = after[kRecordIdBytes];
+  v.key.index = e[kEntryIndex];
+  v.key.key = std::string_view(reinterpret_cast<const char*>(e + kEntryKey), static_cast<std::size_t>(keyLength));
+  v.key.recordId = static_cast<std::int32_t>(get32(e + entryRecordIdAt(keyLength)));
+  v.chunkByte = e[entryChunkAt(keyLength)];
   v.key.chunk = v.chunkByte & kChunkNumberMask;
-  v.payload = after + kRecordIdBytes + 1;
+  v.payload = e + entryPayloadAt(keyLength);
   v.payloadLength = e[0] - keyLength - kEntryOverhead;
   return v;
 }
@@ -68,6 +71,12 @@ std::uint64_t searchPrefix(int index, std::string_view key) {
   if (index < 0) return 0;
   if (index > 0xff) return ~std::uint64_t{0};
   std::uint64_t prefix = static_cast<std::uint64_t>(index) << 56;
+  if (std::endian::native == std::endian::little && key.size() > kPrefixKeyBytes) {
+    // Eight bytes at once, the first one highest; the eighth drops out.
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.data(), sizeof word);
+    return prefix | (__builtin_bswap64(word) >> 8);
+  }
   const std::size_t n = std::min<std::size_t>(key.size(), kPrefixKeyBytes);
   for (std::size_t i = 0; i < n; ++i) {
     prefix |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(key[i])) << (48 - 8 * i);
@@ -75,12 +84,37 @@ std::uint64_t searchPrefix(int index, std::string_view key) {
   return prefix;
 }
 
+namespace {
+
+// A parsed form starts on a cache line, and so does its block.
+static_assert(sizeof(Block) % kNodeMemoryAlignment == 0);
+// Bytes of the arrays per entry: prefix, offset, child, key length.
+constexpr std::size_t kBytesPerSlot = 8 + 2 + 2 + 1;
+
+}  // namespace
+
+ParsedNode::ParsedNode(int capacity, Block* block)
+    : BlockMemo(block), capacity_(static_cast<std::int16_t>(capacity)) {}
+
+std::size_t ParsedNode::allocationFor(int capacity) {
+  return sizeof(Block) + sizeof(ParsedNode) + kBytesPerSlot * static_cast<std::size_t>(capacity);
+}
+
 std::unique_ptr<ParsedNode> ParsedNode::create(int capacity) {
   assert(capacity >= 0 && capacity <= kMaxEntriesPerNode);
-  static_assert(sizeof(ParsedNode) % alignof(Slot) == 0);
-  void* memory = ::operator new(sizeof(ParsedNode) + sizeof(Slot) * static_cast<std::size_t>(capacity));
-  auto* slots = reinterpret_cast<Slot*>(static_cast<std::uint8_t*>(memory) + sizeof(ParsedNode));
-  return std::unique_ptr<ParsedNode>(new (memory) ParsedNode(capacity, slots));
+  static_assert(sizeof(ParsedNode) % alignof(std::uint64_t) == 0);
+  static_assert(sizeof(Block) + sizeof(ParsedNode) + kBytesPerSlot * kMaxEntriesPerNode <= kMaxNodeMemory);
+  void* memory = allocateNodeMemory(allocationFor(capacity));
+  auto* block = new (memory) Block;
+  void* object = static_cast<std::uint8_t*>(memory) + sizeof(Block);
+  return std::unique_ptr<ParsedNode>(new (object) ParsedNode(capacity, block));
+}
+
+void ParsedNode::operator delete(ParsedNode* node, std::destroying_delete_t) {
+  const std::size_t size = allocationFor(node->capacity_);
+  void* memory = node->ownBlock();
+  node->~ParsedNode();
+  freeNodeMemory(memory, size);
 }
 
 int ParsedNode::roomFor(const Block& block) {
@@ -92,9 +126,11 @@ Status ParsedNode::refuse(const char* why) {
   return kDamaged;
 }
 
-Status ParsedNode::parse(const Block& block) {
+Status ParsedNode::parse(const Block& source) {
+  Block* own = ownBlock();
+  if (&source != own) std::memcpy(own->bytes, source.bytes, kBlockSize);
   damage_ = "";
-  const std::uint8_t* b = block.bytes;
+  const std::uint8_t* b = own->bytes;
   level_ = get16(b + kNodeLevel);
   count_ = 0;
   storedFree_ = get16(b + kNodeFreeBytes);
@@ -106,6 +142,10 @@ Status ParsedNode::parse(const Block& block) {
   if (claimed > kMaxEntriesPerNode) return refuse("more than 150 entries");
   assert(claimed <= capacity_);
 
+  auto* prefixes = reinterpret_cast<std::uint64_t*>(after());
+  auto* children = reinterpret_cast<std::int16_t*>(after() + kChildrenAt * capacity_);
+  auto* offsets = reinterpret_cast<std::uint16_t*>(after() + kOffsetsAt * capacity_);
+  std::uint8_t* keyLengths = after() + kKeyLengthsAt * capacity_;
   const std::uint8_t* area = b + kNodeEntries;
   int offset = 0;
   for (int i = 0; i < claimed; ++i) {
@@ -129,9 +169,10 @@ Status ParsedNode::parse(const Block& block) {
     }
     const std::string_view key(reinterpret_cast<const char*>(area + keyStart),
                                static_cast<std::size_t>(keyLength));
-    const int child = level_ != 0 ? readNodeNumber(area + end - kChildBytes) : 0;
-    new (&slots_[i]) Slot{searchPrefix(area[offset + 1], key), static_cast<std::uint16_t>(offset),
-                          static_cast<std::uint8_t>(keyLength), static_cast<std::int16_t>(child)};
+    prefixes[i] = searchPrefix(area[offset + 1], key);
+    offsets[i] = static_cast<std::uint16_t>(offset);
+    children[i] = static_cast<std::int16_t>(level_ != 0 ? readNodeNumber(area + end - kChildBytes) : 0);
+    keyLengths[i] = static_cast<std::uint8_t>(keyLength);
     offset = end;
     count_ = static_cast<std::int16_t>(i + 1);
   }
@@ -139,8 +180,28 @@ Status ParsedNode::parse(const Block& block) {
   return kOk;
 }
 
+int ParsedNode::compare(const std::uint8_t* entries, int i, const EntryKey& key) const {
+  const std::uint8_t* e = entries + offset(i);
+  const int index = e[kEntryIndex];
+  if (index != key.index) return index < key.index ? -1 : 1;
+  const int keyLength = keyLengths()[i];
+  const std::string_view entryKey(reinterpret_cast<const char*>(e + kEntryKey), static_cast<std::size_t>(keyLength));
+  const int c = compareBytes(entryKey, key.key);
+  if (c != 0) return c;
+  const auto recordId = static_cast<std::int32_t>(get32(e + entryRecordIdAt(keyLength)));
+  if (recordId != key.recordId) return recordId < key.recordId ? -1 : 1;
+  const int chunk = e[entryChunkAt(keyLength)] & kChunkNumberMask;
+  if (chunk != key.chunk) return chunk < key.chunk ? -1 : 1;
+  return 0;
+}
+
 const ParsedNode* NodeView::emptyNode() {
-  static const ParsedNode* empty = new ParsedNode(0, nullptr);  // never destroyed: views may outlive statics
+  // Never destroyed: views may outlive statics.
+  static const ParsedNode* empty = [] {
+    std::unique_ptr<ParsedNode> node = ParsedNode::create(0);
+    std::memset(node->ownBlock()->bytes, 0, kBlockSize);
+    return node.release();
+  }();
   return empty;
 }
 
@@ -182,40 +243,27 @@ void PackedEntries::build(const NodeView& view, int pos, const std::uint8_t* ent
   offsets[count] = size;
 }
 
-int NodeView::compareEntry(int i, const SearchKey& key) const {
-  const std::uint64_t prefix = node_->prefix(i);
-  if (prefix != key.prefix) return prefix < key.prefix ? -1 : 1;
-  return compareEntryKeys(entry(i).key, key.key);
-}
-
-int NodeView::lowerBound(const SearchKey& key) const {
-  int lo = 0;
-  int hi = count();
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (compareEntry(mid, key) < 0) {
-      lo = mid + 1;
+int ParsedNode::firstFrom(const std::uint8_t* entries, int from, int to, const EntryKey& key,
+                          bool after) const {
+  while (from < to) {
+    const int mid = from + (to - from) / 2;
+    const int c = compare(entries, mid, key);
+    if (c < 0 || (after && c == 0)) {
+      from = mid + 1;
     } else {
-      hi = mid;
+      to = mid;
     }
   }
-  return lo;
+  return from;
 }
 
-int NodeView::childFor(const SearchKey& key, int* slot) const {
-  // The first entry greater than the key, minus one.
-  int lo = 0;
-  int hi = count();
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (compareEntry(mid, key) <= 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
+int ParsedNode::searchTie(const std::uint8_t* entries, int from, const SearchKey& key, bool after) const {
+  // A tie is mostly one entry long; a longer one is found by halving.
+  int to = from + 1;
+  if (to < count_ && prefix(to) == key.prefix) {
+    to = key.prefix == ~std::uint64_t{0} ? count_ : firstPrefixFrom(key.prefix + 1);
   }
-  *slot = lo - 1;
-  return child(lo - 1);
+  return firstFrom(entries, from, to, key.key, after);
 }
 
 int encodeEntry(const EntryKey& key, std::uint8_t chunkByte, const std::uint8_t* payload,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -62,10 +63,14 @@ struct SearchKey {
 
 // The parsed form of one node: its header fields and, per entry, where the
 // entry starts, the length of its key, its search prefix and, in inner
-// nodes, its child. Made once per content of a committed block and kept
-// beside it (a BlockMemo), so every reader of the process shares it until a
-// commit changes the block. The entries' places lie in the same allocation
-// as the object, so a search reaches them without another pointer.
+// nodes, its child; and a copy of the node's block. Made once per content
+// of a committed block and kept beside it (a BlockMemo), so every reader of
+// the process shares it until a commit changes the block.
+//
+// One allocation holds it all, laid out for the searches: the block first,
+// then the object with the header fields, then the entries' prefixes side
+// by side (a search touches those alone until two prefixes tie), their
+// children, offsets and key lengths.
 class ParsedNode : public BlockMemo {
  public:
   // A parsed form with room for `capacity` entries (at most 150), empty
@@ -76,13 +81,15 @@ class ParsedNode : public BlockMemo {
   ~ParsedNode() override = default;
   ParsedNode(const ParsedNode&) = delete;
   ParsedNode& operator=(const ParsedNode&) = delete;
-  // Frees what create() allocated, whatever the static type deleted.
-  static void operator delete(void* p) { ::operator delete(p); }
+  // Destroys the node and frees what create() allocated, whatever the
+  // static type deleted.
+  static void operator delete(ParsedNode* node, std::destroying_delete_t);
 
-  // Parses `block`, which claims at most capacity() entries or more than
-  // 150. kDamaged when the node claims more than 150 entries, an entry runs
-  // past the node or lacks its key terminator, or an entry of an inner node
-  // does not carry exactly a child number. Never reads outside the block.
+  // Copies `block`, which claims at most capacity() entries or more than
+  // 150, and parses the copy. kDamaged when the node claims more than 150
+  // entries, an entry runs past the node or lacks its key terminator, or an
+  // entry of an inner node does not carry exactly a child number. Never
+  // reads outside the block.
   [[nodiscard]] Status parse(const Block& block);
   // Why the last parse returned kDamaged (empty after a successful one).
   const char* damage() const { return damage_; }
@@ -97,26 +104,83 @@ class ParsedNode : public BlockMemo {
   int prevLeaf() const { return prevLeaf_; }
   // Entry i, 0 <= i < count(): its offset in the entry area, key length,
   // prefix and (inner nodes) child.
-  int offset(int i) const { return slots_[i].offset; }
-  int keyLength(int i) const { return slots_[i].keyLength; }
-  std::uint64_t prefix(int i) const { return slots_[i].prefix; }
-  int child(int i) const { return slots_[i].child; }
+  int offset(int i) const { return offsets()[i]; }
+  int keyLength(int i) const { return keyLengths()[i]; }
+  std::uint64_t prefix(int i) const { return prefixes()[i]; }
+  int child(int i) const { return children()[i]; }
+  // Asks the processor to fetch the parsed form at `node` as far as a
+  // search of it reads before any tie of prefixes (its header fields, the
+  // prefixes and children of its first 25 entries) and, with `withBlock`,
+  // its block too, without reading any of it: for a reader that knows which
+  // node it needs next. Nothing when `node` is null.
+  // Always inlined: as a function of its own (or with a function inside)
+  // the compiler takes it for one without effects and drops its calls.
+  [[gnu::always_inline]] static inline void prefetch(const BlockMemo* node, bool withBlock);
+
+  // The first entry whose prefix is not below `prefix` (count() when none).
+  int firstPrefixFrom(std::uint64_t prefix) const {
+    // Halving without branches on the data: the half to go on with is
+    // chosen by a conditional move, which a processor does not mispredict.
+    const std::uint64_t* first = prefixes();
+    int n = count_;
+    if (n == 0) return 0;
+    while (n > 1) {
+      const int half = n / 2;
+      first = first[half] < prefix ? first + half : first;
+      n -= half;
+    }
+    return static_cast<int>(first - prefixes()) + (*first < prefix ? 1 : 0);
+  }
+  // Negative, zero or positive as entry i sorts before, with or after `key`,
+  // read from `entries` (the entry area of this node's bytes or of a copy).
+  int compare(const std::uint8_t* entries, int i, const EntryKey& key) const;
+  // The first entry that sorts after `key` (`after`) or at or after it,
+  // count() when none does; ties of prefixes are broken on `entries`.
+  int search(const std::uint8_t* entries, const SearchKey& key, bool after) const {
+    // The prefixes order the entries wherever they differ, so only a run of
+    // entries whose prefix is the key's needs the full comparison.
+    const int from = firstPrefixFrom(key.prefix);
+    if (from == count_ || prefix(from) != key.prefix) return from;
+    return searchTie(entries, from, key, after);
+  }
+  // Inner nodes: the child to follow for `key`, as NodeView::childFor.
+  int childFor(const std::uint8_t* entries, const SearchKey& key, int* slot) const {
+    *slot = search(entries, key, true) - 1;
+    return *slot < 0 ? leftChild_ : child(*slot);
+  }
 
  private:
-  struct Slot {
-    std::uint64_t prefix;
-    std::uint16_t offset;
-    std::uint8_t keyLength;
-    std::int16_t child;
-  };
-
-  ParsedNode(int capacity, Slot* slots) : capacity_(capacity), slots_(slots) {}
+  ParsedNode(int capacity, Block* block);
+  // search() from entry `from` on, whose prefix is the key's.
+  int searchTie(const std::uint8_t* entries, int from, const SearchKey& key, bool after) const;
+  // The first entry of [from, to) that sorts after `key` (`after`) or at
+  // or after it; `to` when none does. The entries from `from` on that sort
+  // before `key` must come first.
+  int firstFrom(const std::uint8_t* entries, int from, int to, const EntryKey& key, bool after) const;
+  Block* ownBlock() { return const_cast<Block*>(&block()); }
+  // The bytes create() allocated for a capacity.
+  static std::size_t allocationFor(int capacity);
   [[nodiscard]] Status refuse(const char* why);
   friend class NodeView;  // for its empty node
 
+  // The arrays after the object: what a descent through an inner node
+  // reads (the prefixes, then the children) first.
+  const std::uint8_t* after() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
+  std::uint8_t* after() { return reinterpret_cast<std::uint8_t*>(this + 1); }
+  const std::uint64_t* prefixes() const { return reinterpret_cast<const std::uint64_t*>(after()); }
+  const std::int16_t* children() const {
+    return reinterpret_cast<const std::int16_t*>(after() + kChildrenAt * capacity_);
+  }
+  const std::uint16_t* offsets() const {
+    return reinterpret_cast<const std::uint16_t*>(after() + kOffsetsAt * capacity_);
+  }
+  const std::uint8_t* keyLengths() const { return after() + kKeyLengthsAt * capacity_; }
+  static constexpr int kChildrenAt = 8;    // bytes per entry before each array
+  static constexpr int kOffsetsAt = 10;
+  static constexpr int kKeyLengthsAt = 12;
+
   const char* damage_ = "";
-  int capacity_;
-  Slot* slots_;  // capacity_ places, right after the object
+  std::int16_t capacity_;
   std::uint16_t level_ = 0;
   std::int16_t count_ = 0;
   std::uint16_t storedFree_ = 0;
@@ -134,9 +198,9 @@ class NodeView {
   // Parses `block`, which must outlive the view; the statuses of
   // ParsedNode::parse.
   [[nodiscard]] Status parse(const Block& block);
-  // Points the view at `block` and its parsed form `node`.
-  void bind(const Block& block, const ParsedNode& node) {
-    block_ = &block;
+  // Points the view at the parsed form `node` and the block it holds.
+  void bind(const ParsedNode& node) {
+    block_ = &node.block();
     node_ = &node;
     owned_.reset();
   }
@@ -149,6 +213,7 @@ class NodeView {
   }
   // Why the last parse returned kDamaged (empty after a successful one).
   const char* damage() const { return node_->damage(); }
+  const ParsedNode& parsed() const { return *node_; }
 
   int level() const { return node_->level(); }
   bool isLeaf() const { return node_->level() == 0; }
@@ -167,12 +232,16 @@ class NodeView {
   // the number of bytes in use.
   int entryOffset(int i) const { return i < count() ? node_->offset(i) : usedBytes(); }
   // Index of the first entry at or after `key` (count() when none).
-  int lowerBound(const SearchKey& key) const;
+  int lowerBound(const SearchKey& key) const { return search(key, false); }
   int lowerBound(const EntryKey& key) const { return lowerBound(SearchKey(key)); }
   // Inner nodes: the child to follow for `key`: the child of the last entry
   // not greater than it, else the leftmost child. `slot` gets the entry's
   // index, -1 for the leftmost child.
-  int childFor(const SearchKey& key, int* slot) const;
+  int childFor(const SearchKey& key, int* slot) const {
+    // The first entry greater than the key, minus one.
+    *slot = search(key, true) - 1;
+    return child(*slot);
+  }
   int childFor(const EntryKey& key, int* slot) const { return childFor(SearchKey(key), slot); }
   // Inner nodes: the child of entry i, or the leftmost child for i = -1.
   int child(int i) const { return i < 0 ? leftChild() : node_->child(i); }
@@ -180,8 +249,8 @@ class NodeView {
   const std::uint8_t* entryBytes() const { return block_->bytes + kNodeEntries; }
 
  private:
-  // Negative, zero or positive as entry i sorts before, with or after `key`.
-  int compareEntry(int i, const SearchKey& key) const;
+  // The first entry that sorts after `key` (`after`) or at or after it.
+  int search(const SearchKey& key, bool after) const { return node_->search(entryBytes(), key, after); }
 
   const Block* block_ = nullptr;
   const ParsedNode* node_ = emptyNode();
@@ -189,6 +258,24 @@ class NodeView {
 
   static const ParsedNode* emptyNode();
 };
+
+inline void ParsedNode::prefetch(const BlockMemo* node, bool withBlock) {
+  if (node == nullptr) return;
+  // Only the address is worked out, as a number: the lines lie beyond the
+  // object, and the block right before it.
+  constexpr std::uintptr_t kLine = 64;
+  constexpr std::uintptr_t kSearchLines = 6;
+  const auto at = reinterpret_cast<std::uintptr_t>(node);
+#pragma GCC unroll 6
+  for (std::uintptr_t i = 0; i < kSearchLines; ++i) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at + i * kLine));
+  }
+  if (!withBlock) return;
+#pragma GCC unroll 16
+  for (std::uintptr_t i = 1; i <= kBlockSize / kLine; ++i) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at - i * kLine));
+  }
+}
 
 // Most bytes one entry takes in a node, its length byte included.
 inline constexpr int kMaxEntryBytes = 256;

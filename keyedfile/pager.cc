@@ -12,10 +12,13 @@
 // run, when the log is removed as well. Until a fold, the log's records
 // cover every write the file has not had flushed.
 //
-// The blocks read stay cached, so a warm read makes no system call. Beside
-// each cached block lies its memo (the tree's parsed form of the node:
-// about 64 bytes and 16 more per entry), dropped by the commit that changes
-// the block. The cache of all files of the process together is held to a
+// The blocks read stay cached, so a warm read makes no system call. Once a
+// reader has made a block's memo (the tree's parsed form of the node: about
+// 64 bytes and 16 more per entry), the memo holds the block's bytes in the
+// same allocation and the block is kept only there; the commit that
+// changes the block drops both. The memos of the committed blocks are also
+// listed in one array for readers (Pager::readyMemo), which reach them
+// without a call while the file has no change in progress. The cache of all files of the process together is held to a
 // limit (setCacheLimit): between two KeyedFile operations, when the blocks
 // and their memos pass it, the least recently used ones are dropped until
 // an eighth of the limit is free again. A block committed but not yet
@@ -39,6 +42,9 @@
 #include "keyedfile/unit_of_work.h"
 
 namespace kf {
+
+// Constant-initialized and trivially destroyed, so the exit hook can use it.
+CacheAccount gCacheAccount;
 
 namespace {
 
@@ -82,17 +88,7 @@ class NodeSet {
   std::vector<int> members_;
 };
 
-// What the cache of every file of the process may hold, and holds.
-struct CacheAccount {
-  std::size_t limit = 0;  // 0 until first used: then the default
-  std::size_t used = 0;
-  std::uint64_t clock = 0;  // counts the reads of cached blocks
-};
-
-CacheAccount& cacheAccount() {
-  static CacheAccount* account = new CacheAccount;  // never destroyed: the exit hook may need it
-  return *account;
-}
+CacheAccount& cacheAccount() { return gCacheAccount; }
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
@@ -195,19 +191,19 @@ class PagerImpl : public Pager {
   // not yet written: the cache keeps them.
   std::size_t pinnedBlocks() const { return sinceFlush_.size() + unwritten_.size(); }
 
-  const std::uint8_t* header() const override {
-    return headerChanged_ ? opHeader_ : stagedHeaderChanged_ ? stagedHeader_ : header_;
-  }
   std::uint8_t* writableHeader() override;
   int nodesInFile() const override { return nodes_ + stagedAppended_ + appended_; }
   Status node(int n, const Block** out) override;
-  Status nodeWithMemo(int n, const Block** out, std::unique_ptr<BlockMemo>** memo) override;
+  Status nodeWithMemo(int n, const Block** out, const BlockMemo** memo, bool* memoable) override;
+  const BlockMemo* keepMemo(int n, std::unique_ptr<BlockMemo> memo) override;
   Status writableNode(int n, Block** out) override;
   Status appendZeroNodes(int count) override;
-  void begin() override { dropChanges(); }
+  void begin() override {
+    dropChanges();
+    refresh();
+  }
   Status commit() override;
   void rollback() override;
-  std::uint64_t version() const override { return version_; }
   bool holdsUnfolded() const override { return changed() || hasStaged() || inLog() || hasUnfolded(); }
   std::unique_ptr<FileMemo>& fileMemo() override { return fileMemo_; }
 
@@ -225,6 +221,9 @@ class PagerImpl : public Pager {
   void stageOperation();
   void clearStaged();
   Status loadNode(int n);
+  // Points the header and the readers' memo array of the base at the state
+  // as it stands now; called after every change of that state.
+  void refresh();
 
   Directory* dir_;
   std::unique_ptr<File> file_;
@@ -234,18 +233,26 @@ class PagerImpl : public Pager {
   std::unique_ptr<FileMemo> fileMemo_;
 
   // Committed state.
-  std::uint8_t header_[kHeaderSize] = {};
+  std::uint8_t committedHeader_[kHeaderSize] = {};
   int nodes_ = 0;      // nodes committed
-  // A committed block and the memo of its bytes.
+  // A committed block: its bytes alone, or the memo of its bytes, which
+  // then holds them.
   struct Cached {
     std::unique_ptr<Block> block;
     std::unique_ptr<BlockMemo> memo;
-    std::uint64_t lastRead = 0;  // the cache's clock when it was last read
+    std::uint64_t lastRead = 0;  // the read clock when it was last read, while it has no memo
     std::uint32_t charge = 0;    // what it counts in the cache's account
+
+    bool present() const { return block || memo; }
+    const Block* bytes() const { return block ? block.get() : memo ? bytesOf(*memo) : nullptr; }
+    std::uint64_t lastReadTime() const { return memo ? lastReadOf(*memo) : lastRead; }
   };
   // Makes `block` the cached committed content of node n.
   void cache(int n, std::unique_ptr<Block> block);
+  // The committed bytes of node n when they are cached, else null.
+  const Block* cachedBytes(int n) const { return cache_[static_cast<std::size_t>(n)].bytes(); }
   std::vector<Cached> cache_;
+  std::vector<BlockMemo*> memos_;  // cache_[n].memo of every node, for readyMemo
   NodeSet unwritten_;            // committed in the log, not yet written to the file
   bool headerUnwritten_ = false;
   bool unflushed_ = false;       // the file has writes not yet flushed
@@ -255,7 +262,6 @@ class PagerImpl : public Pager {
   bool headerSinceFlush_ = false;
   std::uint32_t slotGeneration_ = 0;
   int slot_ = 0;
-  std::uint64_t version_ = 0;
 
   // Staged: the changes of finished operations, not yet committed (inside a
   // unit of work, those of its operations so far).
@@ -273,10 +279,10 @@ class PagerImpl : public Pager {
 
 Status PagerImpl::load() {
   std::size_t got = 0;
-  if (file_->readAt(0, header_, kHeaderSize, &got) != 0) return kSeekFailed;
+  if (file_->readAt(0, committedHeader_, kHeaderSize, &got) != 0) return kSeekFailed;
   if (got < static_cast<std::size_t>(kHeaderSize)) return kShortRead;
   for (int i = 0; i < 8; ++i) {
-    if (header_[kSignatureOffsets[i]] != static_cast<std::uint8_t>(kSignature[i])) {
+    if (committedHeader_[kSignatureOffsets[i]] != static_cast<std::uint8_t>(kSignature[i])) {
       return kBadSignature;
     }
   }
@@ -286,13 +292,27 @@ Status PagerImpl::load() {
   std::uint64_t nodes = blocks == 0 ? 0 : blocks - 1;
   nodes_ = static_cast<int>(std::min<std::uint64_t>(nodes, kMaxNodes));
   cache_.resize(static_cast<std::size_t>(nodes_));
+  memos_.resize(static_cast<std::size_t>(nodes_), nullptr);
+  refresh();
   return kOk;
+}
+
+void PagerImpl::refresh() {
+  header_ = headerChanged_ ? opHeader_ : stagedHeaderChanged_ ? stagedHeader_ : committedHeader_;
+  ready_ = memos_.data();
+  // The header's node count bounds what a reader may reach, as the tree
+  // checks on its slower way.
+  const bool quiet = !changed() && !hasStaged();
+  readyCount_ = quiet ? static_cast<unsigned>(
+                            std::min<int>(nodes_, get16(committedHeader_ + kHdrNodeCount)))
+                      : 0;
 }
 
 std::uint8_t* PagerImpl::writableHeader() {
   if (!headerChanged_) {
-    std::memcpy(opHeader_, stagedHeaderChanged_ ? stagedHeader_ : header_, kHeaderSize);
+    std::memcpy(opHeader_, stagedHeaderChanged_ ? stagedHeader_ : committedHeader_, kHeaderSize);
     headerChanged_ = true;
+    refresh();
   }
   return opHeader_;
 }
@@ -300,26 +320,30 @@ std::uint8_t* PagerImpl::writableHeader() {
 void PagerImpl::cache(int n, std::unique_ptr<Block> block) {
   uncache(n);
   Cached& slot = cache_[static_cast<std::size_t>(n)];
-  CacheAccount& account = cacheAccount();
   slot.charge = chargeFor(*block);
   slot.block = std::move(block);
-  slot.lastRead = ++account.clock;
-  account.used += slot.charge;
+  slot.lastRead = ++readClock_;
+  cacheAccount().used += slot.charge;
 }
 
 void PagerImpl::uncache(int n) {
   Cached& slot = cache_[static_cast<std::size_t>(n)];
-  if (!slot.block) return;
+  if (!slot.present()) return;
   cacheAccount().used -= slot.charge;
   slot.block.reset();
   slot.memo.reset();
+  memos_[static_cast<std::size_t>(n)] = nullptr;
   slot.charge = 0;
 }
 
 Status PagerImpl::loadNode(int n) {
   Cached& slot = cache_[static_cast<std::size_t>(n)];
+  if (slot.memo) {
+    markRead(slot.memo.get());
+    return kOk;
+  }
   if (slot.block) {
-    slot.lastRead = ++cacheAccount().clock;
+    slot.lastRead = ++readClock_;
     return kOk;
   }
   auto block = std::make_unique<Block>();
@@ -334,7 +358,7 @@ void PagerImpl::dropCandidates(
     std::vector<std::pair<std::uint64_t, std::pair<PagerImpl*, int>>>* out) {
   for (std::size_t i = 0; i < cache_.size(); ++i) {
     const int n = static_cast<int>(i);
-    if (!cache_[i].block) continue;
+    if (!cache_[i].present()) continue;
     // The content a staged change replaces is what the log records as
     // replaced; a block not yet flushed in the file may have to be written
     // again from here.
@@ -342,17 +366,19 @@ void PagerImpl::dropCandidates(
         sinceFlush_.contains(n)) {
       continue;
     }
-    out->push_back({cache_[i].lastRead, {this, n}});
+    out->push_back({cache_[i].lastReadTime(), {this, n}});
   }
 }
 
 Status PagerImpl::node(int n, const Block** out) {
-  std::unique_ptr<BlockMemo>* memo = nullptr;
-  return nodeWithMemo(n, out, &memo);
+  const BlockMemo* memo = nullptr;
+  bool memoable = false;
+  return nodeWithMemo(n, out, &memo, &memoable);
 }
 
-Status PagerImpl::nodeWithMemo(int n, const Block** out, std::unique_ptr<BlockMemo>** memo) {
+Status PagerImpl::nodeWithMemo(int n, const Block** out, const BlockMemo** memo, bool* memoable) {
   *memo = nullptr;
+  *memoable = false;
   if (n < 0 || n >= nodesInFile()) return kShortRead;
   for (const auto* changes : {&changed_, &staged_}) {
     if (changes->empty()) continue;
@@ -369,9 +395,21 @@ Status PagerImpl::nodeWithMemo(int n, const Block** out, std::unique_ptr<BlockMe
   Status s = loadNode(n);
   if (s != kOk) return s;
   Cached& slot = cache_[static_cast<std::size_t>(n)];
-  *out = slot.block.get();
-  *memo = &slot.memo;
+  *out = slot.bytes();
+  *memo = slot.memo.get();
+  *memoable = true;
   return kOk;
+}
+
+const BlockMemo* PagerImpl::keepMemo(int n, std::unique_ptr<BlockMemo> memo) {
+  Cached& slot = cache_[static_cast<std::size_t>(n)];
+  assert(slot.block && !slot.memo && changed_.count(n) == 0 && staged_.count(n) == 0);
+  assert(std::memcmp(bytesOf(*memo)->bytes, slot.block->bytes, kBlockSize) == 0);
+  markRead(memo.get());
+  slot.memo = std::move(memo);
+  slot.block.reset();
+  memos_[static_cast<std::size_t>(n)] = slot.memo.get();
+  return slot.memo.get();
 }
 
 Status PagerImpl::writableNode(int n, Block** out) {
@@ -381,6 +419,7 @@ Status PagerImpl::writableNode(int n, Block** out) {
     Status s = node(n, &current);
     if (s != kOk) return s;
     it = changed_.emplace(n, std::make_unique<Block>(*current)).first;
+    refresh();
   }
   *out = it->second.get();
   return kOk;
@@ -389,6 +428,7 @@ Status PagerImpl::writableNode(int n, Block** out) {
 Status PagerImpl::appendZeroNodes(int count) {
   if (count < 0 || nodesInFile() + count > kMaxNodes) return kFileFull;
   appended_ += count;
+  refresh();
   return kOk;
 }
 
@@ -401,6 +441,7 @@ void PagerImpl::dropChanges() {
 void PagerImpl::rollback() {
   if (changed()) ++version_;
   dropChanges();
+  refresh();
 }
 
 void PagerImpl::stageOperation() {
@@ -411,12 +452,14 @@ void PagerImpl::stageOperation() {
   }
   stagedAppended_ += appended_;
   dropChanges();
+  refresh();
 }
 
 void PagerImpl::clearStaged() {
   staged_.clear();
   stagedHeaderChanged_ = false;
   stagedAppended_ = 0;
+  refresh();
 }
 
 void PagerImpl::dropStaged() {
@@ -435,16 +478,17 @@ void PagerImpl::dropUnchanged() {
     }
   }
   if (headerChanged_ &&
-      std::memcmp(opHeader_, stagedHeaderChanged_ ? stagedHeader_ : header_, kHeaderSize) == 0) {
+      std::memcmp(opHeader_, stagedHeaderChanged_ ? stagedHeader_ : committedHeader_, kHeaderSize) == 0) {
     headerChanged_ = false;
   }
+  refresh();
 }
 
 const Block* PagerImpl::contentBefore(int n) const {
   auto it = staged_.find(n);
   if (it != staged_.end()) return it->second.get();
   if (n >= nodes_) return &kZeroBlock;
-  return cache_[static_cast<std::size_t>(n)].block.get();
+  return cachedBytes(n);
 }
 
 Status PagerImpl::commit() {
@@ -467,15 +511,15 @@ void PagerImpl::stage(CommitLog& log) {
   if (slotGeneration_ != log.generation()) {
     // Every file was flushed before this generation began, so the committed
     // state is what the file holds on disk.
-    slot_ = log.nameFile(name_, nodes_, header_);
+    slot_ = log.nameFile(name_, nodes_, committedHeader_);
     slotGeneration_ = log.generation();
   }
   for (const auto& [n, block] : staged_) {
     // A staged node below the committed length was read before it was
     // changed, so its committed content is in the cache.
     const bool appended = n >= nodes_;
-    assert(appended || cache_[static_cast<std::size_t>(n)].block != nullptr);
-    const Block* replaced = appended ? nullptr : cache_[static_cast<std::size_t>(n)].block.get();
+    assert(appended || cachedBytes(n) != nullptr);
+    const Block* replaced = appended ? nullptr : cachedBytes(n);
     log.addBlock(slot_, n, block->bytes, (replaced != nullptr ? replaced : &kZeroBlock)->bytes);
   }
   if (stagedAppended_ > 0) log.addLength(slot_, nodes_ + stagedAppended_);
@@ -490,6 +534,7 @@ void PagerImpl::finish(bool ok) {
   }
   int total = nodes_ + stagedAppended_;
   cache_.resize(static_cast<std::size_t>(total));
+  memos_.resize(static_cast<std::size_t>(total), nullptr);
   for (int n = nodes_; n < total; ++n) {
     cache(n, std::make_unique<Block>());
     unwritten_.insert(n);
@@ -502,7 +547,7 @@ void PagerImpl::finish(bool ok) {
   }
   nodes_ = total;
   if (stagedHeaderChanged_) {
-    std::memcpy(header_, stagedHeader_, kHeaderSize);
+    std::memcpy(committedHeader_, stagedHeader_, kHeaderSize);
     headerUnwritten_ = true;
   }
   clearStaged();
@@ -517,8 +562,7 @@ Status PagerImpl::writeThrough() {
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const int n = blocks[i];
     unflushed_ = true;
-    int err = file_->writeAt(blockOffset(n), cache_[static_cast<std::size_t>(n)].block->bytes,
-                             kBlockSize, &written);
+    int err = file_->writeAt(blockOffset(n), cachedBytes(n)->bytes, kBlockSize, &written);
     if (err != 0) {
       unwritten_.dropFirst(i);
       return writeStatus(err);
@@ -528,7 +572,7 @@ Status PagerImpl::writeThrough() {
   unwritten_.clear();
   if (headerUnwritten_) {
     unflushed_ = true;
-    int err = file_->writeAt(0, header_, kHeaderSize, &written);
+    int err = file_->writeAt(0, committedHeader_, kHeaderSize, &written);
     if (err != 0) return writeStatus(err);
     headerUnwritten_ = false;
     headerSinceFlush_ = true;
@@ -808,7 +852,7 @@ std::size_t cacheLimit() { return cacheLimitRef(); }
 
 std::size_t cachedBytes() { return cacheAccount().used; }
 
-void settleCache() {
+void settleCacheOverLimit() {
   CacheAccount& account = cacheAccount();
   const std::size_t limit = cacheLimitRef();
   if (account.used <= limit) return;

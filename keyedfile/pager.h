@@ -45,11 +45,26 @@ struct Block {
 
 // What a reader works out from the bytes of a committed block and keeps
 // beside it (the tree keeps a node's parsed form), so that every handle of
-// the process on the file reuses it. The pager drops it whenever a commit
-// gives the block other bytes; a rollback or a failed commit leaves it.
+// the process on the file reuses it. A memo holds a copy of the block's
+// bytes, in the same allocation as what it worked out, so that a reader
+// finds both in one place; once a memo is kept, the pager keeps the block's
+// bytes only there. The pager drops it whenever a commit gives the block
+// other bytes; a rollback or a failed commit leaves it.
 class BlockMemo {
  public:
   virtual ~BlockMemo() = default;
+  // The bytes the memo was made from.
+  const Block& block() const { return *block_; }
+
+ protected:
+  // `block` is the memo's own copy of the bytes; it must live as long as
+  // the memo.
+  explicit BlockMemo(const Block* block) : block_(block) {}
+
+ private:
+  friend class Pager;
+  const Block* block_;
+  std::uint64_t lastRead_ = 0;  // the pager's: when a reader last reached it
 };
 
 // What a reader or writer learns about a whole file while the process has
@@ -67,25 +82,49 @@ class Pager {
 
   // The 28 header bytes (block 0, offsets 0 to 27) as they stand now, with
   // the current operation's changes.
-  virtual const std::uint8_t* header() const = 0;
+  const std::uint8_t* header() const { return header_; }
   // The header for changing inside the current operation. The commit bumps
   // the change counter (offset 24) once when the header was changed.
   virtual std::uint8_t* writableHeader() = 0;
+
+  // The memo kept beside committed node n, reached without a call: null
+  // when none was kept yet, when n is not below both the header's node
+  // count and the nodes the file holds, and whenever an operation or a
+  // unit of work has changes in the file (nodeWithMemo then tells). Counts
+  // as a read of the node for the cache. Valid until the next call that
+  // changes, commits or settles the cache.
+  const BlockMemo* readyMemo(int n) const {
+    if (static_cast<unsigned>(n) >= readyCount_) return nullptr;
+    BlockMemo* memo = ready_[n];
+    if (memo != nullptr) memo->lastRead_ = ++readClock_;
+    return memo;
+  }
+  // The memo readyMemo would give for node n, without counting a read: for
+  // a reader that knows which node it needs next and asks the processor to
+  // fetch it while it finishes with the one it has.
+  const BlockMemo* peekMemo(int n) const {
+    return static_cast<unsigned>(n) < readyCount_ ? ready_[n] : nullptr;
+  }
 
   // Number of node blocks the file holds (from its length, after recovery).
   virtual int nodesInFile() const = 0;
 
   // Node n (the block at 1024 * (n + 1)) for reading. kShortRead when the
   // file has no such block; the pointer stays valid until the next call
-  // that changes or commits.
+  // that changes, commits or keeps a memo of the node.
   [[nodiscard]] virtual Status node(int n, const Block** out) = 0;
-  // Node n for reading, as node() gives it, and `*memo` for the memo of its
-  // bytes: the committed block's memo slot (empty until a reader fills it),
-  // or null when the current operation has changed the block or appended
-  // it. Both pointers stay valid until the next call that changes or
-  // commits; a memo put in the slot lives as long as the block's bytes do.
-  [[nodiscard]] virtual Status nodeWithMemo(int n, const Block** out,
-                                            std::unique_ptr<BlockMemo>** memo) = 0;
+  // Node n for reading, as node() gives it, and `*memo` for the memo kept
+  // beside its committed bytes (null when none is). `*memoable` says
+  // whether one may be kept: not when the current operation or unit has
+  // changed the block or appended it.
+  [[nodiscard]] virtual Status nodeWithMemo(int n, const Block** out, const BlockMemo** memo,
+                                            bool* memoable) = 0;
+  // Keeps `memo`, made from the bytes nodeWithMemo just gave for node n
+  // with `*memoable` true, beside the committed block, and from then on
+  // keeps the block's bytes only in the memo: the block pointer given
+  // before is no longer valid. Returns the memo kept; it lives as long as
+  // the block's bytes do.
+  virtual const BlockMemo* keepMemo(int n, std::unique_ptr<BlockMemo> memo) = 0;
   // Node n for changing inside the current operation (copy on first write).
   [[nodiscard]] virtual Status writableNode(int n, Block** out) = 0;
   // Appends `count` zero blocks at the end of the file, inside the current
@@ -115,7 +154,21 @@ class Pager {
   // Incremented by every commit, by every rollback that dropped changes and
   // by the end of a unit that changed the file; handles use it to tell
   // whether a cached position may have moved.
-  virtual std::uint64_t version() const = 0;
+  std::uint64_t version() const { return version_; }
+
+ protected:
+  // Kept by the implementation: the header as it stands now, and the memos
+  // readyMemo gives (readyCount_ 0 while an operation or unit has changes).
+  const std::uint8_t* header_ = nullptr;
+  std::uint64_t version_ = 0;
+  BlockMemo* const* ready_ = nullptr;
+  unsigned readyCount_ = 0;
+  static void markRead(BlockMemo* memo) { memo->lastRead_ = ++readClock_; }
+  static std::uint64_t lastReadOf(const BlockMemo& memo) { return memo.lastRead_; }
+  static const Block* bytesOf(const BlockMemo& memo) { return memo.block_; }
+
+  // Counts the reads of cached blocks of every file, for the cache's order.
+  static inline std::uint64_t readClock_ = 0;
 };
 
 // The pager of the file at `path`: the one this process already has for the
@@ -151,11 +204,23 @@ void setCacheLimit(std::size_t bytes);
 std::size_t cacheLimit();
 std::size_t cachedBytes();
 
+// What the node cache of the process may hold and holds, in bytes; the
+// pager keeps it (a limit of 0 until the first look: then the default).
+struct CacheAccount {
+  std::size_t limit = 0;
+  std::size_t used = 0;
+};
+extern CacheAccount gCacheAccount;
+
+// settleCache when the cache is over its limit.
+void settleCacheOverLimit();
 // Drops the least recently read blocks while the cache is over its limit.
 // Pointers that Pager::node and nodeWithMemo handed out may be left
 // dangling, so it runs only where none is in use: at the start of every
-// KeyedFile operation.
-void settleCache();
+// KeyedFile operation, where the usual case costs a comparison.
+inline void settleCache() {
+  if (gCacheAccount.used > gCacheAccount.limit) settleCacheOverLimit();
+}
 
 // Forgets every file opened through `env` without writing anything, as the
 // end of a crashed process would; for tests that simulate crashes on a

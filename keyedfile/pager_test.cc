@@ -260,21 +260,28 @@ TEST_F(PagerTest, ExitFoldsOpenFiles) {
   EXPECT_EQ(static_cast<std::uint8_t>(readAll(path_)[2 * kBlockSize + 3]), 0x5A);
 }
 
-// A memo stands for what was worked out from a block's bytes: it lasts
-// while the committed bytes do, and a block changed inside an operation has
-// none.
+// A memo stands for what was worked out from a block's bytes and holds
+// them: it lasts while the committed bytes do, readers reach it at once
+// only while nothing is being changed, and a block changed inside an
+// operation has none.
 TEST(PagerMemo, LastsAsLongAsTheBlocksCommittedBytes) {
-  struct Mark : BlockMemo {};
+  struct Mark : BlockMemo {
+    explicit Mark(const Block& b) : BlockMemo(&copy), copy(b) {}
+    Block copy;
+  };
   FaultEnv env;
   std::shared_ptr<Pager> p;
   ASSERT_EQ(acquirePager(&env, "/d/m.fle", true, &p), kOk);
   p->begin();
   ASSERT_EQ(p->appendZeroNodes(3), kOk);
+  // Readers reach only the nodes the header counts.
+  put16(p->writableHeader() + kHdrNodeCount, 3);
   ASSERT_EQ(p->commit(), kOk);
   const Block* block = nullptr;
+  bool memoable = false;
   auto memoOf = [&](int n) {
-    std::unique_ptr<BlockMemo>* memo = nullptr;
-    EXPECT_EQ(p->nodeWithMemo(n, &block, &memo), kOk);
+    const BlockMemo* memo = nullptr;
+    EXPECT_EQ(p->nodeWithMemo(n, &block, &memo, &memoable), kOk);
     return memo;
   };
   auto change = [&](int n, std::uint8_t fill) {
@@ -283,42 +290,54 @@ TEST(PagerMemo, LastsAsLongAsTheBlocksCommittedBytes) {
     ASSERT_EQ(p->writableNode(n, &b), kOk);
     std::memset(b->bytes, fill, kBlockSize);
   };
+  const BlockMemo* marks[3] = {};
   for (int n = 0; n < 3; ++n) {
-    ASSERT_NE(memoOf(n), nullptr);
-    *memoOf(n) = std::make_unique<Mark>();
+    EXPECT_EQ(memoOf(n), nullptr);
+    ASSERT_TRUE(memoable);
+    EXPECT_EQ(p->readyMemo(n), nullptr);
+    marks[n] = p->keepMemo(n, std::make_unique<Mark>(*block));
+    EXPECT_EQ(memoOf(n), marks[n]);
+    EXPECT_EQ(block, &marks[n]->block()) << "the bytes are kept in the memo alone";
+    EXPECT_EQ(p->readyMemo(n), marks[n]);
   }
-  const BlockMemo* marks[3] = {memoOf(0)->get(), memoOf(1)->get(), memoOf(2)->get()};
+  EXPECT_EQ(p->readyMemo(3), nullptr);
 
-  // Inside an operation the changed block and an appended one have no memo.
+  // Inside an operation the changed block and an appended one have no memo,
+  // and readers go the long way for every node.
   change(1, 0x11);
   ASSERT_EQ(p->appendZeroNodes(1), kOk);
   EXPECT_EQ(memoOf(1), nullptr);
+  EXPECT_FALSE(memoable);
   EXPECT_EQ(block->bytes[0], 0x11);
   EXPECT_EQ(memoOf(3), nullptr);
-  EXPECT_EQ(memoOf(0)->get(), marks[0]);
+  EXPECT_FALSE(memoable);
+  EXPECT_EQ(memoOf(0), marks[0]);
+  EXPECT_EQ(p->readyMemo(0), nullptr);
   // A rollback keeps every memo.
   p->rollback();
-  EXPECT_EQ(memoOf(1)->get(), marks[1]);
+  EXPECT_EQ(memoOf(1), marks[1]);
   EXPECT_EQ(block->bytes[0], 0);
+  EXPECT_EQ(p->readyMemo(1), marks[1]);
 
   // A failed commit keeps them too; each phase of the commit fails once.
   for (long io = 1; io <= 2; ++io) {
     change(1, 0x22);
     env.failIoAt(io, EIO);
     EXPECT_NE(p->commit(), kOk);
-    EXPECT_EQ(memoOf(1)->get(), marks[1]) << "I/O " << io;
+    EXPECT_EQ(memoOf(1), marks[1]) << "I/O " << io;
     EXPECT_EQ(block->bytes[0], 0);
+    EXPECT_EQ(p->readyMemo(1), marks[1]);
   }
 
   // A commit drops the memo of the block it changes, and no other.
   change(1, 0x33);
   ASSERT_EQ(p->commit(), kOk);
-  EXPECT_EQ(*memoOf(1), nullptr);
+  EXPECT_EQ(memoOf(1), nullptr);
+  EXPECT_TRUE(memoable);
   EXPECT_EQ(block->bytes[0], 0x33);
-  EXPECT_EQ(memoOf(0)->get(), marks[0]);
-  EXPECT_EQ(memoOf(2)->get(), marks[2]);
-  p.reset();
-  closeAllFiles();
+  EXPECT_EQ(p->readyMemo(1), nullptr);
+  EXPECT_EQ(memoOf(0), marks[0]);
+  EXPECT_EQ(p->readyMemo(2), marks[2]);
 }
 
 // An operation that writes a block or the header back as it was changes

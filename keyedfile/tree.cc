@@ -1,6 +1,7 @@
 #include "keyedfile/tree.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstring>
 
@@ -9,9 +10,6 @@ namespace kf {
 static_assert(kNodeLimit == kMaxNodes && kNodeCapacity == kNodeEntrySpace);
 
 namespace {
-
-// The unit in which the processor fetches memory.
-constexpr int kCacheLine = 64;
 
 NodeHeader headerOf(const NodeView& view) {
   return NodeHeader{view.level(), view.leftChild(), view.nextLeaf(), view.prevLeaf()};
@@ -54,30 +52,32 @@ Status Tree::checkHeader() const {
 // ---- Reading ----
 
 Status Tree::loadNode(int n, int expectedLevel, NodeView* view) const {
-  if (n < 0 || n >= nodeCount()) return kDamaged;
-  const Block* block = nullptr;
-  std::unique_ptr<BlockMemo>* memo = nullptr;
-  Status s = pager_->nodeWithMemo(n, &block, &memo);
-  if (s != kOk) return s;
-  // A leaf's entries are read from its block once its parsed form has been
-  // searched; fetching the block meanwhile hides most of the wait for it.
-  if (expectedLevel == 0) {
-    for (int at = 0; at < kBlockSize; at += kCacheLine) __builtin_prefetch(block->bytes + at);
-  }
-  if (memo == nullptr) {
-    s = view->parse(*block);
-    if (s != kOk) return s;
+  // Only the tree keeps memos beside a pager's blocks.
+  if (const BlockMemo* memo = pager_->readyMemo(n)) {
+    view->bind(static_cast<const ParsedNode&>(*memo));
   } else {
-    if (!*memo) {
-      std::unique_ptr<ParsedNode> parsed = ParsedNode::create(ParsedNode::roomFor(*block));
-      s = parsed->parse(*block);
-      if (s != kOk) return s;
-      *memo = std::move(parsed);
-    }
-    // Only the tree fills the memos of a pager's blocks.
-    view->bind(*block, static_cast<const ParsedNode&>(**memo));
+    const Status s = loadUncached(n, view);
+    if (s != kOk) return s;
   }
   if (view->level() != expectedLevel) return kDamaged;
+  return kOk;
+}
+
+Status Tree::loadUncached(int n, NodeView* view) const {
+  if (n < 0 || n >= nodeCount()) return kDamaged;
+  const Block* block = nullptr;
+  const BlockMemo* memo = nullptr;
+  bool memoable = false;
+  Status s = pager_->nodeWithMemo(n, &block, &memo, &memoable);
+  if (s != kOk) return s;
+  if (memo == nullptr && !memoable) return view->parse(*block);
+  if (memo == nullptr) {
+    std::unique_ptr<ParsedNode> parsed = ParsedNode::create(ParsedNode::roomFor(*block));
+    s = parsed->parse(*block);
+    if (s != kOk) return s;
+    memo = pager_->keepMemo(n, std::move(parsed));
+  }
+  view->bind(static_cast<const ParsedNode&>(*memo));
   return kOk;
 }
 
@@ -91,16 +91,40 @@ Status Tree::descend(const SearchKey& target, std::vector<PathStep>* path, Curso
   // Each node must have the level its depth gives it, so the walk ends at a
   // leaf after `levels` nodes at most, whatever the child numbers say.
   for (int depth = 0; depth < levels; ++depth) {
-    const Status s = loadNode(n, levels - 1 - depth, &leaf->view);
-    if (s != kOk) return s;
-    if (leaf->view.isLeaf()) {
+    const int level = levels - 1 - depth;
+    // The inner nodes are searched through their parsed forms alone; only
+    // the leaf reached is bound to the cursor's view.
+    const ParsedNode* node = static_cast<const ParsedNode*>(pager_->readyMemo(n));
+    const std::uint8_t* entries = nullptr;
+    if (node != nullptr) {
+      if (node->level() != level) return kDamaged;
+      if (level == 0) leaf->view.bind(*node);
+      entries = node->block().bytes + kNodeEntries;
+    } else {
+      const Status s = loadNode(n, level, &leaf->view);
+      if (s != kOk) return s;
+      node = &leaf->view.parsed();
+      entries = leaf->view.entryBytes();
+    }
+    if (level == 0) {
       leaf->leaf = n;
       leaf->slot = 0;
       return kOk;
     }
     int slot = -1;
-    const int child = leaf->view.childFor(target, &slot);
+    const int child = node->childFor(entries, target, &slot);
     if (path != nullptr) path->push_back(PathStep{n, slot});
+    // The child's header and prefixes, and a leaf's entries, are fetched
+    // together rather than one cache miss after the other.
+    ParsedNode::prefetch(pager_->peekMemo(child), level == 1);
+    // A search for the first record of a key stops before the entry that
+    // begins the next leaf when that entry is the key's own (its separator
+    // sorts after the search's record id 0), and goes on into the next
+    // leaf: a tie of the separator's prefix with the key's fetches both.
+    const int right = slot + 1;
+    if (level == 1 && right < node->count() && node->prefix(right) == target.prefix) {
+      ParsedNode::prefetch(pager_->peekMemo(node->child(right)), true);
+    }
     n = child;
   }
   return kDamaged;
@@ -113,6 +137,14 @@ Status Tree::walkRight(Cursor* at) const {
     if (steps >= limit) return kDamaged;
     const Status s = loadLeaf(n, &at->view);
     if (s != kOk) return s;
+    // A walk along the chain usually goes on: the next two leaves come in
+    // while this one is read. The one after next is found in the next
+    // one's header, which the step before asked for.
+    const BlockMemo* next = pager_->peekMemo(at->view.nextLeaf());
+    ParsedNode::prefetch(next, true);
+    if (next != nullptr) {
+      ParsedNode::prefetch(pager_->peekMemo(static_cast<const ParsedNode*>(next)->nextLeaf()), true);
+    }
     at->leaf = n;
     at->slot = 0;
     if (at->view.count() > 0) return kOk;
@@ -139,7 +171,10 @@ Status Tree::walkLeft(Cursor* at) const {
 }
 
 Status Tree::seek(const EntryKey& key, Cursor* at) const {
-  const SearchKey target(EntryKey{key.index, key.key, key.recordId, 0});
+  return seek(SearchKey(EntryKey{key.index, key.key, key.recordId, 0}), at);
+}
+
+Status Tree::seek(const SearchKey& target, Cursor* at) const {
   const Status s = descend(target, nullptr, at);
   if (s != kOk) return s;
   at->slot = at->view.lowerBound(target);
@@ -171,34 +206,40 @@ Status Tree::entryAt(const Cursor& at, EntryView* entry) const {
 }
 
 Status Tree::makeRef(const Cursor& at, RecordRef* out) const {
-  EntryView entry;
-  const Status s = entryAt(at, &entry);
-  if (s != kOk) return s;
-  out->index = entry.key.index;
-  out->key.assign(entry.key.key);
-  out->recordId = entry.key.recordId;
-  out->start = at;
+  if (at.slot < 0 || at.slot >= at.view.count()) return kDamaged;
+  const ParsedNode& node = at.view.parsed();
+  const std::uint8_t* e = at.view.entryBytes() + node.offset(at.slot);
+  const int keyLength = node.keyLength(at.slot);
+  out->index = e[kEntryIndex];
+  out->key = std::string_view(reinterpret_cast<const char*>(e + kEntryKey), static_cast<std::size_t>(keyLength));
+  out->recordId = static_cast<std::int32_t>(get32(e + entryRecordIdAt(keyLength)));
+  if (&out->start != &at) out->start = at;
   return kOk;
 }
 
 bool Tree::holds(int leaf, int slot, const EntryKey& key, Cursor* at) const {
   if (leaf < 0 || loadLeaf(leaf, &at->view) != kOk) return false;
   if (slot < 0 || slot >= at->view.count()) return false;
-  if (compareRecords(at->view.entry(slot).key, key) != 0) return false;
+  // The pager's version says the blocks are as they were when the cursor
+  // was kept, so the entry is the one it was.
+  assert(compareRecords(at->view.entry(slot).key, key) == 0);
+  (void)key;
   at->leaf = leaf;
   at->slot = slot;
   return true;
 }
 
 Status Tree::recordAtOrAfter(const EntryKey& target, RecordRef* out) const {
-  Cursor at;
-  Status s = seek(target, &at);
+  const SearchKey key(EntryKey{target.index, target.key, target.recordId, 0});
+  Status s = seek(key, &out->start);
   if (s != kOk) return s;
-  s = makeRef(at, out);
+  s = makeRef(out->start, out);
   if (s != kOk) return s;
-  // Leaves out of order would make a walk go round in circles.
-  if (compareRecords(out->entryKey(), target) < 0) return kDamaged;
-  return kOk;
+  // Leaves out of order would make a walk go round in circles. Where the
+  // prefixes differ they tell the order.
+  const std::uint64_t found = out->start.view.parsed().prefix(out->start.slot);
+  if (found != key.prefix) return found > key.prefix ? kOk : kDamaged;
+  return compareRecords(out->entryKey(), target) < 0 ? kDamaged : kOk;
 }
 
 Status Tree::recordAfter(const EntryKey& key, RecordRef* out) const {
@@ -218,19 +259,76 @@ Status Tree::recordAfter(const EntryKey& key, RecordRef* out) const {
   return kDamaged;
 }
 
-Status Tree::recordAfterLast(Cursor last, RecordRef* out) const {
-  EntryView entry;
-  Status s = entryAt(last, &entry);
-  if (s != kOk) return s;
-  // The key stays in its block while the cursor moves on: a read frees no
+Status Tree::recordAfterLast(RecordRef* out) const {
+  Cursor& at = out->start;
+  if (at.slot < 0 || at.slot >= at.view.count()) return kDamaged;
+  // Leaves out of order would make a walk go round in circles. Where the
+  // search prefixes of the two entries differ they tell the order.
+  const std::uint64_t was = at.view.parsed().prefix(at.slot);
+  if (at.slot + 1 < at.view.count()) {
+    ++at.slot;
+    const Status s = makeRef(at, out);
+    if (s != kOk) return s;
+    const std::uint64_t now = at.view.parsed().prefix(at.slot);
+    if (now != was) return now > was ? kOk : kDamaged;
+    return follows(at.view, at.slot - 1, *out);
+  }
+  // The entry's view stays valid while the cursor moves on: a read frees no
   // block.
+  const NodeView before = at.view;
+  const int slot = at.slot;
+  Status s = walkRight(&at);
+  if (s != kOk) return s;
+  s = makeRef(at, out);
+  if (s != kOk) return s;
+  const std::uint64_t now = at.view.parsed().prefix(at.slot);
+  if (now != was) return now > was ? kOk : kDamaged;
+  return follows(before, slot, *out);
+}
+
+bool Tree::readNextShort(int index, int leaf, int slot, void* buffer, int size, RecordRef* out,
+                         RecordRead* read) const {
+  const auto* node = static_cast<const ParsedNode*>(pager_->readyMemo(leaf));
+  if (node == nullptr || node->level() != 0 || slot < 0 || slot >= node->count()) return false;
+  const std::uint64_t was = node->prefix(slot);
+  int at = slot + 1;
+  if (at == node->count()) {
+    const int next = node->nextLeaf();
+    node = static_cast<const ParsedNode*>(pager_->readyMemo(next));
+    if (node == nullptr || node->level() != 0 || node->count() == 0) return false;
+    // As walkRight does: the leaves after this one come in meanwhile.
+    const BlockMemo* after = pager_->peekMemo(node->nextLeaf());
+    ParsedNode::prefetch(after, true);
+    if (after != nullptr) {
+      ParsedNode::prefetch(pager_->peekMemo(static_cast<const ParsedNode*>(after)->nextLeaf()), true);
+    }
+    leaf = next;
+    at = 0;
+  }
+  // Equal prefixes need the full comparison, and a record of several
+  // chunks the walk through them: both are the long way's.
+  if (node->prefix(at) <= was) return false;
+  const std::uint8_t* e = node->block().bytes + kNodeEntries + node->offset(at);
+  const int keyLength = node->keyLength(at);
+  const std::uint8_t chunkByte = e[entryChunkAt(keyLength)];
+  if (e[kEntryIndex] != index || chunkByte != kLastChunk) return false;
+  const int payload = e[0] - keyLength - kEntryOverhead;
+  const int copied = buffer == nullptr ? 0 : std::max(0, std::min(payload, size));
+  if (copied > 0) std::memcpy(buffer, e + entryPayloadAt(keyLength), static_cast<std::size_t>(copied));
+  out->index = index;
+  out->key = std::string_view(reinterpret_cast<const char*>(e + kEntryKey), static_cast<std::size_t>(keyLength));
+  out->recordId = static_cast<std::int32_t>(get32(e + entryRecordIdAt(keyLength)));
+  out->start.leaf = leaf;
+  out->start.slot = at;
+  out->start.view.bind(*node);
+  *read = RecordRead{copied, payload, leaf, at};
+  return true;
+}
+
+Status Tree::follows(const NodeView& view, int slot, const RecordRef& next) const {
+  const EntryView entry = view.entry(slot);
   const EntryKey current{entry.key.index, entry.key.key, entry.key.recordId, 0};
-  s = stepForward(&last);
-  if (s != kOk) return s;
-  s = makeRef(last, out);
-  if (s != kOk) return s;
-  if (compareRecords(out->entryKey(), current) <= 0) return kDamaged;
-  return kOk;
+  return compareRecords(next.entryKey(), current) > 0 ? kOk : kDamaged;
 }
 
 Status Tree::recordBefore(const EntryKey& key, RecordRef* out) const {
@@ -265,34 +363,51 @@ Status Tree::recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out
   return kOk;
 }
 
-Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, int* copied, int* length,
-                        Cursor* last) const {
-  const EntryKey id = ref.entryKey();
-  auto* out = static_cast<std::uint8_t*>(buffer);
+Status Tree::readRecord(const RecordRef& ref, void* buffer, int size, RecordRead* out) const {
+  auto* to = static_cast<std::uint8_t*>(buffer);
   const int room = buffer == nullptr ? 0 : std::max(size, 0);
-  int done = 0;
-  int total = 0;
+  // The first chunk is the entry the record was found at.
+  const Cursor& first = ref.start;
+  if (first.slot < 0 || first.slot >= first.view.count()) return kDamaged;
+  const ParsedNode& node = first.view.parsed();
+  const std::uint8_t* e = first.view.entryBytes() + node.offset(first.slot);
+  const int keyLength = node.keyLength(first.slot);
+  const std::uint8_t chunkByte = e[entryChunkAt(keyLength)];
+  if ((chunkByte & kChunkNumberMask) != 0) return kDamaged;
+  const int payload = e[0] - keyLength - kEntryOverhead;
+  int done = std::min(payload, room);
+  if (done > 0) std::memcpy(to, e + entryPayloadAt(keyLength), static_cast<std::size_t>(done));
+  if ((chunkByte & kLastChunk) != 0) {
+    *out = RecordRead{done, payload, first.leaf, first.slot};
+    return kOk;
+  }
+  return readChunks(ref, to, room, done, out);
+}
+
+Status Tree::readChunks(const RecordRef& ref, std::uint8_t* to, int room, int done,
+                        RecordRead* out) const {
+  EntryView first;
+  const Status found = entryAt(ref.start, &first);
+  if (found != kOk) return found;
+  int total = first.payloadLength;
+  const EntryKey id = ref.entryKey();
   Cursor at = ref.start;
-  for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
-    if (chunk > 0) {
-      const Status s = stepForward(&at);
-      if (s == kNotFound) return kDamaged;
-      if (s != kOk) return s;
-    }
+  for (int chunk = 1; chunk < kMaxChunks; ++chunk) {
+    Status s = stepForward(&at);
+    if (s == kNotFound) return kDamaged;
+    if (s != kOk) return s;
     EntryView entry;
-    const Status s = entryAt(at, &entry);
+    s = entryAt(at, &entry);
     if (s != kOk) return s;
     if (compareRecords(entry.key, id) != 0 || entry.key.chunk != chunk) return kDamaged;
     const int take = std::min(entry.payloadLength, room - done);
     if (take > 0) {
-      std::memcpy(out + done, entry.payload, static_cast<std::size_t>(take));
+      std::memcpy(to + done, entry.payload, static_cast<std::size_t>(take));
       done += take;
     }
     total += entry.payloadLength;
     if (entry.lastChunk()) {
-      *copied = done;
-      *length = total;
-      if (last != nullptr) *last = at;
+      *out = RecordRead{done, total, at.leaf, at.slot};
       return kOk;
     }
   }

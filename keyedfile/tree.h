@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "keyedfile/node.h"
@@ -40,14 +41,23 @@ struct Cursor {
 };
 
 // A record found in the tree: its identity and the cursor at its first
-// chunk entry.
+// chunk entry. The key lies in the cursor's block: valid as long as the
+// cursor's view.
 struct RecordRef {
   int index = 0;
-  std::string key;
+  std::string_view key;
   std::int32_t recordId = 0;
   Cursor start;
 
   EntryKey entryKey() const { return EntryKey{index, key, recordId, 0}; }
+};
+
+// What readRecord read.
+struct RecordRead {
+  int copied = 0;    // data bytes copied
+  int length = 0;    // the record's full data length
+  int lastLeaf = 0;  // where its last chunk is
+  int lastSlot = 0;
 };
 
 // Blocks of a new empty file: block 0, the root leaf and two spare nodes.
@@ -86,19 +96,28 @@ class Tree {
   // The last record before the record `key` names; kNotFound at the start.
   [[nodiscard]] Status recordBefore(const EntryKey& key, RecordRef* out) const;
   // Copies at most `size` data bytes (none when buffer is null or size 0) of
-  // the record starting at `ref` and sets the bytes copied, the record's
-  // full data length and the cursor at its last chunk. kDamaged when its
-  // chunks are not 0, 1, 2 ... with bit 7 on the last.
-  [[nodiscard]] Status readRecord(const RecordRef& ref, void* buffer, int size, int* copied,
-                                  int* length, Cursor* last) const;
+  // the record starting at `ref`. kDamaged when its chunks are not 0, 1, 2
+  // ... with bit 7 on the last.
+  [[nodiscard]] Status readRecord(const RecordRef& ref, void* buffer, int size,
+                                  RecordRead* out) const;
 
   // Cursors kept from an earlier read, while the pager's version shows no
-  // change since: is entry `slot` of leaf `leaf` still a chunk of the record
-  // `key`? Then `at` is set there.
+  // change since: `at` is set at entry `slot` of leaf `leaf`, which holds a
+  // chunk of the record `key` as it did then (checked in debug builds);
+  // false when the leaf cannot be read or has no such entry.
   bool holds(int leaf, int slot, const EntryKey& key, Cursor* at) const;
-  // The record after the one whose last chunk `last` is on; kNotFound at
-  // the end.
-  [[nodiscard]] Status recordAfterLast(Cursor last, RecordRef* out) const;
+  // The record after the one whose last chunk `out->start` is on, with the
+  // cursor moved to its first chunk; kNotFound at the end.
+  [[nodiscard]] Status recordAfterLast(RecordRef* out) const;
+  // The short way on from a position kept while the pager's version shows
+  // no change: when the entry after entry `slot` of leaf `leaf` (in it or
+  // first in the next leaf, both cached) is a record of one chunk under
+  // `index`, in order after the entry at the position, reads it as
+  // readRecord does and sets `out` and `read`. Otherwise false, having
+  // changed nothing: the caller takes the long way (recordAfterLast), which
+  // also handles every damage.
+  bool readNextShort(int index, int leaf, int slot, void* buffer, int size, RecordRef* out,
+                     RecordRead* read) const;
   // The record before the place `first` (the first chunk of the record
   // `key`, or the end of the tree); kNotFound at the start.
   [[nodiscard]] Status recordBeforeFirst(Cursor first, const EntryKey& key, RecordRef* out) const;
@@ -140,6 +159,8 @@ class Tree {
   // Node n in `view`, parsed; kDamaged unless it has the expected level.
   [[nodiscard]] Status loadNode(int n, int expectedLevel, NodeView* view) const;
   [[nodiscard]] Status loadLeaf(int n, NodeView* view) const;
+  // loadNode for a node without a memo the pager can give at once.
+  [[nodiscard]] Status loadUncached(int n, NodeView* view) const;
   // Descends to the leaf for `target`, recording the inner nodes passed,
   // and leaves the leaf parsed in `leaf`.
   [[nodiscard]] Status descend(const SearchKey& target, std::vector<PathStep>* path,
@@ -147,6 +168,7 @@ class Tree {
   // Cursor at the first entry at or after the first chunk of the record
   // `key` names; kNotFound, with the cursor past the end, when none.
   [[nodiscard]] Status seek(const EntryKey& key, Cursor* at) const;
+  [[nodiscard]] Status seek(const SearchKey& target, Cursor* at) const;
   // The first entry of the leaves after the cursor's leaf along the chain;
   // at the end, kNotFound with the cursor past the last leaf's entries.
   [[nodiscard]] Status walkRight(Cursor* at) const;
@@ -159,6 +181,12 @@ class Tree {
   // The entry under the cursor; kDamaged when it is past its leaf's end.
   [[nodiscard]] Status entryAt(const Cursor& at, EntryView* entry) const;
   [[nodiscard]] Status makeRef(const Cursor& at, RecordRef* out) const;
+  // kOk when the record `next` sorts after the entry `slot` of `view`,
+  // else kDamaged.
+  [[nodiscard]] Status follows(const NodeView& view, int slot, const RecordRef& next) const;
+  // readRecord from the second chunk on, `done` bytes of the first copied.
+  [[nodiscard]] Status readChunks(const RecordRef& ref, std::uint8_t* to, int room, int done,
+                                  RecordRead* out) const;
 
   [[nodiscard]] Status ensureSpareNodes();
   [[nodiscard]] Status allocateNode(int* n);

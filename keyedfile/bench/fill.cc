@@ -4,7 +4,7 @@
 //
 //   ascending           keys that only grow, one index
 //   descending          keys that only shrink, one index
-//   random              keys in no order (the timing benchmarks' keys)
+//   random              keys in no order (11 characters, scattered over the key space)
 //   interleaved index   as a posting run writes the transaction file: per
 //                       transaction a record under index 1 (empty key,
 //                       growing record ids) and a key under index 3
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "keyedfile/bench/store.h"
+#include "keyedfile/bench/workload.h"
 #include "keyedfile/keyed_file.h"
 #include "keyedfile/split_rule.h"
 #include "keyedfile/unit_of_work.h"
@@ -77,7 +77,9 @@ std::vector<Insertion> descending(const std::string& data) {
 
 std::vector<Insertion> randomOrder(const std::string& data) {
   std::vector<Insertion> out;
-  for (int i = 0; i < kInsertions; ++i) out.push_back({1, makeRecord(i).key, i + 1, &data});
+  for (int i = 0; i < kInsertions; ++i) {
+    out.push_back({1, "T" + zeroPadded(scatter(static_cast<std::uint32_t>(i)), 10), i + 1, &data});
+  }
   return out;
 }
 
@@ -133,7 +135,11 @@ bool insertAll(const std::string& path, const std::vector<Insertion>& insertions
 }  // namespace
 
 void printFill(const std::filesystem::path& dir) {
-  const std::string data = makeRecord(0).data;
+  // A tenant's text fields, each ended by a zero byte: 100 bytes.
+  static const char kFields[] =
+      "SMITH, JOHN 000000\0" "1200 Maple Avenue, Apartment 000\0" "Springfield\0" "0.00\0"
+      "010190\0" "R\0" "Monthly rent and fees";
+  const std::string data(kFields, sizeof kFields);
   const struct {
     const char* name;
     Pattern pattern;

@@ -23,7 +23,6 @@
 // afresh and removed at the end. The records: 30-byte keys, 200-byte values
 // and one secondary entry per record (a 30-byte key whose data is the
 // primary key).
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +37,8 @@
 #include <vector>
 
 #include "keyedfile/bench/measured_run.h"
+#include "keyedfile/bench/raw_write.h"
+#include "keyedfile/bench/workload.h"
 #include "keyedfile/crc32c.h"
 #include "keyedfile/env.h"
 #include "keyedfile/keyed_file.h"
@@ -49,56 +50,22 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+using bench::kKeyLength;
+using bench::kValueLength;
+using bench::makeRecord;
+using bench::RawWriter;
+using bench::Record;
+
 constexpr int kPrimary = 1;
 constexpr int kSecondary = 2;
-constexpr int kKeyLength = 30;
-constexpr int kValueLength = 200;
 constexpr int kSizes[] = {20000, 60000};
 constexpr int kLargest = 60000;
-constexpr int kRawBlock = 1024;
-constexpr int kRawBlocks = 1024;  // the raw file: 1 MiB, written round robin
 constexpr int kChunk = 50;        // operations of one kind before the other kind's turn
 constexpr int kChunksPerRound = 20;
 constexpr int kFinds = 100000;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A bijection of 32-bit numbers, so distinct n give distinct keys.
-std::uint32_t scatter(std::uint32_t n) {
-  n ^= n >> 16;
-  n *= 0x7feb352dU;
-  n ^= n >> 15;
-  n *= 0x846ca68bU;
-  n ^= n >> 16;
-  return n;
-}
-
-std::string keyOf(char lead, std::uint32_t value) {
-  char text[kKeyLength + 1];
-  std::snprintf(text, sizeof text, "%c%010u-%018u", lead, value, value ^ 0x5bd1e995U);
-  return std::string(text, kKeyLength);
-}
-
-struct Record {
-  std::string key;
-  std::string secondaryKey;
-  std::int32_t id;
-  std::string value;
-};
-
-// Record n: keys scattered over the key space, so adds land all over the tree.
-Record makeRecord(std::uint32_t n) {
-  Record r;
-  r.key = keyOf('P', scatter(n));
-  r.secondaryKey = keyOf('S', scatter(n ^ 0xA5A5A5A5U));
-  r.id = static_cast<std::int32_t>(n + 1);
-  r.value.resize(kValueLength);
-  for (int i = 0; i < kValueLength; ++i) {
-    r.value[static_cast<std::size_t>(i)] = static_cast<char>('A' + (n + static_cast<std::uint32_t>(i)) % 26);
-  }
-  return r;
 }
 
 bool addPair(kf::KeyedFile& file, const Record& r) {
@@ -170,34 +137,6 @@ class CountingEnv : public kf::EnvWrapper {
     Counts* counts_;
   };
   Counts counts_;
-};
-
-// Writes 1 KiB in place into a preallocated file and calls fdatasync.
-class RawWriter {
- public:
-  bool open(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd_ < 0) return false;
-    std::vector<char> block(kRawBlock, 'x');
-    for (int i = 0; i < kRawBlocks; ++i) {
-      if (::pwrite(fd_, block.data(), kRawBlock, static_cast<off_t>(i) * kRawBlock) != kRawBlock) {
-        return false;
-      }
-    }
-    return ::fsync(fd_) == 0;
-  }
-  ~RawWriter() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool write() {
-    const off_t offset = static_cast<off_t>(next_++ % kRawBlocks) * kRawBlock;
-    return ::pwrite(fd_, block_, kRawBlock, offset) == kRawBlock && ::fdatasync(fd_) == 0;
-  }
-
- private:
-  int fd_ = -1;
-  long next_ = 0;
-  char block_[kRawBlock] = {'r'};
 };
 
 struct Loaded {

@@ -1,13 +1,21 @@
-#include <algorithm>
-#include <random>
+#include "keyedfile/bench/workload.h"
 
-#include "keyedfile/bench/store.h"
+#include <algorithm>
+#include <cstdio>
+#include <random>
 
 namespace bench {
 
 namespace {
 
-// A bijection of 32-bit numbers, so distinct n give distinct keys.
+std::string keyOf(char lead, std::uint32_t value) {
+  char text[kKeyLength + 1];
+  std::snprintf(text, sizeof text, "%c%010u-%018u", lead, value, value ^ 0x5bd1e995U);
+  return std::string(text, kKeyLength);
+}
+
+}  // namespace
+
 std::uint32_t scatter(std::uint32_t n) {
   n ^= n >> 16;
   n *= 0x7feb352dU;
@@ -17,38 +25,23 @@ std::uint32_t scatter(std::uint32_t n) {
   return n;
 }
 
-std::string zeroPadded(std::uint32_t value, int width) {
-  std::string digits = std::to_string(value);
-  return std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
+Record makeRecord(std::uint32_t n) {
+  Record r;
+  r.key = keyOf('P', scatter(n));
+  r.secondaryKey = keyOf('S', scatter(n ^ 0xA5A5A5A5U));
+  r.id = static_cast<std::int32_t>(n + 1);
+  r.value.resize(kValueLength);
+  for (int i = 0; i < kValueLength; ++i) {
+    r.value[static_cast<std::size_t>(i)] =
+        static_cast<char>('A' + (n + static_cast<std::uint32_t>(i)) % 26);
+  }
+  return r;
 }
 
-}  // namespace
-
-Record makeRecord(std::int32_t n) {
-  Record record;
-  auto un = static_cast<std::uint32_t>(n);
-  record.key = "T" + zeroPadded(scatter(un), 10);
-  record.id = n + 1;
-  std::string date = "9" + std::to_string(un % 10) + zeroPadded(un % 12 + 1, 2) +
-                     zeroPadded(un % 28 + 1, 2);
-  record.secondaryKey = date + record.key;
-  const std::string fields[] = {
-      "SMITH, JOHN " + zeroPadded(un, 6),
-      "1200 Maple Avenue, Apartment " + zeroPadded(un % 500, 3),
-      "Springfield",
-      std::to_string(un % 3000) + "." + zeroPadded(un % 100, 2),
-      date.substr(2, 4) + date.substr(0, 2),
-      "R",
-      "Monthly rent and fees",
-  };
-  for (const std::string& field : fields) record.data.append(field).push_back('\0');
-  return record;
-}
-
-std::vector<std::int32_t> shuffledNumbers(std::int32_t count) {
-  std::vector<std::int32_t> numbers(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) numbers[static_cast<std::size_t>(i)] = i;
-  std::mt19937 random(20261221);
+std::vector<std::uint32_t> shuffledNumbers(std::uint32_t count, std::uint32_t seed) {
+  std::vector<std::uint32_t> numbers(count);
+  for (std::uint32_t i = 0; i < count; ++i) numbers[i] = i;
+  std::mt19937 random(seed);
   std::shuffle(numbers.begin(), numbers.end(), random);
   return numbers;
 }
