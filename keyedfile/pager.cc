@@ -280,12 +280,16 @@ class PagerImpl : public Pager {
 Status PagerImpl::load() {
   std::size_t got = 0;
   if (file_->readAt(0, committedHeader_, kHeaderSize, &got) != 0) return kSeekFailed;
-  if (got < static_cast<std::size_t>(kHeaderSize)) return kShortRead;
+  // The signature bytes decide first: a file short of a header is a keyed
+  // file cut short only when it has some and they are right (an empty file,
+  // or one of other bytes, is not a keyed file at all).
   for (int i = 0; i < 8; ++i) {
-    if (committedHeader_[kSignatureOffsets[i]] != static_cast<std::uint8_t>(kSignature[i])) {
-      return kBadSignature;
-    }
+    const auto at = static_cast<std::size_t>(kSignatureOffsets[i]);
+    if (at >= got) break;
+    if (committedHeader_[at] != static_cast<std::uint8_t>(kSignature[i])) return kBadSignature;
   }
+  if (got == 0) return kBadSignature;
+  if (got < static_cast<std::size_t>(kHeaderSize)) return kShortRead;
   std::uint64_t length = 0;
   if (file_->size(&length) != 0) return kSeekFailed;
   std::uint64_t blocks = length / kBlockSize;  // a partial last block is no node

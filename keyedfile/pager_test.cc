@@ -141,8 +141,14 @@ TEST_F(PagerTest, OpenRefusesMissingExistingAndForeignFiles) {
   std::string other = dir_ + "/other.fle";
   { std::ofstream(other, std::ios::binary) << std::string(1024, 'x'); }
   EXPECT_EQ(acquirePager(Env::posix(), other, false, &p), kBadSignature);
-  { std::ofstream(other, std::ios::binary) << "VAL"; }
-  EXPECT_EQ(acquirePager(Env::posix(), other, false, &p), kShortRead);
+  // Short of a header: cut short when the signature bytes it has are right,
+  // else (or when empty) not a keyed file.
+  const std::pair<std::string, Status> shortFiles[] = {
+      {"VAL", kShortRead}, {"", kBadSignature}, {"xy", kBadSignature}, {"VALxAy", kBadSignature}};
+  for (const auto& [bytes, expected] : shortFiles) {
+    { std::ofstream(other, std::ios::binary) << bytes; }
+    EXPECT_EQ(acquirePager(Env::posix(), other, false, &p), expected) << '"' << bytes << '"';
+  }
 }
 
 TEST_F(PagerTest, TwoHandlesShareOnePager) {
