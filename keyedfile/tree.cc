@@ -582,11 +582,14 @@ Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int ent
     return putNode(leaf, block);
   }
 
-  // Records that do not arrive one after another (random keys, or the
-  // ends of runs shorter than a leaf) would leave leaves split in the
-  // middle about two thirds full; a neighbour with room takes a share
-  // instead, as long as one is near.
-  if (!path.empty() && !evenSplits()) {
+  // Leaves split in the middle, or at the ends of runs shorter than a
+  // leaf, would stay about two thirds full: a neighbour with room takes a
+  // share instead, as long as one is near. Records that arrive in order at
+  // the end of their index split where they arrive, which leaves full
+  // leaves behind at less cost.
+  const bool atIndexEnd = place->direction != Direction::kNone &&
+                          endsItsIndex(view, packed, pos, place->direction);
+  if (!path.empty() && !atIndexEnd && !evenSplits()) {
     bool balanced = false;
     s = balanceLeaves(path.back(), leaf, view, packed, pos, place, &balanced);
     if (s != kOk || balanced) return s;
@@ -691,6 +694,23 @@ bool balancedCuts(const std::vector<int>& ends, int groups, std::vector<int>* cu
 }
 
 }  // namespace
+
+bool Tree::endsItsIndex(const NodeView& view, const PackedEntries& packed, int pos,
+                        Direction direction) const {
+  const bool up = direction == Direction::kAscending;
+  const int beyond = up ? pos + 1 : pos - 1;
+  int index = -1;  // of the entry beyond the new one; none at either end of the file
+  if (beyond >= 0 && beyond < packed.count) {
+    index = packed.entry(beyond)[kEntryIndex];
+  } else {
+    const int beside = up ? view.nextLeaf() : view.prevLeaf();
+    NodeView other;
+    if (beside != kNoNode && loadLeaf(beside, &other) == kOk && other.count() > 0) {
+      index = other.entryBytes()[other.entryOffset(up ? 0 : other.count() - 1) + kEntryIndex];
+    }
+  }
+  return index != packed.entry(pos)[kEntryIndex];
+}
 
 Status Tree::balanceLeaves(const PathStep& step, int leaf, const NodeView& view,
                            const PackedEntries& packed, int pos, Placement* place, bool* balanced) {
