@@ -646,6 +646,9 @@ namespace {
 // above nine tenths full whatever the order of arrival, at the cost of
 // writing those leaves (and their parent) now and then.
 constexpr int kBalanceReach = 4;
+// A spread that would leave less room than this over all its leaves buys
+// too little for its writes: the leaf splits instead.
+constexpr int kLeastRoomLeft = kNodeEntrySpace / 8;
 
 // Whether the cuts of a row of entries (`ends[i]`: the bytes of entries 0
 // to i-1) give groups that each fit a node.
@@ -758,6 +761,7 @@ Status Tree::balanceLeaves(const PathStep& step, int leaf, const NodeView& view,
       }
     }
     const int groups = to - from + 1;
+    if (groups * kNodeEntrySpace - ends.back() < kLeastRoomLeft) return false;
     if (!balancedCuts(ends, groups, &cuts)) return false;
     // The separators of the leaves after the first go into the parent.
     used = parent.entryOffset(from);
