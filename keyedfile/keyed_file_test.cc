@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -496,6 +498,44 @@ TEST_F(KeyedFileTest, AtTheNodeLimitChangesThatFitSucceedAndASplitIsRefusedUncha
   EXPECT_EQ(readBytes(path_), full);
 }
 
+TEST_F(KeyedFileTest, AtTheNodeLimitAFullLeafHandsEntriesToANeighbourWithRoom) {
+  // Ten leaves of four records under the root, one of them emptied, and no
+  // spare node left: the records that land in full leaves nearby are taken
+  // by spreading the leaves over the empty one, until its room is used.
+  const std::string data(200, 'd');
+  char key[8];
+  for (int i = 0; i < 40; ++i) {
+    std::snprintf(key, sizeof key, "K%02d", i);
+    ASSERT_EQ(file_.add(1, key, 0, data.data(), 200), kOk) << key;
+  }
+  for (const char* gone : {"K20", "K21", "K22", "K23"}) ASSERT_EQ(file_.deleteEntry(1, gone, 0), kOk);
+  fileAtTheNodeLimit(0);
+  ASSERT_EQ(file_.open(path_), kOk);
+  const std::vector<std::string> added = {"K125", "K135", "K145", "K155"};
+  for (const std::string& k : added) EXPECT_EQ(file_.add(1, k, 0, data.data(), 200), kOk) << k;
+  EXPECT_EQ(file_.nodeCount(), kNodeLimit);
+  ASSERT_EQ(file_.close(), kOk);
+  expectSound();
+  const std::vector<std::uint8_t> before = readBytes(path_);
+
+  ASSERT_EQ(file_.open(path_), kOk);
+  EXPECT_EQ(file_.add(1, "K165", 0, data.data(), 200), kFileFull);
+  std::vector<std::string> keys;
+  for (Status s = file_.first(1, buffer_, sizeof buffer_); s == kOk; s = file_.next(1, buffer_, sizeof buffer_)) {
+    keys.push_back(file_.currentKey());
+    EXPECT_EQ(std::string(buffer_, file_.bytesRead()), data) << keys.back();
+  }
+  std::vector<std::string> expected = added;
+  for (int i = 0; i < 40; ++i) {
+    std::snprintf(key, sizeof key, "K%02d", i);
+    if (i < 20 || i > 23) expected.push_back(key);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(keys, expected);
+  ASSERT_EQ(file_.close(), kOk);
+  EXPECT_EQ(readBytes(path_), before);
+}
+
 TEST_F(KeyedFileTest, AFileCountingMoreNodesThanNodeNumbersAddressIsRefusedWithItsOwnStatus) {
   // As another program leaves a file when it takes node numbers as
   // unsigned and goes on past 32,767: the header's numbers read as more
@@ -524,10 +564,11 @@ TEST_F(KeyedFileTest, AFileCountingMoreNodesThanNodeNumbersAddressIsRefusedWithI
 }
 
 TEST_F(KeyedFileTest, ARecordRefusedHalfWayLeavesTheReadsAsBefore) {
-  // A full leaf in a file two nodes short of the limit: the first chunk of a
-  // three-chunk record splits the root and takes the last two nodes, the
-  // second finds no spare nodes, and the operation is rolled back after it
-  // changed the leaf and wrote new nodes.
+  // A leaf in a file two nodes short of the limit: the first chunk of a
+  // five-chunk record splits the root and takes the last two nodes, the
+  // next ones fill the two leaves, the last finds neither room nor a spare
+  // node, and the operation is rolled back after it changed the leaves and
+  // wrote new nodes.
   fileAtTheNodeLimit(2);
   ASSERT_EQ(file_.open(path_), kOk);
   const std::string data(200, 'd');
@@ -546,8 +587,8 @@ TEST_F(KeyedFileTest, ARecordRefusedHalfWayLeavesTheReadsAsBefore) {
     EXPECT_EQ(file_.currentKey(), "K3");
   };
   ASSERT_NO_FATAL_FAILURE(expectTheFourRecords());
-  const std::string big(600, 'b');
-  EXPECT_EQ(file_.add(1, "K25", 0, big.data(), 600), kFileFull);
+  const std::string big(1200, 'b');
+  EXPECT_EQ(file_.add(1, "K25", 0, big.data(), 1200), kFileFull);
   ASSERT_NO_FATAL_FAILURE(expectTheFourRecords());
   ASSERT_EQ(file_.add(1, "K0", 0, "x", 1), kOk);  // room for a small record
   ASSERT_EQ(file_.first(1, buffer_, sizeof buffer_), kOk);

@@ -113,6 +113,7 @@ int leafSplitPoint(const PackedEntries& packed, int pos, Direction direction) {
 }
 
 void useEvenSplits(bool even) { gEvenSplits = even; }
+bool evenSplits() { return gEvenSplits; }
 
 int innerSplitPoint(const PackedEntries& packed, int pos, Direction direction) {
   const int last = packed.count - 2;

@@ -30,8 +30,16 @@
 // arrivals, which land next to a recent one now and then, keep splitting
 // in the middle: with records of about 100 bytes a leaf holds eight, and a
 // longer memory or a shorter streak let chance runs split leaves unevenly.
-// Runs shorter than a leaf gain nothing from the rule: every leaf holding
-// the ends of several runs keeps taking records, whatever the split.
+//
+// Runs shorter than a leaf gain nothing from where a leaf splits: every
+// leaf holding the ends of several runs keeps taking records, whatever the
+// split, and ends about two thirds full, as leaves do under random
+// arrivals. So before any split the tree first looks for a leaf with room
+// among the few next to the full one under the same parent, and spreads
+// the entries evenly over the leaves up to it (Tree::balanceLeaves): a
+// split then happens only once a whole neighbourhood is full, and leaves
+// stay above nine tenths full in every pattern, at the cost of writing a
+// few leaves and their parent now and then.
 //
 // Inner nodes follow the direction of the leaf split that reached them.
 // Only arrivals teach the memory: a record rewritten in place of another
@@ -94,6 +102,7 @@ class ArrivalMemory : public FileMemo {
 // file, which starts a new leaf alone, as the engine split before this
 // rule. Not for the programs.
 void useEvenSplits(bool even);
+bool evenSplits();
 
 // The first entry of the new right leaf when the packed entries of an
 // overfull leaf (the new one at `pos`) split, arrivals coming in

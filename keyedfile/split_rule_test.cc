@@ -1,5 +1,6 @@
 // The split rule: leaves stay full when records arrive in order, wherever
-// in the file that happens, and random arrivals keep the even split.
+// in the file that happens, and a full leaf among others with room spreads
+// over them rather than splitting.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -77,6 +78,18 @@ std::vector<Arrival> interleavedRuns() {
   return out;
 }
 
+// Three hundred runs of about twenty records, each shorter than a leaf:
+// every leaf holds the ends of several runs and keeps taking records, so a
+// full one spreads over its neighbours rather than splitting.
+std::vector<Arrival> shortInterleavedRuns() {
+  std::vector<Arrival> out;
+  std::mt19937 random(8);
+  for (int i = 1; i <= kRecords; ++i) {
+    out.push_back({3, numbered("P", static_cast<long>(random() % 300)), i});
+  }
+  return out;
+}
+
 std::vector<Arrival> randomKeys() {
   std::vector<Arrival> out;
   std::mt19937 random(7);
@@ -141,14 +154,16 @@ TEST_P(SplitRuleTest, WhatTheProcessRemembersIsLearntAgainAfterAReopen) {
   EXPECT_GE(usage.indexes[static_cast<std::size_t>(p.index)].fill(), p.minimumFill - 0.02);
 }
 
-// In order, the even split would leave about half of each leaf empty.
+// In order, the even split would leave about half of each leaf empty; at
+// random, about a third.
 INSTANTIATE_TEST_SUITE_P(
     Arrivals, SplitRuleTest,
     ::testing::Values(Pattern{"Ascending", ascending, 1, 0.9},
                       Pattern{"Descending", descending, 1, 0.9},
                       Pattern{"AscendingInTheMiddleOfTheFile", interleavedIndexes, 1, 0.9},
                       Pattern{"InterleavedRuns", interleavedRuns, 3, 0.9},
-                      Pattern{"Random", randomKeys, 1, 0.62}),
+                      Pattern{"ShortInterleavedRuns", shortInterleavedRuns, 3, 0.9},
+                      Pattern{"Random", randomKeys, 1, 0.85}),
     [](const ::testing::TestParamInfo<Pattern>& param) { return std::string(param.param.name); });
 
 }  // namespace

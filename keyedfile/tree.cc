@@ -582,6 +582,19 @@ Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int ent
     return putNode(leaf, block);
   }
 
+  // Leaves split in the middle, or at the ends of runs shorter than a
+  // leaf, would stay about two thirds full: a neighbour with room takes a
+  // share instead, as long as one is near. Records that arrive in order at
+  // the end of their index split where they arrive, which leaves full
+  // leaves behind at less cost.
+  const bool atIndexEnd = place->direction != Direction::kNone &&
+                          endsItsIndex(view, packed, pos, place->direction);
+  if (!path.empty() && !atIndexEnd && !evenSplits()) {
+    bool balanced = false;
+    s = balanceLeaves(path.back(), leaf, view, packed, pos, place, &balanced);
+    if (s != kOk || balanced) return s;
+  }
+
   // Only a split needs new nodes.
   s = ensureSpareNodes();
   if (s != kOk) return s;
@@ -623,6 +636,205 @@ Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int ent
   if (s != kOk) return s;
   setHeader16(kHdrRoot, newRoot);
   setHeader16(kHdrHeight, levels + 1);
+  return kOk;
+}
+
+namespace {
+
+// How far from an overfull leaf, in leaves under the same parent, a leaf
+// with room is looked for. Spreading over up to five leaves keeps them
+// above nine tenths full whatever the order of arrival, at the cost of
+// writing those leaves (and their parent) now and then.
+constexpr int kBalanceReach = 4;
+// A spread that would leave less room than this over all its leaves buys
+// too little for its writes: the leaf splits instead.
+constexpr int kLeastRoomLeft = kNodeEntrySpace / 8;
+
+// Whether the cuts of a row of entries (`ends[i]`: the bytes of entries 0
+// to i-1) give groups that each fit a node.
+bool cutsFit(const std::vector<int>& ends, const std::vector<int>& cuts) {
+  for (std::size_t g = 0; g + 1 < cuts.size(); ++g) {
+    const int from = cuts[g];
+    const int to = cuts[g + 1];
+    if (to <= from || to - from > kMaxEntriesPerNode ||
+        ends[static_cast<std::size_t>(to)] - ends[static_cast<std::size_t>(from)] > kNodeEntrySpace) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Where a row of entries cuts into `groups` nodes: cuts[g] is the first
+// entry of group g (cuts[0] = 0, cuts[groups] = the entry count). As even
+// in bytes as the entries allow; where even cuts leave a group too big,
+// every node but the last as full as it goes. False when the entries do
+// not fit that many nodes.
+bool balancedCuts(const std::vector<int>& ends, int groups, std::vector<int>* cuts) {
+  const int n = static_cast<int>(ends.size()) - 1;
+  const long total = ends.back();
+  cuts->assign(static_cast<std::size_t>(groups + 1), n);
+  (*cuts)[0] = 0;
+  int cut = 0;
+  for (int g = 1; g < groups; ++g) {
+    const long target = total * g / groups;
+    while (cut < n && ends[static_cast<std::size_t>(cut)] < target) ++cut;
+    if (cut > 0 && target - ends[static_cast<std::size_t>(cut - 1)] < ends[static_cast<std::size_t>(cut)] - target) {
+      --cut;
+    }
+    (*cuts)[static_cast<std::size_t>(g)] = cut;
+  }
+  if (cutsFit(ends, *cuts)) return true;
+  cut = 0;
+  for (int g = 1; g < groups; ++g) {
+    const int from = cut;
+    while (cut < n && cut + 1 - from <= kMaxEntriesPerNode &&
+           ends[static_cast<std::size_t>(cut + 1)] - ends[static_cast<std::size_t>(from)] <= kNodeEntrySpace) {
+      ++cut;
+    }
+    (*cuts)[static_cast<std::size_t>(g)] = cut;
+  }
+  return cutsFit(ends, *cuts);
+}
+
+}  // namespace
+
+bool Tree::endsItsIndex(const NodeView& view, const PackedEntries& packed, int pos,
+                        Direction direction) const {
+  const bool up = direction == Direction::kAscending;
+  const int beyond = up ? pos + 1 : pos - 1;
+  int index = -1;  // of the entry beyond the new one; none at either end of the file
+  if (beyond >= 0 && beyond < packed.count) {
+    index = packed.entry(beyond)[kEntryIndex];
+  } else {
+    const int beside = up ? view.nextLeaf() : view.prevLeaf();
+    NodeView other;
+    if (beside != kNoNode && loadLeaf(beside, &other) == kOk && other.count() > 0) {
+      index = other.entryBytes()[other.entryOffset(up ? 0 : other.count() - 1) + kEntryIndex];
+    }
+  }
+  return index != packed.entry(pos)[kEntryIndex];
+}
+
+Status Tree::balanceLeaves(const PathStep& step, int leaf, const NodeView& view,
+                           const PackedEntries& packed, int pos, Placement* place, bool* balanced) {
+  *balanced = false;
+  Block parentBlock;
+  Status s = copyNode(step.node, &parentBlock);
+  if (s != kOk) return s;
+  NodeView parent;
+  s = parent.parse(parentBlock);
+  if (s != kOk) return s;
+  // Children are numbered by their place under the parent: 0 is the
+  // leftmost child, place p the child of entry p - 1, whose key is the
+  // first of that child.
+  const int children = parent.count() + 1;
+  const int at = step.slot + 1;
+  if (parent.child(at - 1) != leaf) return kDamaged;
+
+  std::vector<NodeView> row(static_cast<std::size_t>(2 * kBalanceReach + 1));
+  const auto rowAt = [&row](int d) -> NodeView& { return row[static_cast<std::size_t>(d + kBalanceReach)]; };
+  std::vector<const std::uint8_t*> entries;
+  std::vector<int> ends;
+  std::vector<int> cuts;
+  int newAt = 0;
+  std::uint8_t area[kNodeEntrySpace + kMaxEntryBytes * (kBalanceReach + 1)];
+  int used = 0;
+  // Spreads the leaves from place `from` to place `to` (the overfull one
+  // among them) into entries, cuts and the parent's new entry area; false
+  // when they do not fit.
+  const auto spread = [&](int from, int to) {
+    entries.clear();
+    ends.assign(1, 0);
+    for (int p = from; p <= to; ++p) {
+      if (p == at) {
+        newAt = static_cast<int>(entries.size()) + pos;
+        for (int i = 0; i < packed.count; ++i) {
+          entries.push_back(packed.entry(i));
+          ends.push_back(ends.back() + packed.bytesBetween(i, i + 1));
+        }
+        continue;
+      }
+      const NodeView& v = rowAt(p - at);
+      for (int i = 0; i < v.count(); ++i) {
+        entries.push_back(v.entryBytes() + v.entryOffset(i));
+        ends.push_back(ends.back() + v.entryOffset(i + 1) - v.entryOffset(i));
+      }
+    }
+    const int groups = to - from + 1;
+    if (groups * kNodeEntrySpace - ends.back() < kLeastRoomLeft) return false;
+    if (!balancedCuts(ends, groups, &cuts)) return false;
+    // The separators of the leaves after the first go into the parent.
+    used = parent.entryOffset(from);
+    std::memcpy(area, parent.entryBytes(), static_cast<std::size_t>(used));
+    for (int g = 1; g < groups; ++g) {
+      const std::uint8_t* first = entries[static_cast<std::size_t>(cuts[static_cast<std::size_t>(g)])];
+      if (decodeEntry(first).key.key.size() > static_cast<std::size_t>(kMaxKeyLength)) return false;
+      used += encodeSeparator(first, parent.child(from + g - 1), area + used);
+    }
+    const int rest = parent.usedBytes() - parent.entryOffset(to);
+    if (used + rest > kNodeEntrySpace) return false;  // no room for the new keys
+    std::memcpy(area + used, parent.entryBytes() + parent.entryOffset(to), static_cast<std::size_t>(rest));
+    used += rest;
+    return true;
+  };
+
+  // The nearest leaf with room for a share, right before left at each
+  // distance, whose row of leaves takes the entries; the leaves up to it
+  // are loaded on the way.
+  const int overflow = packed.size - kNodeEntrySpace;
+  int from = at;
+  int to = at;
+  for (int d = 1; d <= kBalanceReach && from == to; ++d) {
+    for (const int side : {1, -1}) {
+      const int q = at + side * d;
+      if (q < 0 || q >= children) continue;
+      const int node = parent.child(q - 1);
+      NodeView& far = rowAt(side * d);
+      s = loadLeaf(node, &far);
+      if (s != kOk) return s;
+      // The row must be the leaf chain itself.
+      const NodeView& nearer = d == 1 ? view : rowAt(side * (d - 1));
+      if ((side > 0 ? nearer.nextLeaf() : nearer.prevLeaf()) != node) return kOk;
+      if (far.freeBytes() >= overflow && spread(std::min(at, q), std::max(at, q))) {
+        from = std::min(at, q);
+        to = std::max(at, q);
+        break;
+      }
+    }
+  }
+  if (from == to) return kOk;
+  const int groups = to - from + 1;
+
+  // Every block is built before the first is written: the entries point
+  // into the cached leaves.
+  std::vector<Block> blocks(static_cast<std::size_t>(groups));
+  for (int g = 0; g < groups; ++g) {
+    const int first = cuts[static_cast<std::size_t>(g)];
+    const int end = cuts[static_cast<std::size_t>(g + 1)];
+    std::uint8_t bytes[kNodeEntrySpace];
+    int size = 0;
+    for (int i = first; i < end; ++i) {
+      const int length = ends[static_cast<std::size_t>(i + 1)] - ends[static_cast<std::size_t>(i)];
+      std::memcpy(bytes + size, entries[static_cast<std::size_t>(i)], static_cast<std::size_t>(length));
+      size += length;
+    }
+    const int p = from + g;
+    writeNode(&blocks[static_cast<std::size_t>(g)], headerOf(p == at ? view : rowAt(p - at)), bytes,
+              size, end - first);
+  }
+  for (int g = 0; g < groups; ++g) {
+    s = putNode(parent.child(from + g - 1), blocks[static_cast<std::size_t>(g)]);
+    if (s != kOk) return s;
+  }
+  writeNode(&parentBlock, headerOf(parent), area, used, parent.count());
+  s = putNode(step.node, parentBlock);
+  if (s != kOk) return s;
+  if (place->memory != nullptr) {
+    int g = 0;
+    while (cuts[static_cast<std::size_t>(g + 1)] <= newAt) ++g;
+    place->memory->remember(parent.child(from + g - 1), place->record);
+  }
+  *balanced = true;
   return kOk;
 }
 

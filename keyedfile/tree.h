@@ -196,6 +196,21 @@ class Tree {
                                    Placement* place);
   // Splits the overfull leaf at entry `split` of `packed` into it and a new
   // right neighbour `*right`; `separator` gets the parent entry for it.
+  // Whether the new entry at `pos` of an overfull leaf (`packed`, `view`
+  // before it), its records arriving in `direction`, is the last of its
+  // index that way: the entry beyond it, in the leaf or the next one, is of
+  // another index, or there is none.
+  bool endsItsIndex(const NodeView& view, const PackedEntries& packed, int pos,
+                    Direction direction) const;
+  // Before an overfull leaf splits: when a leaf under the same parent at
+  // most kBalanceReach leaves away has room, spreads the entries of the
+  // overfull leaf (`packed`, with the new one) and of the leaves up to that
+  // one evenly over them and sets the parent's separators between them. No
+  // node is added. `*balanced` is false, with nothing written, when no
+  // such spread fits (the leaf then splits).
+  [[nodiscard]] Status balanceLeaves(const PathStep& parent, int leaf, const NodeView& view,
+                                     const PackedEntries& packed, int pos, Placement* place,
+                                     bool* balanced);
   [[nodiscard]] Status splitLeaf(int leaf, const NodeView& view, const PackedEntries& packed,
                                  int split, int* right, std::uint8_t* separator,
                                  int* separatorBytes);

@@ -402,24 +402,27 @@ void printGoals() {
 
 // The README's table: one row per measure, the keyed file's time per
 // operation and its rate over each other engine's.
-bool writeTable(const std::string& path, int rounds, double loadStart, double loadEnd) {
+bool writeTable(const std::string& path, int rounds, double loadStart, double loadEnd, bool fill) {
   std::FILE* out = std::fopen(path.c_str(), "w");
   if (out == nullptr) return false;
-  std::fprintf(out, "| measure | keyed file, us | over LMDB | over SQLite | over LevelDB | over the raw write |\n");
-  std::fprintf(out, "|---|---|---|---|---|---|\n");
-  for (const Measure& m : gMeasures) {
-    std::fprintf(out, "| %s | %s |", m.name.c_str(), timeText(m.seconds[0]).c_str());
-    for (int e = 1; e <= static_cast<int>(kEngineCount); ++e) {
-      const int against = e == static_cast<int>(kEngineCount) ? -1 : e;
-      std::fprintf(out, " %s |", ratioText(spreadOf(m.ratios(against))).c_str());
+  if (!gMeasures.empty()) {
+    std::fprintf(out, "| measure | keyed file, us | over LMDB | over SQLite | over LevelDB | over the raw write |\n");
+    std::fprintf(out, "|---|---|---|---|---|---|\n");
+    for (const Measure& m : gMeasures) {
+      std::fprintf(out, "| %s | %s |", m.name.c_str(), timeText(m.seconds[0]).c_str());
+      for (int e = 1; e <= static_cast<int>(kEngineCount); ++e) {
+        const int against = e == static_cast<int>(kEngineCount) ? -1 : e;
+        std::fprintf(out, " %s |", ratioText(spreadOf(m.ratios(against))).c_str());
+      }
+      std::fprintf(out, "\n");
     }
-    std::fprintf(out, "\n");
+    std::fprintf(out, "\n| goal | measured | |\n|---|---|---|\n");
+    for (const Goal& g : kGoals) {
+      const Spread s = goalSpread(g);
+      std::fprintf(out, "| %s | %s | %s |\n", g.words, ratioText(s).c_str(), verdictOf(g, s));
+    }
   }
-  std::fprintf(out, "\n| goal | measured | |\n|---|---|---|\n");
-  for (const Goal& g : kGoals) {
-    const Spread s = goalSpread(g);
-    std::fprintf(out, "| %s | %s | %s |\n", g.words, ratioText(s).c_str(), verdictOf(g, s));
-  }
+  if (fill) printFill(gDir, out);
   std::fprintf(out, "\n%d rounds; load average %.1f at the start, %.1f at the end, on %ld processors.\n",
                rounds, loadStart, loadEnd, ::sysconf(_SC_NPROCESSORS_ONLN));
   return std::fclose(out) == 0;
@@ -470,11 +473,15 @@ int runRounds(int rounds, const std::string& only, const std::string& table) {
     printGoals();
     std::printf("\nload average at the end %.2f\n", loadEnd);
   }
-  if (!table.empty() && !writeTable(table, rounds, loadStart, loadEnd)) {
-    std::fprintf(stderr, "engine_bench: cannot write %s\n", table.c_str());
-    return 1;
+  const bool fill = only.empty() || only == "fill";
+  if (!table.empty()) {
+    if (!writeTable(table, rounds, loadStart, loadEnd, fill)) {
+      std::fprintf(stderr, "engine_bench: cannot write %s\n", table.c_str());
+      return 1;
+    }
+  } else if (fill) {
+    printFill(gDir);
   }
-  if (only.empty() || only == "fill") printFill(gDir);
   return 0;
 }
 

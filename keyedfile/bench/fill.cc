@@ -134,25 +134,40 @@ bool insertAll(const std::string& path, const std::vector<Insertion>& insertions
 
 }  // namespace
 
-void printFill(const std::filesystem::path& dir) {
+void printFill(const std::filesystem::path& dir, std::FILE* table) {
   // A tenant's text fields, each ended by a zero byte: 100 bytes.
   static const char kFields[] =
       "SMITH, JOHN 000000\0" "1200 Maple Avenue, Apartment 000\0" "Springfield\0" "0.00\0"
       "010190\0" "R\0" "Monthly rent and fees";
   const std::string data(kFields, sizeof kFields);
+  // What each goal asks of the engine's figures (`usage[1]`) against those
+  // of before (`usage[0]`).
+  enum class Goal { kNone, kNinety, kIndexOneNinety, kNoWorse };
   const struct {
     const char* name;
     Pattern pattern;
-    const char* goal;
+    Goal goal;
   } patterns[] = {
-      {"ascending", ascending, ">= 90%"},
-      {"descending", descending, ""},
-      {"random", randomOrder, "no worse than before"},
-      {"interleaved index", interleavedIndexes, "index 1 >= 90%"},
-      {"interleaved runs, 200", interleavedRuns(200), ">= 90%"},
-      {"interleaved runs, 1,000", interleavedRuns(1000), ">= 90%"},
-      {"interleaved runs, 4,200", interleavedRuns(4200), ">= 90%"},
+      {"ascending", ascending, Goal::kNinety},
+      {"descending", descending, Goal::kNone},
+      {"random", randomOrder, Goal::kNoWorse},
+      {"interleaved index", interleavedIndexes, Goal::kIndexOneNinety},
+      {"interleaved runs, 200", interleavedRuns(200), Goal::kNinety},
+      {"interleaved runs, 1,000", interleavedRuns(1000), Goal::kNinety},
+      {"interleaved runs, 4,200", interleavedRuns(4200), Goal::kNinety},
   };
+  const auto goalText = [](Goal g) {
+    return g == Goal::kNinety ? ">= 90%" : g == Goal::kIndexOneNinety ? "index 1 >= 90%"
+         : g == Goal::kNoWorse ? "no worse than before" : "-";
+  };
+  const auto met = [](Goal g, const kf::FileUsage* usage) {
+    const double after = g == Goal::kIndexOneNinety ? usage[1].indexes[1].fill() : usage[1].fill();
+    return g == Goal::kNoWorse ? after >= usage[0].fill() : after >= 0.9;
+  };
+  if (table != nullptr) {
+    std::fprintf(table, "\n| pattern | before: nodes | leaf fill | now: nodes | leaf fill (index 1; index 3) | goal |\n"
+                        "|---|---|---|---|---|---|\n");
+  }
   std::printf("\nLeaf fill after %d insertions (%zu data bytes under index 1, none under 3);\n"
               "before: split in the middle unless after the file's last record:\n",
               kInsertions, data.size());
@@ -180,10 +195,17 @@ void printFill(const std::filesystem::path& dir) {
       std::snprintf(text, sizeof text, "%.1f%%", x.fill() * 100);
       return std::string(text);
     };
-    std::printf("  %-24s %14d %13.1f%% %18d %6.1f%%  (%s, %s), %s\n", name, usage[0].nodesInUse,
+    const char* verdict = goal == Goal::kNone ? "" : met(goal, usage) ? ", met" : ", NOT met";
+    std::printf("  %-24s %14d %13.1f%% %18d %6.1f%%  (%s, %s), %s%s\n", name, usage[0].nodesInUse,
                 usage[0].fill() * 100, usage[1].nodesInUse, usage[1].fill() * 100,
-                indexFill(usage[1], 1).c_str(), indexFill(usage[1], 3).c_str(),
-                goal[0] == 0 ? "-" : goal);
+                indexFill(usage[1], 1).c_str(), indexFill(usage[1], 3).c_str(), goalText(goal),
+                verdict);
+    if (table != nullptr) {
+      std::fprintf(table, "| %s | %d | %.1f%% | %d | %.1f%% (%s; %s) | %s%s |\n", name,
+                   usage[0].nodesInUse, usage[0].fill() * 100, usage[1].nodesInUse,
+                   usage[1].fill() * 100, indexFill(usage[1], 1).c_str(),
+                   indexFill(usage[1], 3).c_str(), goalText(goal), verdict);
+    }
   }
 }
 
