@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "checkwrite/management_fee.h"
-#include "checkwrite/special_check_steps.h"
+#include "checkwrite/computed_check_steps.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "disburse/check_record.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "checkwrite/special_check_steps.h"
+#include "checkwrite/computed_check_steps.h"
 #include "disburse/check_record.h"
 #include "disburse/module_files.h"
 #include "disburse/run_state.h"

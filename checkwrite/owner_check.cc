@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "checkwrite/special_check_steps.h"
+#include "checkwrite/computed_check_steps.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "disburse/check_record.h"

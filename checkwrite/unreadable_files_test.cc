@@ -28,7 +28,7 @@
 #include "checkwrite/owner_check.h"
 #include "checkwrite/positive_pay_run.h"
 #include "checkwrite/print_checks.h"
-#include "checkwrite/special_check_steps.h"
+#include "checkwrite/computed_check_steps.h"
 #include "disburse/change_delete.h"
 #include "disburse/check_number.h"
 #include "disburse/check_record.h"

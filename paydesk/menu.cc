@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "checkwrite/print_checks.h"
-#include "checkwrite/special_checks.h"
+#include "checkwrite/computed_checks.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/terminal.h"

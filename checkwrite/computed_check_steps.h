@@ -3,8 +3,8 @@
 // line changes, the add question), the add itself, and what follows once a
 // function has added checks. Both build ordinary one-time checks, marked to
 // be printed and to be posted, in the working copy (gFields and gLines).
-#ifndef CHECKWRITE_SPECIAL_CHECK_STEPS_H_
-#define CHECKWRITE_SPECIAL_CHECK_STEPS_H_
+#ifndef CHECKWRITE_COMPUTED_CHECK_STEPS_H_
+#define CHECKWRITE_COMPUTED_CHECK_STEPS_H_
 
 #include <string>
 #include <string_view>
@@ -53,4 +53,4 @@ MaybeFault tryAddSpecialCheck(kf::KeyedFile& checks, int lineCount);
 // highlighted until a key is pressed.
 void listTodayAndOfferPayablesPosting();
 
-#endif  // CHECKWRITE_SPECIAL_CHECK_STEPS_H_
+#endif  // CHECKWRITE_COMPUTED_CHECK_STEPS_H_

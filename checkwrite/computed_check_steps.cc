@@ -1,4 +1,4 @@
-#include "checkwrite/special_check_steps.h"
+#include "checkwrite/computed_check_steps.h"
 
 #include "console/input.h"
 #include "console/screen.h"

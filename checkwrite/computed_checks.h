@@ -2,8 +2,8 @@
 // computes itself instead of the user typing their lines, an owner's
 // withdrawal and the management company's fee. Both become ordinary
 // one-time checks of the disbursement journal, to be printed and posted.
-#ifndef CHECKWRITE_SPECIAL_CHECKS_H_
-#define CHECKWRITE_SPECIAL_CHECKS_H_
+#ifndef CHECKWRITE_COMPUTED_CHECKS_H_
+#define CHECKWRITE_COMPUTED_CHECKS_H_
 
 // The menu "SPECIAL CHECKS" until Return: <A> "Owner Check", <C> "Set
 // Current Property", and any other answer (<B> "Management Check", a blank
@@ -12,4 +12,4 @@
 // the account settings read.
 void specialChecks();
 
-#endif  // CHECKWRITE_SPECIAL_CHECKS_H_
+#endif  // CHECKWRITE_COMPUTED_CHECKS_H_

@@ -1,7 +1,7 @@
 // A special check is added as one document: a power cut at any I/O of the
 // add leaves the checks file with the whole check, all its entries, or
 // with none of it.
-#include "checkwrite/special_check_steps.h"
+#include "checkwrite/computed_check_steps.h"
 
 #include <gtest/gtest.h>
 

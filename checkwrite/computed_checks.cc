@@ -1,4 +1,4 @@
-#include "checkwrite/special_checks.h"
+#include "checkwrite/computed_checks.h"
 
 #include <string>
 #include <string_view>

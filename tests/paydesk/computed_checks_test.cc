@@ -1,5 +1,5 @@
 // "Special Checks" in the real program on a data set of eleven properties
-// (fixtures/special_company.json): a management fee check over all of them
+// (fixtures/computed_checks_company.json): a management fee check over all of them
 // in checks of nine lines, one whose fee is nothing, owner withdrawal
 // checks with the owner browse, and a property whose cash is below its
 // reserve; then what the checks file holds after the run.
