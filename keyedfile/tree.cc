@@ -587,9 +587,8 @@ Status Tree::insertEntry(const EntryKey& key, const std::uint8_t* entry, int ent
   // share instead, as long as one is near. Records that arrive in order at
   // the end of their index split where they arrive, which leaves full
   // leaves behind at less cost.
-  const bool atIndexEnd = place->direction != Direction::kNone &&
-                          endsItsIndex(view, packed, pos, place->direction);
-  if (!path.empty() && !atIndexEnd && !evenSplits()) {
+  if (!path.empty() && !evenSplits() &&
+      !(place->direction != Direction::kNone && endsItsIndex(view, packed, pos, place->direction))) {
     bool balanced = false;
     s = balanceLeaves(path.back(), leaf, view, packed, pos, place, &balanced);
     if (s != kOk || balanced) return s;
