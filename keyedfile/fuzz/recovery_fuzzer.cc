@@ -4,18 +4,24 @@
 // Nothing may crash, read outside its buffers or hang, and the file must
 // still be there afterwards.
 //
-// Input: a 4-byte little-endian length n, then n bytes of the keyed file
-// (fewer when the input ends first), then the bytes of the log. The seed
-// corpus holds files and logs as the engine leaves them after a crash.
+// Input: a 4-byte little-endian word whose low 31 bits are a length n, then
+// n bytes of the keyed file (fewer when the input ends first), then the
+// bytes of the log. Unless the word's top bit is set, the checksums of the
+// log's header and records are first made right for the bytes they cover,
+// so that a changed record reaches the checks behind the checksums instead
+// of ending the log. The seed corpus holds files and logs as the engine
+// leaves them after a crash.
 //
 // Every input gets a disk of its own in memory, as in open_walk_fuzzer.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "keyedfile/crc32c.h"
 #include "keyedfile/fault_env.h"
 #include "keyedfile/format.h"
 #include "keyedfile/keyed_file.h"
+#include "keyedfile/log.h"
 #include "keyedfile/pager.h"
 #include "keyedfile/verify.h"
 
@@ -25,6 +31,28 @@ constexpr char kFile[] = "/fuzz/a.fle";
 // The name a process with id 7 gives its log: its lock is free, so the
 // log counts as left by a process that has ended.
 constexpr char kLog[] = "/fuzz/.kf-7-0000abcd.wal";
+
+// Sets the header's checksum and each record's chained checksum to what a
+// reader computes, as far as the record lengths lead.
+void fixChecksums(std::string* log) {
+  if (log->size() < static_cast<std::size_t>(kf::kLogHeaderSize)) return;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(log->data());
+  std::uint32_t chain = kf::crc32c(0, bytes, kf::kLogHeaderCrc);
+  kf::put32(bytes + kf::kLogHeaderCrc, chain);
+  std::size_t pos = kf::kLogHeaderSize;
+  while (log->size() - pos >= static_cast<std::size_t>(kf::kRecordHeaderSize + kf::kRecordCrcSize)) {
+    std::uint8_t* rec = bytes + pos;
+    const std::size_t payload = kf::get32(rec + kf::kRecPayloadLength);
+    const std::size_t room = log->size() - pos - kf::kRecordHeaderSize - kf::kRecordCrcSize;
+    if (payload > room) return;
+    const std::size_t body = kf::kRecordHeaderSize + payload;
+    std::uint8_t previous[4];
+    kf::put32(previous, chain);
+    chain = kf::crc32c(kf::crc32c(0, previous, 4), rec, body);
+    kf::put32(rec + body, chain);
+    pos += body + kf::kRecordCrcSize;
+  }
+}
 
 void walk(kf::KeyedFile& file, int index, long limit) {
   static char buffer[kf::kMaxDataLength];
@@ -39,12 +67,15 @@ void walk(kf::KeyedFile& file, int index, long limit) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  std::size_t fileLength = static_cast<std::size_t>(kf::get32(data));
+  const std::uint32_t word = kf::get32(data);
+  std::size_t fileLength = word & 0x7fffffffu;
   if (fileLength > size - 4) fileLength = size - 4;
   const char* bytes = reinterpret_cast<const char*>(data) + 4;
+  std::string log(bytes + fileLength, size - 4 - fileLength);
+  if ((word & 0x80000000u) == 0) fixChecksums(&log);
   kf::FaultEnv disk;
   disk.setContents(kFile, std::string(bytes, fileLength));
-  disk.setContents(kLog, std::string(bytes + fileLength, size - 4 - fileLength));
+  disk.setContents(kLog, log);
 
   {
     kf::KeyedFile file(&disk);
