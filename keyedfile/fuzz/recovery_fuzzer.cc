@@ -79,8 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   {
     kf::KeyedFile file(&disk);
-    if (file.open(kFile) == kf::kOk) {
-      const long limit = static_cast<long>(fileLength / kf::kBlockSize + 2) * kf::kMaxEntriesPerNode;
+    std::string recovered;
+    if (file.open(kFile) == kf::kOk && disk.contents(kFile, &recovered)) {
+      // No walk may take more steps than the file, as recovery left it and
+      // with the node the add below may split off, can hold entries.
+      const long limit = static_cast<long>(recovered.size() / kf::kBlockSize + 2) * kf::kMaxEntriesPerNode;
       for (int index : {1, 2, 3}) walk(file, index, limit);
       // Only that nothing crashes or hangs counts here, not the statuses.
       const std::string record(300, 'r');
